@@ -1,0 +1,31 @@
+# Quillon build entry points. `make run` and `make test` need nothing but g++, CMake and GoogleTest.
+JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+
+RELEASE_DIR  := build/release
+TEST_DIR     := build/test
+SANITIZE_DIR := build/sanitize
+
+.PHONY: run release test sanitize perft bench clean
+
+release:
+	cmake -S . -B $(RELEASE_DIR) -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
+	cmake --build $(RELEASE_DIR) -j $(JOBS) --target quillon
+
+# Builds the release engine and starts it in run/, the working folder where it keeps its files.
+run: release
+	mkdir -p run
+	@if [ ! -f run/quillon.txt ] && [ -f data/quillon.txt ]; then cp data/quillon.txt run/quillon.txt; fi
+	cd run && ../$(RELEASE_DIR)/quillon
+
+test:
+	cmake -S . -B $(TEST_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	cmake --build $(TEST_DIR) -j $(JOBS)
+	ctest --test-dir $(TEST_DIR) --output-on-failure -j $(JOBS)
+
+sanitize:
+	cmake -S . -B $(SANITIZE_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLON_SANITIZE=ON >/dev/null
+	cmake --build $(SANITIZE_DIR) -j $(JOBS)
+	ctest --test-dir $(SANITIZE_DIR) --output-on-failure -j $(JOBS)
+
+clean:
+	rm -rf build

@@ -1,0 +1,252 @@
+// Records of the position and every board global.
+// One position exists at a time; the search walks it forward and back with make and unmake.
+#pragma once
+
+#include <cstdint>
+
+namespace board {
+
+// Square numbers are 10 * file + rank (a1 = 11, h8 = 88) on a 100-square board with a border.
+constexpr int BOARD_SQUARES = 100;
+constexpr int8_t FIRST_SQUARE = 11;
+constexpr int8_t LAST_SQUARE = 88;
+constexpr uint8_t OFF_BOARD = 178;   // occupant of a border square
+constexpr int8_t NO_SLOT = 99;       // slot of an empty square, captured slot of a quiet move
+constexpr int8_t LIST_END_SQUARE = 99;  // from and to of a list terminator
+
+constexpr int PIECE_SLOTS = 32;
+constexpr int WHITE_FIRST_SLOT = 0;
+constexpr int BLACK_FIRST_SLOT = 16;
+
+// Side index: 1 white, 0 black. Colour: +1 white, -1 black.
+constexpr int8_t WHITE = 1;
+constexpr int8_t BLACK = 0;
+
+// Piece letters (French, as used inside the engine).
+constexpr uint8_t PAWN = 'P';
+constexpr uint8_t KNIGHT = 'C';
+constexpr uint8_t BISHOP = 'F';
+constexpr uint8_t ROOK = 'T';
+constexpr uint8_t QUEEN = 'D';
+constexpr uint8_t KING = 'R';
+
+constexpr int32_t PAWN_VALUE = 10000;
+constexpr int32_t KNIGHT_VALUE = 32000;
+constexpr int32_t BISHOP_VALUE = 33000;
+constexpr int32_t ROOK_VALUE = 50000;
+constexpr int32_t QUEEN_VALUE = 95000;
+constexpr int32_t KING_VALUE = 500000;
+
+// Move-table kinds: pawns and kings have colour-specific lists.
+constexpr int8_t KIND_WHITE_PAWN = 0;
+constexpr int8_t KIND_BLACK_PAWN = 1;
+constexpr int8_t KIND_KNIGHT = 2;
+constexpr int8_t KIND_BISHOP = 3;
+constexpr int8_t KIND_ROOK = 4;
+constexpr int8_t KIND_QUEEN = 5;
+constexpr int8_t KIND_WHITE_KING = 6;
+constexpr int8_t KIND_BLACK_KING = 7;
+constexpr int MOVE_KINDS = 8;
+constexpr int DIRECTION_SLOTS = 8;
+constexpr int8_t EMPTY_KIND = 99;
+
+// MoveRecord special codes.
+constexpr int8_t SPECIAL_NONE = 0;
+constexpr int8_t CASTLE_WHITE_KING = 1;   // e1-g1
+constexpr int8_t CASTLE_WHITE_QUEEN = 2;  // e1-c1
+constexpr int8_t CASTLE_BLACK_KING = 3;   // e8-g8
+constexpr int8_t CASTLE_BLACK_QUEEN = 4;  // e8-c8
+constexpr int8_t EN_PASSANT = 5;
+constexpr int8_t PROMOTION = 6;
+
+// MoveEntry kinds: 'M' and 'X' are null moves; unmaking sets 'B'; 100 and above end a list.
+constexpr uint8_t KIND_NULL_MOVE = 'M';
+constexpr uint8_t KIND_NULL_THREAT = 'X';
+constexpr uint8_t KIND_PLAYED = 'B';
+constexpr uint8_t KIND_LIST_END = 100;
+
+// Castling states held in castleK / castleQ.
+constexpr int8_t CASTLE_K_ALLOWED = 1;
+constexpr int8_t CASTLE_Q_ALLOWED = 2;
+constexpr int8_t CASTLED_KING_SIDE = 4;
+constexpr int8_t CASTLED_QUEEN_SIDE = 5;
+
+constexpr int MAX_SEARCH_PLY = 40;
+constexpr int PLY_RECORDS = 41;       // game position (0) and search plies 1..40
+constexpr int ACTIVITY_PLIES = 42;
+constexpr int REGEN_ROW = 33;         // count, then up to 32 slots
+constexpr int32_t MOVE_TABLE_CAPACITY = 250100;
+
+// inCheck values besides the checker's letter.
+constexpr uint8_t NOT_IN_CHECK = 0;
+constexpr uint8_t DOUBLE_CHECK = 2;
+
+struct PieceEntry;
+struct PieceActivity;
+struct MoveRecord;
+
+// One square of the board; fields 1..5 and 7 follow the occupant, the rest are fixed after start-up.
+struct SquareRecord {
+  uint8_t occupant;     // letter, 0 empty, OFF_BOARD for a border square
+  int8_t colour;        // 0 when empty
+  int8_t side;          // -1 when empty
+  int8_t slot;          // NO_SLOT when empty
+  int32_t value;        // absolute material value of the occupant
+  int8_t square;
+  PieceEntry* piece;    // emptyPiece for an empty square
+  int8_t file;
+  int8_t rank;
+  int8_t diag;
+  int8_t antiDiag;
+  int8_t bit;
+  int8_t pst[12];       // piece-square value per pstColumn, already signed by colour
+};
+
+// One slot of the piece list; a captured piece keeps its fields with letter 0.
+struct PieceEntry {
+  int8_t slot;
+  uint8_t letter;
+  int8_t colour;
+  int8_t side;
+  int32_t value;        // times colour
+  int8_t square;
+  int8_t file;
+  int8_t rank;
+  int8_t diag;
+  int8_t antiDiag;
+  int8_t kind;
+  int8_t pstColumn;
+  int8_t dirCount;
+  int8_t bit;
+  PieceActivity* activity;
+};
+
+// A precomputed move; the generator rewrites usable, mover, order, capLetter, capSlot and gain.
+struct MoveRecord {
+  int8_t from;          // LIST_END_SQUARE in a terminator
+  int8_t to;
+  int8_t toBit;
+  int8_t toFile;
+  int8_t toRank;
+  int8_t toDiag;
+  int8_t toAntiDiag;
+  int8_t special;
+  uint8_t letter;
+  uint8_t promo;
+  int8_t order;
+  int8_t mover;         // slot that last generated the record, NO_SLOT when built
+  uint8_t capLetter;
+  int8_t capSlot;
+  int32_t gain;
+  int16_t pstGainWhite;
+  int16_t pstGainBlack;
+  uint8_t usable;
+};
+
+// A reference to a move, as held in lists and lines.
+struct MoveEntry {
+  uint8_t kind;
+  int8_t mover;
+  uint8_t capLetter;
+  int8_t capSlot;
+  MoveRecord* move;
+};
+
+// Evaluation bytes of one piece at the ply where its moves were last generated.
+struct PieceActivity {
+  int8_t pst;
+  int8_t mobility;
+  int8_t development;
+  int8_t tower;
+  int8_t force;
+  int8_t promo;
+  int8_t promoThreat;
+  int8_t forkSquare[2];
+  int8_t attacked[8];
+  int8_t builtAtPly;
+  uint64_t moveMask;
+  uint64_t forkMask;
+  MoveRecord** listHeads;   // moveListHead[square][builtAtPly][kind]
+  PieceActivity* prev;      // the ply-0 record points to itself
+};
+
+// Per-ply record of incrementally kept sums, masks, castling state and king data.
+// Per-side arrays: element 0 black, 1 white, except the check and pawn-threat masks
+// (element 0 belongs to white there, so element 1 - side belongs to side).
+// Record p+1 is a whole copy of record p taken just before a move is made at ply p.
+struct PlyRecord {
+  int32_t E_materiel;
+  int8_t E_mob;
+  int8_t E_force[2];
+  int8_t E_promo[2];
+  int8_t E_menace_promo[2];
+  int8_t E_developpement;
+  int8_t E_tower;
+  int32_t E_position;
+  int8_t checkCount[2];
+  int8_t searchByte;
+  int16_t lastIrreversiblePly;
+  uint8_t openFileMask[2];
+  int8_t passedCount[2];
+  int32_t pawnScore;
+  int32_t E_materiel_pieces[2];
+  int32_t E_materiel_pions[2];
+  int32_t E_materiel_dames[2];
+  int32_t E_materiel_tours[2];
+  uint64_t pawnCheckMask[2];
+  uint64_t bishopCheckMask[2];
+  uint64_t rookCheckMask[2];
+  uint64_t queenCheckMask[2];
+  uint64_t pawnThreatRight[2];
+  uint64_t pawnThreatLeft[2];
+  int8_t pinDir[PIECE_SLOTS];
+  int8_t kingDiagExposure[2];
+  int8_t kingLineExposure[2];
+  int8_t castleK[2];
+  int8_t castleQ[2];
+  int8_t castleSum[2];
+  int8_t phase;
+  int8_t queenLost[2];
+  int8_t kingFile[2];
+  int8_t kingRank[2];
+  int8_t kingDiag[2];
+  int8_t kingAntiDiag[2];
+  int8_t kingSquare[2];
+};
+
+// --- The position ---
+extern SquareRecord board[BOARD_SQUARES];
+extern PieceEntry pieceList[PIECE_SLOTS];
+extern PieceEntry emptyPiece;            // sentinel: slot 99, letter 0, kind 99, pstColumn 99
+extern int8_t kingIndex[2];              // king slot per side
+extern int8_t sideToMove;                // side index of the side to move
+extern int8_t searchPly;                 // 0 is the game position
+extern PlyRecord plyRecords[PLY_RECORDS];
+extern int8_t letterBoard[89];           // set-up board: letter for white, negated letter for black
+
+// --- Cursors through which routines pass their current objects ---
+extern PlyRecord* curPlyRec;
+extern PieceEntry* curPiece;
+extern MoveRecord* curMove;
+extern PieceActivity* curActivity;
+extern PieceActivity* prevActivity;
+
+// --- Move table and per-ply stores ---
+extern MoveRecord* moveTable;            // MOVE_TABLE_CAPACITY records, null when not allocated
+extern int32_t moveTableCount;
+extern MoveRecord* moveListHead[89][PLY_RECORDS][MOVE_KINDS][DIRECTION_SLOTS];
+extern PieceActivity activityPool[PIECE_SLOTS][ACTIVITY_PLIES];
+extern uint8_t regenList[ACTIVITY_PLIES][REGEN_ROW];   // per ply: count, then slots re-examined
+extern SquareRecord undoSquares[PLY_RECORDS][4];
+extern PieceEntry undoPieces[PLY_RECORDS][2];
+extern uint8_t epBit[PLY_RECORDS];
+extern uint8_t inCheck[PLY_RECORDS];     // 0, the checker's letter, or DOUBLE_CHECK
+extern uint64_t evasionMask[PLY_RECORDS];
+extern int8_t discoverPiece[PLY_RECORDS];
+extern int8_t discoverDir[PLY_RECORDS];
+
+// --- Direction tables ---
+extern const int8_t kingDirs[8];         // 1, -1, 11, -11, 10, -10, 9, -9
+extern const int8_t knightOffsets[8];    // 12, 21, 19, 8, -12, -21, -19, -8
+
+}  // namespace board

@@ -1,0 +1,67 @@
+// Game-level state: who plays, the game record and the repetition history.
+#pragma once
+
+#include <cstdint>
+
+#include "board/state.h"
+
+namespace shell {
+
+constexpr int16_t GAME_RECORD_START_CAPACITY = 500;
+constexpr int16_t GAME_RECORD_GROWTH = 50;
+constexpr int GAME_HISTORY_SIZE = 142;
+constexpr int8_t HISTORY_END = 99;   // from/to of the entry after the last one
+
+// gameMode values.
+constexpr char MODE_COMMANDS = 'C';     // only waiting for commands, before the first go
+constexpr char MODE_ENGINE_WHITE = 'B';
+constexpr char MODE_ENGINE_BLACK = 'N';
+
+// Result marks written into GameMoveRecord::mark when the game ended after that ply.
+constexpr uint8_t MARK_NONE = 0;
+constexpr uint8_t MARK_WHITE_MATES = 1;
+constexpr uint8_t MARK_BLACK_MATES = 2;
+constexpr uint8_t MARK_STALEMATE = 5;
+
+// One game ply; the game-file writer reads the same records.
+struct GameMoveRecord {
+  char moveText[8];   // move text as written to the game file
+  int16_t ply;        // 1 for white's first move
+  int16_t moveNumber; // (ply + 1) / 2
+  int8_t colour;      // 1 white move, 2 black move
+  int8_t from;
+  int8_t to;
+  uint8_t promo;      // internal promotion letter, 0 none
+  int8_t special;
+  int8_t mover;       // slot of the moving piece
+  uint8_t capLetter;  // 0 none
+  int8_t capSlot;     // 99 none
+  uint8_t mark;       // result mark after this ply
+  uint8_t checkInfo;  // check state of the position after the move
+};
+
+// One move of the repetition history.
+struct RepetitionEntry {
+  int8_t from;
+  int8_t to;
+  uint8_t letter;     // the mover, now standing on to
+  int8_t sign;        // its colour
+  int8_t repeatMark;
+};
+
+extern char gameMode;
+extern int16_t gamePly;               // plies played since the set-up; index of the last record entry
+extern int16_t historyBase;           // game ply of the last irreversible move
+extern GameMoveRecord* gameRecord;    // gameRecordCapacity + 2 entries, entry 0 unused
+extern int16_t gameRecordCapacity;
+extern RepetitionEntry gameHistory[GAME_HISTORY_SIZE];
+extern RepetitionEntry* historyCursor;
+extern board::MoveEntry lastGameMove;
+extern board::MoveRecord lastGameMoveRecord;  // private copy of the played record
+extern int32_t expectedMaterial;
+extern uint8_t newPosition;
+extern int16_t pgnFile;
+extern const char* pgnFileName;
+extern uint8_t standardStart;
+
+}  // namespace shell
