@@ -1,0 +1,35 @@
+// The output channel to the GUI, the diagnostic log and the clock.
+#pragma once
+
+#include <cstdint>
+
+namespace shell {
+
+constexpr const char* LOG_FILE_NAME = "Error_log.txt";
+constexpr long LOG_LIMIT_BYTES = 200L * 1024;   // a log this large is emptied at start-up
+
+extern int16_t logFile;   // descriptor of the log, -1 when it could not be opened
+
+// Writes "info ", the text without its leading line feeds, and a line feed; flushes.
+void info(const char* text);
+
+// Appends the text as given to the log, then sends it as an "info string" line.
+void error(const char* text);
+
+// Sends "info string " and the format with its "%d" replaced by the value; logs nothing.
+void errorWithValue(const char* format, int32_t value);
+
+// Seconds since 1970 with millisecond resolution.
+double clock();
+
+// Empties a log of 200 KB or more, opens it for appending and marks a new run.
+void openLog();
+
+// Rings the console bell on the controlling terminal, never on standard output.
+void bell();
+
+// Raw protocol output: writes the text as given, with or without a flush.
+void writeOut(const char* text);
+void flushOut();
+
+}  // namespace shell
