@@ -1,0 +1,92 @@
+#include "shell/output.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/time.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace shell {
+
+int16_t logFile = -1;
+
+namespace {
+
+constexpr mode_t OWNER_READ_WRITE = S_IRUSR | S_IWUSR;
+constexpr const char* VALUE_MARK = "%d";
+
+const char* skipLineFeeds(const char* text) {
+  while (*text == '\n') ++text;
+  return text;
+}
+
+void writeLine(const char* prefix, const char* text) {
+  std::fputs(prefix, stdout);
+  std::fputs(text, stdout);
+  std::fputc('\n', stdout);
+  std::fflush(stdout);
+}
+
+void appendToLog(const char* text) {
+  if (logFile < 0) return;
+  size_t left = std::strlen(text);
+  while (left > 0) {
+    const ssize_t written = ::write(logFile, text, left);
+    if (written <= 0) return;
+    text += written;
+    left -= size_t(written);
+  }
+}
+
+}  // namespace
+
+void writeOut(const char* text) { std::fputs(text, stdout); }
+
+void flushOut() { std::fflush(stdout); }
+
+void info(const char* text) { writeLine("info ", skipLineFeeds(text)); }
+
+void error(const char* text) {
+  appendToLog(text);
+  writeLine("info string ", skipLineFeeds(text));
+}
+
+void errorWithValue(const char* format, int32_t value) {
+  std::string line = skipLineFeeds(format);
+  const size_t mark = line.find(VALUE_MARK);
+  if (mark != std::string::npos) line.replace(mark, std::strlen(VALUE_MARK), std::to_string(value));
+  writeLine("info string ", line.c_str());
+}
+
+double clock() {
+  timeval now{};
+  ::gettimeofday(&now, nullptr);
+  const long milliseconds = long(now.tv_usec / 1000);
+  return double(now.tv_sec) + double(milliseconds) / 1000.0;
+}
+
+void openLog() {
+  struct stat status{};
+  if (::stat(LOG_FILE_NAME, &status) == 0 && status.st_size >= LOG_LIMIT_BYTES) {
+    const int emptied = ::open(LOG_FILE_NAME, O_WRONLY | O_CREAT | O_TRUNC, OWNER_READ_WRITE);
+    if (emptied >= 0) ::close(emptied);
+  }
+  logFile = int16_t(::open(LOG_FILE_NAME, O_WRONLY | O_APPEND | O_CREAT, OWNER_READ_WRITE));
+  if (logFile < 0) error("\nErreur P_925 : Impossible d'ouvrir fichier log!");
+  appendToLog("\nNouvelle Partie");
+}
+
+void bell() {
+  const int terminal = ::open("/dev/tty", O_WRONLY | O_NOCTTY);
+  if (terminal < 0) return;
+  const char bellCharacter = '\a';
+  if (::write(terminal, &bellCharacter, 1) < 0) {
+    // No terminal to ring: the bell is only a courtesy.
+  }
+  ::close(terminal);
+}
+
+}  // namespace shell
