@@ -16,5 +16,6 @@ uint8_t newPosition = 0;
 int16_t pgnFile = -1;
 const char* pgnFileName = "Chess.pgn";
 uint8_t standardStart = 1;
+std::string startFen;
 
 }  // namespace shell

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "board/state.h"
 
@@ -62,6 +63,7 @@ extern int32_t expectedMaterial;
 extern uint8_t newPosition;
 extern int16_t pgnFile;
 extern const char* pgnFileName;
-extern uint8_t standardStart;
+extern uint8_t standardStart;        // 1 when the game started from the standard position
+extern std::string startFen;          // FEN of the set-up position when standardStart is 0
 
 }  // namespace shell
