@@ -1,0 +1,54 @@
+#include "shell/handshake.h"
+
+#include <strings.h>
+
+#include "search/state.h"
+#include "shell/input_reader.h"
+#include "shell/output.h"
+#include "uci/state.h"
+
+namespace shell {
+
+int8_t takeLine() {
+  if (!inputReader->hasLine()) return -1;
+  uci::inputLine = inputReader->getLine();
+  if (uci::inputLine.size() > uci::INPUT_LINE_SIZE - 1) uci::inputLine.resize(uci::INPUT_LINE_SIZE - 1);
+  return 0;
+}
+
+void waitForFirstLine() {
+  uci::clearLine();
+  search::timeNow = 0;
+  search::moveStart = clock();
+  search::timeNow = clock();
+  while (search::timeNow - search::moveStart <= FIRST_LINE_WAIT) {
+    if (takeLine() == 0) {
+      if (::strcasecmp(uci::inputLine.c_str(), "uci") == 0) return;
+      if (::strcasecmp(uci::inputLine.c_str(), "quit") == 0) break;
+    } else if (inputReader->inputEnded()) {
+      break;   // nothing more can come: announce the engine now
+    }
+    search::timeNow = clock();
+  }
+  uci::inputLine = "uci";
+}
+
+void sendHandshake() {
+  if (::strcasecmp(uci::inputLine.c_str(), "uci") != 0) return;
+  const char* const flushedLines[] = {
+      "id name Quillon\n",
+      "id author Orvelle\n",
+      "option name Ponder type check default true\n",
+      "option name Hash type spin default 16 min 8 max 128\n",
+      "option name Ownbook type check default true\n",
+  };
+  for (const char* line : flushedLines) {
+    writeOut(line);
+    flushOut();
+  }
+  writeOut("option name Reserve_five_seconds_for_input type check default false\n");
+  writeOut("uciok\n");
+  flushOut();
+}
+
+}  // namespace shell

@@ -1,0 +1,81 @@
+// The engine's first exchange with a GUI, through the real binary.
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+#include "support/engine_process.h"
+
+using testing_support::EngineProcess;
+using testing_support::handshakeLines;
+
+namespace {
+
+// Lines up to "uciok", without the info lines that start-up may send before the handshake.
+std::vector<std::string> handshakeOf(EngineProcess& engine, double timeout = 5.0) {
+  std::vector<std::string> lines;
+  for (const std::string& line : engine.readUntil("uciok", timeout)) {
+    if (line.rfind("info ", 0) != 0) lines.push_back(line);
+  }
+  return lines;
+}
+
+TEST(EngineSession, HandshakeThenReadyThenQuit) {
+  EngineProcess engine;
+  engine.send("uci\nisready\nquit\n");
+  EXPECT_EQ(handshakeOf(engine), handshakeLines());
+  EXPECT_EQ(engine.readLine(), "readyok");
+  EXPECT_EQ(engine.waitExit(), 0);
+}
+
+TEST(EngineSession, FirstLineIsMatchedWithoutCase) {
+  EngineProcess engine;
+  engine.sendLine("UCI");
+  EXPECT_EQ(handshakeOf(engine), handshakeLines());
+  engine.sendLine("quit");
+  EXPECT_EQ(engine.waitExit(), 0);
+}
+
+// An early quit is answered with the handshake; a line before uci is dropped unanswered.
+TEST(EngineSession, LinesBeforeUciAreDroppedAndEarlyQuitIsNotObeyed) {
+  EngineProcess engine;
+  engine.send("isready\nquit\n");
+  EXPECT_EQ(handshakeOf(engine), handshakeLines());
+  EXPECT_EQ(engine.waitExit(0.3), std::nullopt) << "an early quit must not end the engine";
+  engine.sendLine("isready");
+  EXPECT_EQ(engine.readLine(), "readyok") << "the early isready must not have been answered";
+  engine.sendLine("quit");
+  EXPECT_EQ(engine.waitExit(), 0);
+}
+
+TEST(EngineSession, EndOfInputEndsTheEngineAfterItsLines) {
+  EngineProcess engine;
+  engine.send("uci\nisready\nisready");   // the last line has no line feed
+  engine.closeInput();
+  EXPECT_EQ(handshakeOf(engine), handshakeLines());
+  EXPECT_EQ(engine.readLine(), "readyok");
+  EXPECT_EQ(engine.readLine(), "readyok");
+  EXPECT_EQ(engine.waitExit(1.0), 0);
+}
+
+TEST(EngineSession, EndOfInputDuringTheFirstWaitStillSendsTheHandshake) {
+  EngineProcess engine;
+  engine.closeInput();
+  EXPECT_EQ(handshakeOf(engine, 2.0), handshakeLines());
+  EXPECT_EQ(engine.waitExit(1.0), 0);
+}
+
+// The only slow test: with input open and silent the handshake comes after ten seconds.
+TEST(EngineSession, SilentInputGetsTheHandshakeAfterTheWait) {
+  EngineProcess engine;
+  const auto start = std::chrono::steady_clock::now();
+  const auto elapsed = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(); };
+  while (auto line = engine.readLine(9.0 - elapsed())) {
+    EXPECT_EQ(line->rfind("info ", 0), 0u) << "before the wait ends only start-up info may come: " << *line;
+  }
+  EXPECT_EQ(handshakeOf(engine, 4.0), handshakeLines());
+  EXPECT_GE(elapsed(), 9.9);
+  engine.sendLine("quit");
+  EXPECT_EQ(engine.waitExit(), 0);
+}
+
+}  // namespace

@@ -1,0 +1,74 @@
+// The input reader on a real pipe.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+
+#include "shell/input_reader.h"
+
+namespace {
+
+class ReaderOnPipe : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(::pipe(ends), 0);
+    reader = std::make_unique<shell::InputReader>(ends[0]);
+  }
+  void TearDown() override {
+    closeWriteEnd();
+    reader.reset();
+    ::close(ends[0]);
+  }
+  void write(const std::string& text) { ASSERT_EQ(::write(ends[1], text.data(), text.size()), ssize_t(text.size())); }
+  void closeWriteEnd() {
+    if (ends[1] >= 0) ::close(ends[1]);
+    ends[1] = -1;
+  }
+  // Waits up to a second for the reader to hand over a line.
+  bool waitForLine() {
+    for (int waited = 0; waited < 1000; ++waited) {
+      if (reader->hasLine()) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return false;
+  }
+  int ends[2] = {-1, -1};
+  std::unique_ptr<shell::InputReader> reader;
+};
+
+TEST_F(ReaderOnPipe, LineSplitAcrossTwoWritesIsQueuedOnceWhole) {
+  write("posi");
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_FALSE(reader->hasLine());
+  write("tion startpos\r\n");
+  ASSERT_TRUE(waitForLine());
+  EXPECT_EQ(reader->getLine(), "position startpos");
+  EXPECT_FALSE(reader->hasLine());
+}
+
+TEST_F(ReaderOnPipe, TwoLinesInOneWriteArriveInOrderAndBlankLinesAreEmpty) {
+  write("isready\n\n  go \t\r\n");
+  ASSERT_TRUE(waitForLine());
+  EXPECT_EQ(reader->getLine(), "isready");
+  EXPECT_TRUE(reader->hasLine()) << "the flag stays up while lines remain";
+  EXPECT_EQ(reader->getLine(), "");
+  EXPECT_EQ(reader->getLine(), "go");
+  EXPECT_FALSE(reader->hasLine());
+}
+
+TEST_F(ReaderOnPipe, EndOfInputDeliversTheLastLinesThenEnds) {
+  write("stop\nquit");
+  closeWriteEnd();
+  ASSERT_TRUE(waitForLine());
+  EXPECT_FALSE(reader->inputEnded()) << "lines not yet taken keep the input alive";
+  EXPECT_EQ(reader->getLine(), "stop");
+  EXPECT_EQ(reader->getLine(), "quit");
+  for (int waited = 0; waited < 1000 && !reader->inputEnded(); ++waited) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  EXPECT_TRUE(reader->inputEnded());
+}
+
+}  // namespace

@@ -1,0 +1,71 @@
+// The output channel, the diagnostic log and the clock.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <string>
+
+#include "shell/output.h"
+#include "support/capture.h"
+
+using testing_support::captureStdout;
+using testing_support::InTempDir;
+
+namespace {
+
+class LogInTempDir : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    if (shell::logFile >= 0) ::close(shell::logFile);
+    shell::logFile = -1;
+  }
+  InTempDir here;
+};
+
+TEST_F(LogInTempDir, LogOfTheLimitIsEmptiedAndOneByteLessIsAppendedTo) {
+  struct Case {
+    long size;
+    std::string expected;
+  };
+  const std::string full(shell::LOG_LIMIT_BYTES, 'x');
+  const std::string almost(shell::LOG_LIMIT_BYTES - 1, 'x');
+  for (const Case& c : {Case{shell::LOG_LIMIT_BYTES, "\nNouvelle Partie"},
+                        Case{shell::LOG_LIMIT_BYTES - 1, almost + "\nNouvelle Partie"}}) {
+    here.dir().write(shell::LOG_FILE_NAME, std::string(size_t(c.size), 'x'));
+    shell::openLog();
+    EXPECT_EQ(here.dir().read(shell::LOG_FILE_NAME), c.expected) << "log of " << c.size << " bytes";
+    TearDown();
+  }
+}
+
+TEST_F(LogInTempDir, ErrorAppendsItsBytesAndSendsTheLineWithoutLeadingLineFeeds) {
+  shell::openLog();
+  const std::string message = "\nErreur P_925 : Disque - Pas de biblioth\xE8que d'ouverture !";
+  const std::string sent = captureStdout([&] { shell::error(message.c_str()); });
+  EXPECT_EQ(sent, "info string " + message.substr(1) + "\n");
+  EXPECT_EQ(here.dir().read(shell::LOG_FILE_NAME), "\nNouvelle Partie" + message);
+}
+
+TEST_F(LogInTempDir, ErrorWithoutALogStillSendsItsLine) {
+  EXPECT_EQ(captureStdout([] { shell::error("\nErreur I_001"); }), "info string Erreur I_001\n");
+}
+
+TEST(OutputChannel, InfoAndErrorWithValueFormatTheirLines) {
+  EXPECT_EQ(captureStdout([] { shell::info("\n\nAjustement parametres globaux"); }),
+            "info Ajustement parametres globaux\n");
+  EXPECT_EQ(captureStdout([] { shell::errorWithValue("\nErreur I_002 : %d", 7); }),
+            "info string Erreur I_002 : 7\n");
+  EXPECT_EQ(captureStdout([] { shell::errorWithValue("\nErreur E_mob en : %d", -12); }),
+            "info string Erreur E_mob en : -12\n");
+}
+
+TEST(Clock, ReadsWholeMilliseconds) {
+  const double first = shell::clock();
+  const double second = shell::clock();
+  EXPECT_GE(second, first);
+  const double milliseconds = (second - first) * 1000.0;
+  EXPECT_NEAR(milliseconds, std::round(milliseconds), 1e-3);
+  EXPECT_GT(first, 1.7e9) << "seconds since 1970";
+}
+
+}  // namespace
