@@ -11,8 +11,7 @@ namespace shell {
 
 int8_t takeLine() {
   if (!inputReader->hasLine()) return -1;
-  uci::inputLine = inputReader->getLine();
-  if (uci::inputLine.size() > uci::INPUT_LINE_SIZE - 1) uci::inputLine.resize(uci::INPUT_LINE_SIZE - 1);
+  uci::inputLine = inputReader->getLine();   // whole: a long position line keeps all its moves
   return 0;
 }
 

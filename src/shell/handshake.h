@@ -7,7 +7,7 @@ namespace shell {
 
 constexpr double FIRST_LINE_WAIT = 10.0;   // seconds
 
-// Copies a waiting line into the parser's line buffer (cut to its size): 0, or -1 when none.
+// Copies a waiting line into the parser's line buffer: 0, or -1 when none.
 int8_t takeLine();
 
 // Waits up to FIRST_LINE_WAIT for "uci"; leaves "uci" in the line buffer whatever came.

@@ -2,15 +2,24 @@
 
 #include <strings.h>
 
+#include <cstdlib>
+
+#include "search/state.h"
+#include "shell/game.h"
 #include "shell/handshake.h"
 #include "shell/input_reader.h"
 #include "shell/output.h"
 #include "shell/platform.h"
+#include "shell/random.h"
+#include "uci/settings.h"
 #include "uci/state.h"
 
 namespace shell {
 
 namespace {
+
+constexpr int16_t START_TT_MB = 128;
+constexpr int16_t START_PAWN_MB = 2;
 
 // Takes the next line; ends the engine when input has ended with nothing left to take.
 void takeLineOrQuit() {
@@ -22,25 +31,74 @@ void dispatchUntilReady() {
   sleepMilliseconds(1);
   takeLineOrQuit();
   while (::strcasecmp(uci::inputLine.c_str(), "isready") != 0) {
-    uci::dispatchLine(0);
+    uci::dispatchLine(uci::POLL_WAITING);
     sleepMilliseconds(1);
     takeLineOrQuit();
   }
-  uci::dispatchLine(0);
+  uci::dispatchLine(uci::POLL_WAITING);
+}
+
+void allocateGameRecord() {
+  gameRecord = static_cast<GameMoveRecord*>(std::calloc(size_t(gameRecordCapacity) + 2, sizeof(GameMoveRecord)));
+  if (gameRecord == nullptr) error("\nErreur I_101");
+}
+
+// The per-game defaults: who plays, the game file's name, white to move from the standard
+// start, both clocks.
+void setPerGameDefaults() {
+  gameMode = MODE_COMMANDS;
+  pgnFileName = "Chess.pgn";
+  standardStart = 1;
+  // TODO(lands with board): board::sideToMove = board::WHITE;
+  uci::setStartClocks();
 }
 
 }  // namespace
 
+// Every table a command can reach is built before the first command is dispatched, so that
+// lines arriving before "isready" are safe; the standard position is set up before them too,
+// so that a position they bring is not replaced. The steps keep their numbers.
 void initialise() {
+  // 1. Hash tables.
+  // TODO(lands with hash): hash::sizeHashTables(START_TT_MB, START_PAWN_MB);
+  (void)START_TT_MB;
+  (void)START_PAWN_MB;
+  // 2. Settings.
+  uci::giveStartValues();
+  search::levelMax = search::DEFAULT_LEVEL_MAX;
+  gameRecordCapacity = GAME_RECORD_START_CAPACITY;
+  // 3-5. Log, first line, handshake.
   openLog();
   waitForFirstLine();
   sendHandshake();
+  // 7-8. Direction tables and the move table.
+  // TODO(lands with board): board::initBoardTables() and the move table.
+  // 9. Game record.
+  allocateGameRecord();
+  // 10-11. Piece-square tables, square records, move table contents; the token table.
+  uci::allocateTokens();
+  // 12. Book.
+  // TODO(lands with records): if (records::ownBookActive) records::loadBook();
+  // 13. Random generator.
+  search::timeNow = clock();
+  seedRandom(uint32_t(search::timeNow));
+  // 14, 16. Per-game defaults and depthAverage.
+  setPerGameDefaults();
+  uci::setStartDepthAverage();
+  // 17. Game file.
+  // TODO(lands with records): pgnFile = records::openGameFile(pgnFileName);
+  // 18-19. Standard position.
+  // TODO(lands with board): board::installStandardPosition(); board::setupPosition();
+  // 6. Commands up to and including "isready".
   dispatchUntilReady();
+  // 15. Three empty lines, after "readyok" as ever.
+  writeOut("\n\n\n");
+  flushOut();
 }
 
 void mainLoop() {
   for (;;) {
-    uci::poll(0);
+    uci::poll(uci::POLL_WAITING);
     sleepMilliseconds(1);
   }
 }

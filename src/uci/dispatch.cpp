@@ -1,36 +1,306 @@
-// Stand-in dispatcher until the full command parser lands: answers isready and obeys quit.
-#include <strings.h>
+// The command parser: the line is cut into tokens and each token dispatched in order.
+//
+// Command words, taken while the line has none yet:
+//   isready               answers "readyok"
+//   stop                  ends the running search; with none running, answers a lone "bestmove"
+//   quit                  releases the tables and ends the process
+//   position              startpos | fen <fields>, then moves <move> ...
+//   go                    the search parameters follow (argument words)
+//   ponderhit             the opponent played the move pondered on
+//   setoption             name <option> value <value>
+//   where, what           what the engine is doing
+// Console words, for a person at a terminal:
+//   go perft <depth>      counts the move paths from the position, per first move
+//   eval                  the evaluation terms of the position
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <new>
 
+#include "search/state.h"
+#include "shell/game.h"
 #include "shell/input_reader.h"
 #include "shell/output.h"
 #include "shell/platform.h"
+#include "uci/arguments.h"
+#include "uci/opponent.h"
+#include "uci/settings.h"
 #include "uci/state.h"
 
 namespace uci {
 
 std::string inputLine;
+std::vector<std::string> tokens;
+int16_t tokenCapacity = 0;
+int16_t tokenCount = 0;
+int16_t tokenIndex = 0;
+
+uint8_t commandSeen = 0;
+uint8_t positionArgSeen = 0;
+uint8_t startposSeen = 0;
+uint8_t fenSeen = 0;
+uint8_t setoptionActive = 0;
+int8_t pendingNumber = PENDING_NONE;
+int8_t pendingSwitch = PENDING_NONE;
+
+uint8_t goReceived = 0;
+uint8_t goPonderReceived = 0;
+uint8_t positionPending = 0;
+int8_t pollContext = POLL_WAITING;
+int16_t previousGamePly = 0;
+uint8_t ownBookSaved = 0;
+
+namespace {
+
+// Adds TOKEN_TABLE_GROWTH slots; reports a table that cannot grow.
+bool growTokens() {
+  if (tokenCapacity <= INT16_MAX - TOKEN_TABLE_GROWTH) {
+    try {
+      tokens.resize(size_t(tokenCapacity + TOKEN_TABLE_GROWTH));
+      tokenCapacity = int16_t(tokenCapacity + TOKEN_TABLE_GROWTH);
+      return true;
+    } catch (const std::bad_alloc&) {
+    }
+  }
+  shell::error("\nErreur I_103 - Echec realloc");
+  return false;
+}
+
+// Cuts inputLine into words at blanks and line feeds; a run of them separates like one.
+void tokenise() {
+  tokenCount = 0;
+  startposSeen = fenSeen = setoptionActive = 0;
+  pendingNumber = pendingSwitch = PENDING_NONE;
+  size_t start = 0;
+  for (;;) {
+    start = inputLine.find_first_not_of(" \n", start);
+    if (start == std::string::npos) return;
+    const size_t end = std::min(inputLine.find_first_of(" \n", start), inputLine.size());
+    if (tokenCount == tokenCapacity && !growTokens()) return;
+    tokens[size_t(tokenCount++)].assign(inputLine, start, end - start);
+    start = end;
+  }
+}
+
+void writeLine(const char* line) {
+  shell::writeOut(line);
+  shell::flushOut();
+}
+
+void stopCommand() {
+  search::nodeLimit = search::nodes;   // the running search ends at its next node check
+  search::stopCmd = 1;
+  if (search::pondering) {
+    search::abortSearch = 1;
+    search::ponderStop = 1;
+    writeLine("bestmove\n");
+  }
+  if (pollContext == POLL_WAITING) writeLine("bestmove\n");
+}
+
+void ponderhitCommand() {
+  if (search::pondering && !search::ponderStop) search::ponderhit = 1;
+  hitMove = predictedMove;
+  ponderHitSeen = 1;
+}
+
+// go perft <depth>: runs at once on the position and is no search request.
+void perftCommand() {
+  const std::string& depthToken = tokenAt(tokenIndex + 2);
+  tokenIndex = int16_t(tokenIndex + 2);
+  (void)depthToken;  // TODO(lands with board): board::perft
+}
+
+// Rule for a token while the line has no command word yet; false when it is none.
+bool takeCommandWord(const std::string& token) {
+  if (sameWord(token, "isready")) {
+    writeLine("readyok\n");
+    commandSeen = positionArgSeen = 0;
+  } else if (sameWord(token, "stop")) {
+    stopCommand();
+    commandSeen = positionArgSeen = 0;
+  } else if (sameWord(token, "quit")) {
+    quit();
+  } else if (sameWord(token, "position")) {
+    positionArgSeen = 0;
+    search::abortSearch = 1;
+    search::ponderStop = 1;
+    commandSeen = 1;
+  } else if (sameWord(token, "go")) {
+    positionArgSeen = 0;
+    commandSeen = 1;
+    if (sameWord(tokenAt(tokenIndex + 1), "perft")) {
+      perftCommand();
+      return true;
+    }
+    goPonderReceived = 0;
+    goReceived = 1;
+  } else if (sameWord(token, "ponderhit")) {
+    ponderhitCommand();
+    commandSeen = positionArgSeen = 0;
+  } else if (sameWord(token, "setoption")) {
+    pendingNumber = pendingSwitch = PENDING_NONE;
+    commandSeen = 1;
+    setoptionActive = 1;
+  } else if (sameWord(token, "where") || sameWord(token, "what")) {
+    shell::info(statusText);
+  } else if (sameWord(token, "eval")) {
+    // TODO(lands with eval): eval::printEvaluation();
+  } else {
+    return false;
+  }
+  return true;
+}
+
+// The value of a check option named at tokenIndex: the token two places on, after "value".
+// Returns 1 for true, 0 for false, -1 (reported) when missing or malformed.
+int8_t checkOptionValue(const std::string& option, bool anyCase) {
+  const std::string& value = tokenAt(tokenIndex + 2);
+  if (!sameWord(tokenAt(tokenIndex + 1), "value") || value.empty()) {
+    reportIgnoredOption(option, "");
+    return -1;
+  }
+  if (anyCase ? sameWord(value, "true") : value == "true") return 1;
+  if (anyCase ? sameWord(value, "false") : value == "false") return 0;
+  reportIgnoredOption(option, value);
+  return -1;
+}
+
+void ponderWord() {
+  commandSeen = 1;
+  positionArgSeen = 1;
+  if (!setoptionActive) {
+    if (goReceived && ponderOption) {
+      goReceived = 0;
+      goPonderReceived = 1;
+    }
+    return;
+  }
+  const int8_t value = checkOptionValue("ponder", false);
+  if (value == 1) ponderOption = 1;
+  if (value == 0) {
+    ponderOption = 0;
+    search::abortSearch = 1;
+    search::ponderStop = 1;
+  }
+}
+
+void soundWord() {
+  const int8_t value = checkOptionValue("sound", true);
+  if (value < 0) return;
+  soundOption = uint8_t(value);
+  shell::info("option Sound ok");
+}
+
+// Rule for a token after the command word, before its first argument; false when it is none.
+bool takePositionArgument(const std::string& token) {
+  if (sameWord(token, "startpos")) {
+    positionArgSeen = 1;
+    startposSeen = 1;
+  } else if (sameWord(token, "fen")) {
+    positionArgSeen = 1;
+    fenSeen = 1;
+  } else if (sameWord(token, "ponder")) {
+    ponderWord();
+  } else if (sameWord(token, "name") || sameWord(token, "value")) {
+  } else if (sameWord(token, "sound")) {
+    soundWord();
+  } else {
+    return false;
+  }
+  return true;
+}
+
+void dispatchToken() {
+  const std::string& token = tokens[size_t(tokenIndex)];
+  if (token.empty()) return;
+  if (!commandSeen && takeCommandWord(token)) return;
+  if (commandSeen && !positionArgSeen && takePositionArgument(token)) return;
+  if (takeArgumentWord(token)) return;
+  takeValue(token);
+}
+
+// A position is applied at once, or kept while a search runs; the line is then done.
+void finishLine() {
+  if (startposSeen || fenSeen) {
+    if (pollContext == POLL_SEARCHING) {
+      search::abortSearch = 1;
+      search::ponderStop = 1;
+      positionPending = 1;
+    } else {
+      applyPosition();
+    }
+  }
+  dropPendingValue();
+  clearLine();
+  commandSeen = positionArgSeen = 0;
+}
+
+// Applies a waiting position between searches; false when a search must finish first.
+bool takePendingPosition(int8_t context) {
+  if (!positionPending) return true;
+  if (context == POLL_SEARCHING) return false;
+  applyPosition();
+  return true;
+}
+
+}  // namespace
 
 void clearLine() { inputLine.clear(); }
 
-void quit() { shell::endProcess(0); }
+void allocateTokens() {
+  tokens.assign(size_t(TOKEN_TABLE_START), std::string());
+  tokenCapacity = TOKEN_TABLE_START;
+}
 
-void dispatchLine(int8_t) {
-  if (::strcasecmp(inputLine.c_str(), "isready") == 0) {
-    shell::writeOut("readyok\n");
-    shell::flushOut();
-  } else if (::strcasecmp(inputLine.c_str(), "quit") == 0) {
-    quit();
+void freeTokens() {
+  std::vector<std::string>().swap(tokens);
+  tokenCapacity = tokenCount = 0;
+}
+
+void lowerCaseLine(std::string& line) {
+  bool inFen = false;
+  size_t start = 0;
+  while ((start = line.find_first_not_of(" \n", start)) != std::string::npos) {
+    const size_t end = std::min(line.find_first_of(" \n", start), line.size());
+    const std::string word = line.substr(start, end - start);
+    if (inFen && sameWord(word, "moves")) inFen = false;
+    if (!inFen) {
+      for (size_t at = start; at < end; ++at) {
+        line[at] = char(std::tolower(static_cast<unsigned char>(line[at])));
+      }
+    }
+    if (sameWord(word, "fen")) inFen = true;
+    start = end;
   }
-  clearLine();
+}
+
+void dispatchLine(int8_t context) {
+  pollContext = context;
+  if (!takePendingPosition(context)) return;
+  tokenise();
+  for (tokenIndex = 0; tokenIndex < tokenCount; ++tokenIndex) dispatchToken();
+  finishLine();
 }
 
 void poll(int8_t context) {
+  pollContext = context;
+  if (!takePendingPosition(context)) return;
   if (shell::inputReader->hasLine()) {
     inputLine = shell::inputReader->getLine();
+    lowerCaseLine(inputLine);
     dispatchLine(context);
-  } else if (context == 0 && shell::inputReader->inputEnded()) {
+  } else if (context == POLL_WAITING && shell::inputReader->inputEnded()) {
     quit();   // the GUI has gone: end as if it had sent quit
   }
+}
+
+void quit() {
+  // TODO(lands with records, board, hash): free the book, the move table and the hash tables.
+  std::free(shell::gameRecord);
+  shell::gameRecord = nullptr;
+  freeTokens();
+  shell::endProcess(0);
 }
 
 }  // namespace uci

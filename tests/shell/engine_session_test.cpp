@@ -53,7 +53,8 @@ TEST(EngineSession, EndOfInputEndsTheEngineAfterItsLines) {
   engine.closeInput();
   EXPECT_EQ(handshakeOf(engine), handshakeLines());
   EXPECT_EQ(engine.readLine(), "readyok");
-  EXPECT_EQ(engine.readLine(), "readyok");
+  EXPECT_EQ(engine.readUntil("readyok"), (std::vector<std::string>{"", "", "", "readyok"}))
+      << "start-up ends with three empty lines after the first readyok";
   EXPECT_EQ(engine.waitExit(1.0), 0);
 }
 

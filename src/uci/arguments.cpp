@@ -1,0 +1,214 @@
+// Argument words and their values: the go parameters with their flags, and the options.
+#include "uci/arguments.h"
+
+#include <strings.h>
+
+#include <cctype>
+#include <climits>
+#include <cstdint>
+
+#include "search/state.h"
+#include "shell/output.h"
+#include "uci/settings.h"
+#include "uci/state.h"
+
+namespace uci {
+
+namespace {
+
+constexpr int8_t KEEP = -1;   // the word leaves this flag as it is
+constexpr int MILLISECONDS_PER_SECOND = 1000;
+
+// What a word does to the depth and mate limits.
+enum class DepthMate : uint8_t {
+  LEAVE,           // nothing
+  CLEAR,           // goDepthFlag, goDepth, goMateFlag, goMate all 0
+  CLEAR_AND_MTG,   // the same, and goMovestogo 0
+  DEPTH_ON,        // goDepthFlag 1, goMateFlag and goMate 0
+  MATE_ON,         // goMateFlag 1, goDepthFlag and goDepth 0
+};
+
+struct ArgumentWord {
+  const char* word;
+  bool anyCase;          // option names ignore case; go parameters are compared exactly
+  int8_t pendingNumber;  // KEEP, or the number it waits for
+  int8_t pendingSwitch;  // KEEP, or the switch it waits for
+  int8_t clock;          // goClock
+  int8_t useClock;       // goUseClock
+  int8_t infinite;       // goInfinite
+  int8_t movetime;       // goMovetimeFlag
+  int8_t nodes;          // goNodesFlag
+  int8_t movestogo;      // goMovestogoFlag
+  DepthMate depthMate;
+};
+
+// The flag table of the argument words (columns in the order of ArgumentWord); _ leaves the
+// pending value or the flag as it is.
+constexpr int8_t _ = KEEP;
+constexpr ArgumentWord ARGUMENT_WORDS[] = {
+    {"infinite",                        false,  _,                  _,                0,  _,  1,  0,  0,  0,  DepthMate::CLEAR},
+    {"wtime",                           false,  PENDING_WTIME,      _,                1,  1,  0,  0,  0,  _,  DepthMate::CLEAR_AND_MTG},
+    {"btime",                           false,  PENDING_BTIME,      _,                1,  1,  0,  0,  0,  _,  DepthMate::CLEAR_AND_MTG},
+    {"winc",                            false,  PENDING_WINC,       _,                _,  _,  _,  _,  _,  _,  DepthMate::LEAVE},
+    {"binc",                            false,  PENDING_BINC,       _,                _,  _,  _,  _,  _,  _,  DepthMate::LEAVE},
+    {"movestogo",                       false,  PENDING_MOVESTOGO,  _,                1,  1,  0,  0,  0,  1,  DepthMate::LEAVE},
+    {"movetime",                        false,  PENDING_MOVETIME,   _,                1,  0,  0,  1,  0,  0,  DepthMate::CLEAR},
+    {"nodes",                           false,  PENDING_NODES,      _,                0,  0,  0,  0,  1,  0,  DepthMate::CLEAR},
+    {"depth",                           false,  PENDING_DEPTH,      _,                0,  _,  1,  0,  0,  0,  DepthMate::DEPTH_ON},
+    {"mate",                            false,  PENDING_MATE,       _,                0,  _,  1,  0,  0,  0,  DepthMate::MATE_ON},
+    {"hash",                            true,   PENDING_HASH,       _,                _,  _,  _,  _,  _,  _,  DepthMate::LEAVE},
+    {"ownbook",                         true,   _,                  PENDING_OWNBOOK,  _,  _,  _,  _,  _,  _,  DepthMate::LEAVE},
+    {"reserve_five_seconds_for_input",  true,   _,                  PENDING_RESERVE,  _,  _,  _,  _,  _,  _,  DepthMate::LEAVE},
+};
+
+void setFlag(uint8_t& flag, int8_t value) {
+  if (value != KEEP) flag = uint8_t(value);
+}
+
+void applyDepthMate(DepthMate effect) {
+  switch (effect) {
+    case DepthMate::LEAVE:
+      return;
+    case DepthMate::CLEAR_AND_MTG:
+      goMovestogo = 0;
+      [[fallthrough]];
+    case DepthMate::CLEAR:
+      goDepthFlag = goDepth = goMateFlag = goMate = 0;
+      return;
+    case DepthMate::DEPTH_ON:
+      goDepthFlag = 1;
+      goMateFlag = goMate = 0;
+      return;
+    case DepthMate::MATE_ON:
+      goMateFlag = 1;
+      goDepthFlag = goDepth = 0;
+      return;
+  }
+}
+
+// The token as a decimal integer: leading blanks and a sign allowed, reading stops at the
+// first non-digit, no digits give 0; a value beyond 32 bits is held at the nearest limit.
+int32_t decimalValue(const std::string& token) {
+  size_t at = token.find_first_not_of(" \t");
+  if (at == std::string::npos) return 0;
+  const bool negative = token[at] == '-';
+  if (token[at] == '-' || token[at] == '+') ++at;
+  int64_t value = 0;
+  for (; at < token.size() && std::isdigit(static_cast<unsigned char>(token[at])); ++at) {
+    if (value <= INT32_MAX) value = value * 10 + (token[at] - '0');
+  }
+  if (negative) value = -value;
+  if (value > INT32_MAX) return INT32_MAX;
+  if (value < INT32_MIN) return INT32_MIN;
+  return int32_t(value);
+}
+
+// An optional sign followed by digits only.
+bool isWholeNumber(const std::string& token) {
+  const size_t first = (!token.empty() && (token[0] == '-' || token[0] == '+')) ? 1 : 0;
+  if (first == token.size()) return false;
+  for (size_t at = first; at < token.size(); ++at) {
+    if (!std::isdigit(static_cast<unsigned char>(token[at]))) return false;
+  }
+  return true;
+}
+
+const char* pendingOptionName() {
+  if (pendingNumber == PENDING_HASH) return "hash";
+  if (pendingSwitch == PENDING_OWNBOOK) return "ownbook";
+  if (pendingSwitch == PENDING_RESERVE) return "reserve_five_seconds_for_input";
+  return nullptr;
+}
+
+void takeHashValue(const std::string& token) {
+  if (!isWholeNumber(token)) {
+    reportIgnoredOption("hash", token);
+    return;
+  }
+  // The table size is given in 16 bits: a larger request asks for the largest size.
+  const int32_t megabytes = decimalValue(token);
+  const int16_t ttMB = int16_t(megabytes > INT16_MAX ? INT16_MAX : megabytes < INT16_MIN ? INT16_MIN : megabytes);
+  (void)ttMB;  // TODO(lands with hash): hash::sizeHashTables(ttMB, HASH_PAWN_MB);
+}
+
+void takeNumber(const std::string& token) {
+  const int32_t v = decimalValue(token);
+  switch (pendingNumber) {
+    case PENDING_WTIME: clockTime[board::WHITE] = v / MILLISECONDS_PER_SECOND; break;
+    case PENDING_BTIME: clockTime[board::BLACK] = v / MILLISECONDS_PER_SECOND; break;
+    case PENDING_WINC: increment[board::WHITE] = int16_t(v / MILLISECONDS_PER_SECOND); break;
+    case PENDING_BINC: increment[board::BLACK] = int16_t(v / MILLISECONDS_PER_SECOND); break;
+    case PENDING_NODES: goNodes = v; break;
+    case PENDING_MOVETIME: goMovetime = v / MILLISECONDS_PER_SECOND; break;
+    case PENDING_MATE:
+      goMate = int8_t(v);   // low 8 bits
+      // Only a real mate distance may lower the deepest ply, which it keeps from then on.
+      if (goMate >= 1 && goMate < search::levelMax) search::levelMax = goMate;
+      break;
+    case PENDING_DEPTH: goDepth = int8_t(v); break;
+    case PENDING_MOVESTOGO: goMovestogo = int16_t(v); break;
+    case PENDING_HASH: takeHashValue(token); break;
+    default: break;
+  }
+  pendingNumber = PENDING_NONE;
+}
+
+void takeSwitch(const std::string& token) {
+  const bool on = token == "true";
+  if (!on && token != "false") {
+    reportIgnoredOption(pendingOptionName(), token);
+  } else if (pendingSwitch == PENDING_OWNBOOK) {
+    // TODO(lands with records): records::ownBookOption = records::ownBookActive = on;
+    ownBookSaved = on;
+  } else {
+    reserve5s = on;
+  }
+  setoptionActive = 0;
+  pendingNumber = pendingSwitch = PENDING_NONE;
+}
+
+}  // namespace
+
+bool sameWord(const std::string& token, const char* word) { return ::strcasecmp(token.c_str(), word) == 0; }
+
+const std::string& tokenAt(int index) {
+  static const std::string none;
+  return index >= 0 && index < tokenCount ? tokens[size_t(index)] : none;
+}
+
+void reportIgnoredOption(const std::string& option, const std::string& value) {
+  const std::string message = value.empty() ? "\nOption ignoree, valeur manquante : " + option
+                                            : "\nOption ignoree, valeur invalide : " + option + " " + value;
+  shell::error(message.c_str());
+}
+
+bool takeArgumentWord(const std::string& token) {
+  for (const ArgumentWord& a : ARGUMENT_WORDS) {
+    if (a.anyCase ? !sameWord(token, a.word) : token != a.word) continue;
+    if (a.pendingNumber != KEEP) pendingNumber = a.pendingNumber;
+    if (a.pendingSwitch != KEEP) pendingSwitch = a.pendingSwitch;
+    setFlag(goClock, a.clock);
+    setFlag(goUseClock, a.useClock);
+    setFlag(goInfinite, a.infinite);
+    setFlag(goMovetimeFlag, a.movetime);
+    setFlag(goNodesFlag, a.nodes);
+    setFlag(goMovestogoFlag, a.movestogo);
+    applyDepthMate(a.depthMate);
+    return true;
+  }
+  return false;
+}
+
+void takeValue(const std::string& token) {
+  if (pendingNumber != PENDING_NONE) takeNumber(token);
+  if (pendingSwitch != PENDING_NONE) takeSwitch(token);
+}
+
+void dropPendingValue() {
+  if (setoptionActive) {
+    if (const char* option = pendingOptionName()) reportIgnoredOption(option, "");
+  }
+  pendingNumber = pendingSwitch = PENDING_NONE;
+}
+
+}  // namespace uci

@@ -1,0 +1,27 @@
+// The argument words of a command and the values that follow them (inside the parser).
+#pragma once
+
+#include <string>
+
+namespace uci {
+
+// Takes an argument word (a go parameter or an option name): sets its flags and what it waits
+// for; false when the token is none.
+bool takeArgumentWord(const std::string& token);
+
+// Takes a value for the pending number or switch; a value with nothing pending is ignored.
+void takeValue(const std::string& token);
+
+// Reports an option left without its value at the end of the line, and forgets what was pending.
+void dropPendingValue();
+
+// Sends the "info string" line of an option ignored for its missing or malformed value.
+void reportIgnoredOption(const std::string& option, const std::string& value);
+
+// True when the texts are equal ignoring case.
+bool sameWord(const std::string& token, const char* word);
+
+// The token at the index, or an empty text past the last one.
+const std::string& tokenAt(int index);
+
+}  // namespace uci

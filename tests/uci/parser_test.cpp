@@ -1,0 +1,254 @@
+// The command parser's state after lines: go parameters and their flags, options, commands.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "search/state.h"
+#include "uci/opponent.h"
+#include "uci/settings.h"
+#include "uci/state.h"
+#include "support/capture.h"
+
+using testing_support::captureStdout;
+
+namespace {
+
+// The parser's settings and requests, compared as one record.
+struct GoState {
+  double clock[2];
+  int increment[2];
+  double movetime;
+  int nodes, depth, mate, movestogo;
+  int infinite, useTheClock, useClock, movetimeFlag, nodesFlag, movestogoFlag, depthFlag, mateFlag;
+  int levelMax, goReceived, goPonderReceived;
+  bool operator==(const GoState&) const = default;
+};
+
+GoState goState() {
+  using namespace uci;
+  return {{clockTime[0], clockTime[1]}, {increment[0], increment[1]}, goMovetime, goNodes, goDepth, goMate,
+          goMovestogo, goInfinite, goClock, goUseClock, goMovetimeFlag, goNodesFlag, goMovestogoFlag,
+          goDepthFlag, goMateFlag, search::levelMax, goReceived, goPonderReceived};
+}
+
+std::ostream& operator<<(std::ostream& out, const GoState& s) {
+  return out << "clock " << s.clock[0] << "/" << s.clock[1] << " inc " << s.increment[0] << "/" << s.increment[1]
+             << " movetime " << s.movetime << " nodes " << s.nodes << " depth " << s.depth << " mate " << s.mate
+             << " mtg " << s.movestogo << " flags inf " << s.infinite << " clock " << s.useTheClock << " use "
+             << s.useClock << " mt " << s.movetimeFlag << " nod " << s.nodesFlag << " mtg " << s.movestogoFlag
+             << " dep " << s.depthFlag << " mate " << s.mateFlag << " levelMax " << s.levelMax << " go "
+             << s.goReceived << " ponder " << s.goPonderReceived;
+}
+
+class Parser : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    uci::giveStartValues();
+    uci::setStartClocks();
+    uci::allocateTokens();
+    search::levelMax = search::DEFAULT_LEVEL_MAX;
+    search::nodes = search::nodeLimit = 0;
+    search::stopCmd = search::abortSearch = search::ponderStop = search::ponderhit = search::pondering = 0;
+    uci::goReceived = uci::goPonderReceived = uci::positionPending = 0;
+    uci::ponderHitSeen = 0;
+    uci::clearLine();
+  }
+  // Dispatches a line as poll does (lower-cased) and returns what it wrote.
+  static std::string dispatch(const std::string& line, int8_t context = uci::POLL_WAITING) {
+    return captureStdout([&] {
+      uci::inputLine = line;
+      uci::lowerCaseLine(uci::inputLine);
+      uci::dispatchLine(context);
+    });
+  }
+};
+
+TEST_F(Parser, GoParametersSetTheirValuesAndFlags) {
+  struct Case {
+    std::vector<std::string> lines;   // dispatched in order; only the last one is checked
+    std::function<void(GoState&)> change;
+  };
+  const Case cases[] = {
+      {{"go wtime 300000 btime 295500 winc 2000 binc 2000"},
+       [](GoState& s) {
+         s.clock[1] = 300, s.clock[0] = 295, s.increment[1] = s.increment[0] = 2;
+         s.useTheClock = s.useClock = 1, s.movestogo = 0;
+       }},
+      {{"go movetime 2500"}, [](GoState& s) { s.movetime = 2, s.movetimeFlag = 1, s.useTheClock = 1, s.useClock = 0; }},
+      {{"go nodes 5000"}, [](GoState& s) { s.nodes = 5000, s.nodesFlag = 1, s.useTheClock = s.useClock = 0; }},
+      {{"go depth 7"}, [](GoState& s) { s.depth = 7, s.depthFlag = 1, s.infinite = 1, s.useTheClock = 0; }},
+      {{"go infinite"}, [](GoState& s) { s.infinite = 1, s.useTheClock = 0; }},
+      {{"go wtime 1000 btime 1000 movestogo 10"},
+       [](GoState& s) { s.clock[1] = s.clock[0] = 1, s.movestogo = 10, s.movestogoFlag = 1, s.useTheClock = s.useClock = 1; }},
+      // A go without parameters searches with the previous settings.
+      {{"go movetime 9000", "go"}, [](GoState& s) { s.movetime = 9, s.movetimeFlag = 1, s.useTheClock = 1, s.useClock = 0; }},
+      // Depth and mate exclude each other; the later word wins.
+      {{"go depth 5 mate 4"}, [](GoState& s) { s.mate = 4, s.mateFlag = 1, s.infinite = 1, s.useTheClock = 0, s.levelMax = 4; }},
+      // Mate lowers the deepest ply for good; only a real mate distance does.
+      {{"go mate 3", "go mate 5"}, [](GoState& s) { s.mate = 5, s.mateFlag = 1, s.infinite = 1, s.useTheClock = 0, s.levelMax = 3; }},
+      {{"go mate 0"}, [](GoState& s) { s.mateFlag = 1, s.infinite = 1, s.useTheClock = 0; }},
+      {{"go mate 200"}, [](GoState& s) { s.mate = -56, s.mateFlag = 1, s.infinite = 1, s.useTheClock = 0; }},
+      // Values are read as the runtime reads integers; case does not matter after poll.
+      {{"GO WTIME -2500x BTIME abc"}, [](GoState& s) { s.clock[1] = -2, s.clock[0] = 0, s.useTheClock = s.useClock = 1, s.movestogo = 0; }},
+      // A value never comes from the next line.
+      {{"go wtime", "position"}, [](GoState& s) { s.goReceived = 1, s.useTheClock = s.useClock = 1; }},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    GoState expected = goState();
+    expected.goReceived = 1;
+    c.change(expected);
+    for (const std::string& line : c.lines) EXPECT_EQ(dispatch(line), "") << line;
+    EXPECT_EQ(goState(), expected) << c.lines.back();
+  }
+}
+
+TEST_F(Parser, GoPonderIsAPonderRequestOnlyWithPonderOn) {
+  dispatch("go ponder wtime 1000");
+  EXPECT_EQ(uci::goReceived, 0);
+  EXPECT_EQ(uci::goPonderReceived, 1);
+  uci::ponderOption = 0;
+  dispatch("go ponder");
+  EXPECT_EQ(uci::goReceived, 1);
+  EXPECT_EQ(uci::goPonderReceived, 0);
+}
+
+TEST_F(Parser, CheckOptionsTakeTrueAndFalse) {
+  dispatch("setoption name Reserve_five_seconds_for_input value true");
+  EXPECT_EQ(uci::reserve5s, 1);
+  dispatch("setoption name Reserve_five_seconds_for_input value false");
+  EXPECT_EQ(uci::reserve5s, 0);
+  dispatch("setoption name Ownbook value false");
+  EXPECT_EQ(uci::ownBookSaved, 0);
+  dispatch("setoption name Ownbook value true");
+  EXPECT_EQ(uci::ownBookSaved, 1);
+
+  dispatch("setoption name Ponder value false");
+  EXPECT_EQ(uci::ponderOption, 0);
+  EXPECT_EQ(search::abortSearch, 1) << "a running ponder search is abandoned";
+  EXPECT_EQ(search::ponderStop, 1);
+  dispatch("setoption name Ponder value true");
+  EXPECT_EQ(uci::ponderOption, 1);
+
+  EXPECT_EQ(dispatch("setoption name Sound value TRUE"), "info option Sound ok\n");
+  EXPECT_EQ(uci::soundOption, 1);
+  EXPECT_EQ(dispatch("setoption name Sound value false"), "info option Sound ok\n");
+  EXPECT_EQ(uci::soundOption, 0);
+}
+
+TEST_F(Parser, OptionsWithoutValueOrWithAMalformedOneAreIgnoredWithALine) {
+  struct Case {
+    const char* line;
+    const char* output;
+  };
+  const Case cases[] = {
+      {"setoption name Ponder", "info string Option ignoree, valeur manquante : ponder\n"},
+      {"setoption name Ponder value", "info string Option ignoree, valeur manquante : ponder\n"},
+      {"setoption name Ponder value yes", "info string Option ignoree, valeur invalide : ponder yes\n"},
+      {"setoption name Sound", "info string Option ignoree, valeur manquante : sound\n"},
+      {"setoption name Ownbook value maybe", "info string Option ignoree, valeur invalide : ownbook maybe\n"},
+      {"setoption name Ownbook value", "info string Option ignoree, valeur manquante : ownbook\n"},
+      {"setoption name Reserve_five_seconds_for_input",
+       "info string Option ignoree, valeur manquante : reserve_five_seconds_for_input\n"},
+      {"setoption name Hash value 64mb", "info string Option ignoree, valeur invalide : hash 64mb\n"},
+      {"setoption name Hash value", "info string Option ignoree, valeur manquante : hash\n"},
+  };
+  testing_support::InTempDir here;   // the messages also go to the log
+  uci::reserve5s = 1;
+  uci::ownBookSaved = 1;
+  uci::soundOption = 1;
+  for (const Case& c : cases) {
+    EXPECT_EQ(dispatch(c.line), c.output) << c.line;
+    EXPECT_EQ(uci::ponderOption, 1) << c.line;
+    EXPECT_EQ(uci::soundOption, 1) << c.line;
+    EXPECT_EQ(uci::ownBookSaved, 1) << c.line;
+    EXPECT_EQ(uci::reserve5s, 1) << c.line;
+    EXPECT_EQ(uci::pendingNumber, uci::PENDING_NONE) << c.line;
+    EXPECT_EQ(uci::pendingSwitch, uci::PENDING_NONE) << c.line;
+  }
+  EXPECT_EQ(dispatch("go ownbook"), "") << "only a setoption line misses its value";
+}
+
+TEST_F(Parser, CommandWordsAnswerByteForByte) {
+  EXPECT_EQ(dispatch("isready"), "readyok\n");
+  EXPECT_EQ(dispatch("where"), "info Waiting ....\n");
+  EXPECT_EQ(dispatch("what"), "info Waiting ....\n");
+  for (const char* ignored : {"uci", "ucinewgame", "debug on", "", "   ", "register later"}) {
+    EXPECT_EQ(dispatch(ignored), "") << ignored;
+  }
+  EXPECT_EQ(goState().goReceived, 0) << "unknown words change nothing";
+}
+
+TEST_F(Parser, StopAnswersALoneBestmoveOnlyWhenNoSearchWouldAnswer) {
+  search::nodes = 12345;
+  search::nodeLimit = 999999;
+  EXPECT_EQ(dispatch("stop"), "bestmove\n") << "no search is running";
+  EXPECT_EQ(search::stopCmd, 1);
+  EXPECT_EQ(search::nodeLimit, 12345);
+
+  EXPECT_EQ(dispatch("stop", uci::POLL_SEARCHING), "") << "the search answers with its move";
+  search::pondering = 1;
+  EXPECT_EQ(dispatch("stop", uci::POLL_SEARCHING), "bestmove\n") << "a ponder search has no move to give";
+  EXPECT_EQ(search::abortSearch, 1);
+  EXPECT_EQ(search::ponderStop, 1);
+}
+
+TEST_F(Parser, PonderhitHandsOverThePredictedMove) {
+  board::MoveRecord record{};
+  uci::predictedMove = {'C', 3, 0, board::NO_SLOT, &record};
+  search::pondering = 1;
+  dispatch("ponderhit");
+  EXPECT_EQ(search::ponderhit, 1);
+  EXPECT_EQ(uci::ponderHitSeen, 1);
+  EXPECT_EQ(uci::hitMove.move, &record);
+  EXPECT_EQ(uci::hitMove.mover, 3);
+
+  search::ponderhit = 0;
+  search::ponderStop = 1;
+  dispatch("ponderhit");
+  EXPECT_EQ(search::ponderhit, 0) << "an abandoned ponder search is not told";
+}
+
+TEST_F(Parser, LowerCasingKeepsTheFenFields) {
+  std::string line = "POSITION FEN rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1 MOVES E7E5";
+  uci::lowerCaseLine(line);
+  EXPECT_EQ(line, "position fen rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1 moves e7e5");
+}
+
+TEST_F(Parser, LongLinesKeepEveryTokenAndSeparatorRunsMakeNoEmptyTokens) {
+  std::string line = "go  nodes\n\n42";
+  for (int i = 0; i < 2500; ++i) line += " w" + std::to_string(i);
+  dispatch(line);
+  EXPECT_EQ(uci::goNodes, 42);
+  ASSERT_EQ(uci::tokenCount, 3 + 2500);
+  EXPECT_GE(uci::tokenCapacity, uci::tokenCount);
+  EXPECT_EQ(uci::tokens[2], "42");
+  EXPECT_EQ(uci::tokens[3 + 2499], "w2499");
+}
+
+TEST(MoveText, CoordinatesWithThePromotionLetterInLowerCase) {
+  struct Case {
+    int8_t from, to, special;
+    uint8_t promo;
+    const char* text;
+  };
+  const Case cases[] = {
+      {52, 54, board::SPECIAL_NONE, 0, "e2e4"},
+      {51, 71, board::CASTLE_WHITE_KING, 0, "e1g1"},
+      {58, 38, board::CASTLE_BLACK_QUEEN, 0, "e8c8"},
+      {57, 58, board::PROMOTION, board::QUEEN, "e7e8q"},
+      {12, 11, board::PROMOTION, board::KNIGHT, "a2a1n"},
+      {77, 88, board::PROMOTION, board::ROOK, "g7h8r"},
+      {27, 18, board::PROMOTION, board::BISHOP, "b7a8b"},
+  };
+  for (const Case& c : cases) {
+    board::MoveRecord record{};
+    record.from = c.from, record.to = c.to, record.special = c.special, record.promo = c.promo;
+    EXPECT_EQ(uci::moveText({'C', 0, 0, board::NO_SLOT, &record}), c.text);
+  }
+  EXPECT_EQ(uci::moveText({'C', 0, 0, board::NO_SLOT, nullptr}), "0000") << "no move";
+}
+
+}  // namespace
