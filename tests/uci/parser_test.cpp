@@ -1,11 +1,17 @@
 // The command parser's state after lines: go parameters and their flags, options, commands.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <functional>
+#include <memory>
+#include <thread>
 #include <string>
 #include <vector>
 
 #include "search/state.h"
+#include "shell/game.h"
+#include "shell/input_reader.h"
 #include "uci/opponent.h"
 #include "uci/settings.h"
 #include "uci/state.h"
@@ -226,6 +232,53 @@ TEST_F(Parser, LongLinesKeepEveryTokenAndSeparatorRunsMakeNoEmptyTokens) {
   EXPECT_GE(uci::tokenCapacity, uci::tokenCount);
   EXPECT_EQ(uci::tokens[2], "42");
   EXPECT_EQ(uci::tokens[3 + 2499], "w2499");
+}
+
+// Polls through a reader on a pipe, as the engine polls standard input.
+class PollOnPipe : public Parser {
+ protected:
+  void SetUp() override {
+    Parser::SetUp();
+    ASSERT_EQ(::pipe(ends), 0);
+    reader = std::make_unique<shell::InputReader>(ends[0]);
+    saved = shell::inputReader;
+    shell::inputReader = reader.get();
+  }
+  void TearDown() override {
+    shell::inputReader = saved;
+    ::close(ends[1]);
+    reader.reset();
+    ::close(ends[0]);
+  }
+  void send(const std::string& text) {
+    ASSERT_EQ(::write(ends[1], text.data(), text.size()), ssize_t(text.size()));
+    for (int waited = 0; waited < 1000 && !reader->hasLine(); ++waited) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_TRUE(reader->hasLine());
+  }
+  static std::string poll(int8_t context) {
+    return captureStdout([&] { uci::poll(context); });
+  }
+  int ends[2] = {-1, -1};
+  std::unique_ptr<shell::InputReader> reader;
+  shell::InputReader* saved = nullptr;
+};
+
+TEST_F(PollOnPipe, APositionDuringASearchWaitsForThePollBetweenSearches) {
+  shell::newPosition = 0;
+  dispatch("position startpos moves e2e4", uci::POLL_SEARCHING);
+  EXPECT_EQ(uci::positionPending, 1);
+  EXPECT_EQ(search::abortSearch, 1);
+  EXPECT_EQ(search::ponderStop, 1);
+  EXPECT_EQ(shell::newPosition, 0) << "not applied inside the search";
+
+  send("IsReady\n");
+  EXPECT_EQ(poll(uci::POLL_SEARCHING), "") << "no line is read while a position waits";
+  EXPECT_TRUE(reader->hasLine());
+  EXPECT_EQ(poll(uci::POLL_WAITING), "readyok\n") << "the position first, then the line";
+  EXPECT_EQ(uci::positionPending, 0);
+  EXPECT_EQ(shell::newPosition, 1);
 }
 
 TEST(MoveText, CoordinatesWithThePromotionLetterInLowerCase) {

@@ -1,0 +1,46 @@
+// The protocol through the real binary, as a GUI speaks it.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/engine_process.h"
+
+using testing_support::EngineProcess;
+
+namespace {
+
+// Starts the engine and reads past its handshake.
+void handshake(EngineProcess& engine) {
+  engine.sendLine("uci");
+  ASSERT_FALSE(engine.readUntil("uciok").empty());
+}
+
+// The lines up to "readyok", without the empty ones.
+std::vector<std::string> linesUntilReady(EngineProcess& engine, double timeout = 5.0) {
+  std::vector<std::string> lines;
+  for (const std::string& line : engine.readUntil("readyok", timeout)) {
+    if (!line.empty()) lines.push_back(line);
+  }
+  return lines;
+}
+
+TEST(Session, CommandsBeforeTheFirstIsreadyAreAllObeyed) {
+  EngineProcess engine;
+  handshake(engine);
+  engine.send("setoption name Sound value true\nwhere\nstop\nisready\n");
+  EXPECT_EQ(linesUntilReady(engine),
+            (std::vector<std::string>{"info option Sound ok", "info Waiting ....", "bestmove", "readyok"}));
+  engine.sendLine("quit");
+  EXPECT_EQ(engine.waitExit(), 0);
+}
+
+TEST(Session, QuitEndsTheEngineWithStatusZero) {
+  EngineProcess engine;
+  handshake(engine);
+  engine.send("isready\nquit\n");
+  EXPECT_EQ(linesUntilReady(engine), std::vector<std::string>{"readyok"});
+  EXPECT_EQ(engine.waitExit(), 0);
+}
+
+}  // namespace
