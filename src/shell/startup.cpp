@@ -55,6 +55,15 @@ void setPerGameDefaults() {
 
 }  // namespace
 
+void buildTables() {
+  // 7-8, 10. Direction tables, the move table, piece-square tables and square records.
+  // TODO(lands with board): board::initBoardTables();
+  // 9. Game record.
+  if (gameRecord == nullptr) allocateGameRecord();
+  // 11. Token table.
+  uci::allocateTokens();
+}
+
 // Every table a command can reach is built before the first command is dispatched, so that
 // lines arriving before "isready" are safe; the standard position is set up before them too,
 // so that a position they bring is not replaced. The steps keep their numbers.
@@ -71,12 +80,8 @@ void initialise() {
   openLog();
   waitForFirstLine();
   sendHandshake();
-  // 7-8. Direction tables and the move table.
-  // TODO(lands with board): board::initBoardTables() and the move table.
-  // 9. Game record.
-  allocateGameRecord();
-  // 10-11. Piece-square tables, square records, move table contents; the token table.
-  uci::allocateTokens();
+  // 7-11. Tables.
+  buildTables();
   // 12. Book.
   // TODO(lands with records): if (records::ownBookActive) records::loadBook();
   // 13. Random generator.
