@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 
+#include "board/init.h"
+#include "board/setup.h"
 #include "search/state.h"
 #include "shell/game.h"
 #include "shell/handshake.h"
@@ -49,7 +51,7 @@ void setPerGameDefaults() {
   gameMode = MODE_COMMANDS;
   pgnFileName = "Chess.pgn";
   standardStart = 1;
-  // TODO(lands with board): board::sideToMove = board::WHITE;
+  board::sideToMove = board::WHITE;
   uci::setStartClocks();
 }
 
@@ -57,7 +59,7 @@ void setPerGameDefaults() {
 
 void buildTables() {
   // 7-8, 10. Direction tables, the move table, piece-square tables and square records.
-  // TODO(lands with board): board::initBoardTables();
+  board::initBoardTables();
   // 9. Game record.
   if (gameRecord == nullptr) allocateGameRecord();
   // 11. Token table.
@@ -93,7 +95,8 @@ void initialise() {
   // 17. Game file.
   // TODO(lands with records): pgnFile = records::openGameFile(pgnFileName);
   // 18-19. Standard position.
-  // TODO(lands with board): board::installStandardPosition(); board::setupPosition();
+  board::installStandardPosition();
+  board::setupPosition();
   // 6. Commands up to and including "isready".
   dispatchUntilReady();
   // 15. Three empty lines, after "readyok" as ever.

@@ -86,33 +86,6 @@ void applyDepthMate(DepthMate effect) {
   }
 }
 
-// The token as a decimal integer: leading blanks and a sign allowed, reading stops at the
-// first non-digit, no digits give 0; a value beyond 32 bits is held at the nearest limit.
-int32_t decimalValue(const std::string& token) {
-  size_t at = token.find_first_not_of(" \t");
-  if (at == std::string::npos) return 0;
-  const bool negative = token[at] == '-';
-  if (token[at] == '-' || token[at] == '+') ++at;
-  int64_t value = 0;
-  for (; at < token.size() && std::isdigit(static_cast<unsigned char>(token[at])); ++at) {
-    if (value <= INT32_MAX) value = value * 10 + (token[at] - '0');
-  }
-  if (negative) value = -value;
-  if (value > INT32_MAX) return INT32_MAX;
-  if (value < INT32_MIN) return INT32_MIN;
-  return int32_t(value);
-}
-
-// An optional sign followed by digits only.
-bool isWholeNumber(const std::string& token) {
-  const size_t first = (!token.empty() && (token[0] == '-' || token[0] == '+')) ? 1 : 0;
-  if (first == token.size()) return false;
-  for (size_t at = first; at < token.size(); ++at) {
-    if (!std::isdigit(static_cast<unsigned char>(token[at]))) return false;
-  }
-  return true;
-}
-
 const char* pendingOptionName() {
   if (pendingNumber == PENDING_HASH) return "hash";
   if (pendingSwitch == PENDING_OWNBOOK) return "ownbook";
@@ -168,6 +141,30 @@ void takeSwitch(const std::string& token) {
 }
 
 }  // namespace
+
+int32_t decimalValue(const std::string& token) {
+  size_t at = token.find_first_not_of(" \t");
+  if (at == std::string::npos) return 0;
+  const bool negative = token[at] == '-';
+  if (token[at] == '-' || token[at] == '+') ++at;
+  int64_t value = 0;
+  for (; at < token.size() && std::isdigit(static_cast<unsigned char>(token[at])); ++at) {
+    if (value <= INT32_MAX) value = value * 10 + (token[at] - '0');
+  }
+  if (negative) value = -value;
+  if (value > INT32_MAX) return INT32_MAX;
+  if (value < INT32_MIN) return INT32_MIN;
+  return int32_t(value);
+}
+
+bool isWholeNumber(const std::string& token) {
+  const size_t first = (!token.empty() && (token[0] == '-' || token[0] == '+')) ? 1 : 0;
+  if (first == token.size()) return false;
+  for (size_t at = first; at < token.size(); ++at) {
+    if (!std::isdigit(static_cast<unsigned char>(token[at]))) return false;
+  }
+  return true;
+}
 
 bool sameWord(const std::string& token, const char* word) { return ::strcasecmp(token.c_str(), word) == 0; }
 

@@ -1,6 +1,7 @@
 // The argument words of a command and the values that follow them (inside the parser).
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace uci {
@@ -17,6 +18,13 @@ void dropPendingValue();
 
 // Sends the "info string" line of an option ignored for its missing or malformed value.
 void reportIgnoredOption(const std::string& option, const std::string& value);
+
+// The token as a decimal integer: leading blanks and a sign allowed, reading stops at the
+// first non-digit, no digits give 0; a value beyond 32 bits is held at the nearest limit.
+int32_t decimalValue(const std::string& token);
+
+// True for an optional sign followed by digits only.
+bool isWholeNumber(const std::string& token);
 
 // True when the texts are equal ignoring case.
 bool sameWord(const std::string& token, const char* word);

@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <new>
 
+#include "board/perft.h"
 #include "search/state.h"
 #include "shell/game.h"
 #include "shell/input_reader.h"
@@ -104,11 +105,20 @@ void ponderhitCommand() {
   ponderHitSeen = 1;
 }
 
-// go perft <depth>: runs at once on the position and is no search request.
+// go perft <depth>: counts at once on the position; it is no search request.
 void perftCommand() {
   const std::string& depthToken = tokenAt(tokenIndex + 2);
   tokenIndex = int16_t(tokenIndex + 2);
-  (void)depthToken;  // TODO(lands with board): board::perft
+  const int32_t depth = isWholeNumber(depthToken) ? decimalValue(depthToken) : 0;
+  // Perft plays below the root at ply 1, so the per-ply records bound its depth.
+  if (depth < 1 || depth > board::MAX_SEARCH_PLY - 1) {
+    shell::error(("\nProfondeur de perft invalide : " + depthToken).c_str());
+    return;
+  }
+  std::string out;
+  board::perftDivide(depth, out);
+  shell::writeOut(out.c_str());
+  shell::flushOut();
 }
 
 // Rule for a token while the line has no command word yet; false when it is none.

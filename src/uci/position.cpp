@@ -1,30 +1,235 @@
 // The position command: the game rebuilt from its start position and its moves.
-#include "uci/state.h"
+#include <cctype>
+#include <cstdlib>
+#include <cstring>
+#include <string>
 
+#include "board/fen.h"
+#include "board/legal_moves.h"
+#include "board/make_move.h"
+#include "board/perft.h"
+#include "board/pst.h"
+#include "board/refresh.h"
+#include "board/setup.h"
+#include "eval/evaluate.h"
+#include "eval/pawns.h"
+#include "records/book.h"
+#include "search/state.h"
 #include "shell/game.h"
+#include "shell/output.h"
+#include "uci/arguments.h"
+#include "uci/state.h"
 
 namespace uci {
 
 namespace {
 
-// The coordinate text of a promotion piece, from its internal letter.
-char promotionChar(uint8_t letter) {
-  switch (letter) {
-    case board::QUEEN: return 'q';
-    case board::ROOK: return 'r';
-    case board::BISHOP: return 'b';
-    case board::KNIGHT: return 'n';
-    default: return '?';
+constexpr int16_t BOOK_LAST_PLY = 50;   // from this game ply on the book is not consulted
+constexpr int8_t E1 = 51, G1 = 71, C1 = 31, E8 = 58, G8 = 78, C8 = 38;
+constexpr int WHITE_EN_PASSANT_RANK = 6;   // the rank a pawn of each colour takes en passant on
+constexpr int BLACK_EN_PASSANT_RANK = 3;
+
+// A move token read as coordinates: two squares and the internal promotion letter (0 none).
+struct CoordinateMove {
+  int8_t from;
+  int8_t to;
+  uint8_t promo;
+};
+
+// The internal promotion letter of a coordinate letter (q, r, b, n), 0 for any other.
+uint8_t promotionLetter(char c) {
+  switch (std::tolower(static_cast<unsigned char>(c))) {
+    case 'q': return board::QUEEN;
+    case 'r': return board::ROOK;
+    case 'b': return board::BISHOP;
+    case 'n': return board::KNIGHT;
+    default: return 0;
   }
 }
 
-bool isPlayable(int8_t square) {
+bool isPlayable(int square) {
   return square >= board::FIRST_SQUARE && square <= board::LAST_SQUARE && square % 10 >= 1 && square % 10 <= 8;
 }
 
-void appendSquare(std::string& text, int8_t square) {
-  text.push_back(char('a' + square / 10 - 1));
-  text.push_back(char('0' + square % 10));
+// The square of a file letter and a rank digit, 0 when they name none.
+int8_t readSquare(char fileLetter, char rankDigit) {
+  const int file = std::tolower(static_cast<unsigned char>(fileLetter)) - 'a' + 1;
+  const int rank = rankDigit - '0';
+  if (file < 1 || file > 8 || rank < 1 || rank > 8) return 0;
+  return int8_t(10 * file + rank);
+}
+
+// Reads a token of four characters, or five with a promotion letter; false when malformed.
+bool readCoordinateMove(const std::string& token, CoordinateMove& move) {
+  if (token.size() != 4 && token.size() != 5) return false;
+  move.from = readSquare(token[0], token[1]);
+  move.to = readSquare(token[2], token[3]);
+  move.promo = token.size() == 5 ? promotionLetter(token[4]) : 0;
+  return move.from != 0 && move.to != 0 && (token.size() == 4 || move.promo != 0);
+}
+
+// The legal move of the game position that the coordinates name; false when there is none.
+bool findLegalMove(const CoordinateMove& move, board::MoveEntry& found) {
+  bool seen = false;
+  board::forEachLegalMove(shell::lastGameMove, [&](const board::MoveEntry& entry) {
+    const board::MoveRecord& record = *entry.move;
+    if (seen || record.from != move.from || record.to != move.to || record.promo != move.promo) return;
+    found = entry;
+    seen = true;
+  });
+  return seen;
+}
+
+void reportBadMove(const std::string& token, int place) {
+  const std::string message = "\nCoup illegal ou mal forme : " + token + " (coup " + std::to_string(place) + ")";
+  shell::error(message.c_str());
+}
+
+// Makes room for gameRecord[gamePly + 1]; false (reported) when the record cannot grow.
+bool roomForNextPly() {
+  if (shell::gameRecord != nullptr && shell::gamePly < shell::gameRecordCapacity) return true;
+  shell::GameMoveRecord* grown = nullptr;
+  const size_t kept = size_t(shell::gameRecordCapacity) + 2;
+  const size_t entries = kept + shell::GAME_RECORD_GROWTH;
+  // The capacity is counted in 16 bits.
+  if (shell::gameRecord != nullptr && shell::gameRecordCapacity <= INT16_MAX - shell::GAME_RECORD_GROWTH) {
+    grown = static_cast<shell::GameMoveRecord*>(std::realloc(shell::gameRecord, entries * sizeof(shell::GameMoveRecord)));
+  }
+  if (grown == nullptr) {
+    shell::error("\nErreur C_103 - Echec calloc");
+    return false;
+  }
+  std::memset(static_cast<void*>(grown + kept), 0, (entries - kept) * sizeof(shell::GameMoveRecord));
+  shell::gameRecord = grown;
+  shell::gameRecordCapacity = int16_t(shell::gameRecordCapacity + shell::GAME_RECORD_GROWTH);
+  return true;
+}
+
+// Steps 2 to 6 of a move: the record entry of the move, read from the board before it is made.
+void describeMove(shell::GameMoveRecord& entry, const CoordinateMove& move) {
+  const board::SquareRecord& origin = board::board[move.from];
+  const board::SquareRecord& target = board::board[move.to];
+  entry.from = move.from;
+  entry.to = move.to;
+  entry.special = board::SPECIAL_NONE;
+  entry.promo = 0;
+  entry.capLetter = 0;
+  entry.capSlot = board::NO_SLOT;
+  entry.mark = shell::MARK_NONE;
+  entry.mover = origin.slot;
+  // Castling is given as the king's move.
+  if (origin.occupant == board::KING) {
+    if (move.from == E1 && move.to == G1) entry.special = board::CASTLE_WHITE_KING;
+    if (move.from == E1 && move.to == C1) entry.special = board::CASTLE_WHITE_QUEEN;
+    if (move.from == E8 && move.to == G8) entry.special = board::CASTLE_BLACK_KING;
+    if (move.from == E8 && move.to == C8) entry.special = board::CASTLE_BLACK_QUEEN;
+  }
+  if (target.occupant != 0) {
+    entry.capLetter = target.occupant;
+    entry.capSlot = target.slot;
+  }
+  // En passant: a pawn moving to an empty square of its en passant rank with an enemy pawn
+  // just behind that square.
+  if (origin.occupant == board::PAWN && target.occupant == 0) {
+    const int epRank = origin.colour > 0 ? WHITE_EN_PASSANT_RANK : BLACK_EN_PASSANT_RANK;
+    const board::SquareRecord& behind = board::board[move.to - origin.colour];
+    if (move.to % 10 == epRank && behind.occupant == board::PAWN && behind.colour == -origin.colour) {
+      entry.special = board::EN_PASSANT;
+      entry.capLetter = board::PAWN;
+      entry.capSlot = behind.slot;
+    }
+  }
+  if (move.promo != 0) {
+    entry.special = board::PROMOTION;
+    entry.promo = move.promo;
+  }
+}
+
+// Step 10: the move becomes the last move of the game, its record copied whole.
+void noteLastGameMove(const shell::GameMoveRecord& entry, const board::MoveRecord& legal) {
+  board::MoveRecord& record = shell::lastGameMoveRecord;
+  record = legal;
+  record.from = entry.from;
+  record.to = entry.to;
+  record.special = entry.special;
+  record.promo = entry.promo;
+  record.mover = entry.mover;
+  record.capLetter = entry.capLetter;
+  record.capSlot = entry.capSlot;
+  shell::lastGameMove = board::MoveEntry{board::KIND_PLAYED, entry.mover, entry.capLetter, entry.capSlot, &record};
+}
+
+// Step 11: the fifty-move base and the repetition history, which holds the plies since that
+// base while they fit; later ones are not kept.
+void noteHistory(const shell::GameMoveRecord& entry) {
+  const board::SquareRecord& arrival = board::board[entry.to];
+  const bool irreversible = board::pieceList[entry.mover].letter == board::PAWN || entry.special == board::PROMOTION ||
+                            (entry.capLetter != 0 && entry.capLetter != uint8_t(board::NO_SLOT));
+  if (irreversible) shell::historyBase = shell::gamePly;
+  board::plyRecords[0].lastIrreversiblePly = shell::historyBase;
+  const int index = shell::gamePly - shell::historyBase;
+  if (index < 0 || index >= shell::GAME_HISTORY_SIZE) return;
+  shell::RepetitionEntry& written = shell::gameHistory[index];
+  written.from = entry.from;
+  written.to = entry.to;
+  written.letter = arrival.occupant;
+  written.sign = arrival.colour;
+  shell::historyCursor = &written;
+  if (index + 1 < shell::GAME_HISTORY_SIZE) {
+    shell::gameHistory[index + 1].from = shell::HISTORY_END;
+    shell::gameHistory[index + 1].to = shell::HISTORY_END;
+  }
+}
+
+// Plays one token of the move list; false (reported) when it is no legal move in coordinates
+// or the game record cannot hold it.
+bool playMoveToken(const std::string& token, int place) {
+  CoordinateMove move{};
+  board::MoveEntry legal{};
+  if (!readCoordinateMove(token, move) || !findLegalMove(move, legal)) {
+    reportBadMove(token, place);
+    return false;
+  }
+  if (!roomForNextPly()) return false;
+  ++shell::gamePly;
+  shell::GameMoveRecord& entry = shell::gameRecord[shell::gamePly];
+  describeMove(entry, move);
+  board::updateCastling(entry.mover, entry.from, entry.to);
+  board::makeMove(entry.mover, entry.from, entry.to, entry.special, entry.promo, 1);
+  // The position reached is made whole, as the main loop does, so that the next token is
+  // checked against its moves and the check state below is its own.
+  eval::pawnStructure();
+  board::refreshAll();
+  board::regenList[0][0] = 0;
+  const int realPly = board::setupPly + shell::gamePly;
+  entry.ply = shell::gamePly;
+  entry.moveNumber = int16_t((realPly + 1) / 2);
+  entry.colour = realPly % 2 == 1 ? 1 : 2;
+  entry.checkInfo = board::inCheck[0];
+  // TODO(lands with records): records::recordMoveText();
+  noteLastGameMove(entry, *legal.move);
+  noteHistory(entry);
+  return true;
+}
+
+// Step 2: the start position of the command; false (reported) when its FEN is refused.
+bool setUpStart(int& firstMove) {
+  int at = 0;
+  while (at < tokenCount && !sameWord(tokens[size_t(at)], "startpos") && !sameWord(tokens[size_t(at)], "fen")) ++at;
+  if (at == tokenCount) return false;
+  if (sameWord(tokens[size_t(at)], "startpos")) {
+    board::installStandardPosition();
+    board::setupPosition();
+    firstMove = at + 1;
+    return true;
+  }
+  std::string fen;
+  for (++at; at < tokenCount && !sameWord(tokens[size_t(at)], "moves"); ++at) {
+    if (!fen.empty()) fen += ' ';
+    fen += tokens[size_t(at)];
+  }
+  firstMove = at;
+  return board::setupFromFen(fen.c_str());
 }
 
 }  // namespace
@@ -33,15 +238,55 @@ std::string moveText(const board::MoveEntry& entry) {
   const board::MoveRecord* record = entry.move;
   // UCI's null move stands for an entry that holds no move.
   if (record == nullptr || !isPlayable(record->from) || !isPlayable(record->to)) return "0000";
-  std::string text;
-  appendSquare(text, record->from);
-  appendSquare(text, record->to);
-  if (record->special == board::PROMOTION) text.push_back(promotionChar(record->promo));
-  return text;
+  return board::moveText(*record);
 }
 
 void applyPosition() {
   positionPending = 0;
+  // A refused FEN changes nothing.
+  const int16_t gamePlyBefore = shell::gamePly;
+  int firstMove = 0;
+  if (!setUpStart(firstMove)) return;
+  // 1.
+  previousGamePly = gamePlyBefore;
+  // TODO(lands with records): ownBookSaved = records::ownBookActive;
+  shell::gamePly = 0;
+  // 3.
+  for (int at = firstMove, place = 1; at < tokenCount; ++at) {
+    const std::string& token = tokens[size_t(at)];
+    if (sameWord(token, "moves") || sameWord(token, "startpos")) continue;
+    if (!playMoveToken(token, place++)) break;
+  }
+  board::PlyRecord& root = board::plyRecords[0];
+  // 4.
+  if (shell::gamePly <= 2) {
+    board::tablesCastleSum[0] = root.castleSum[0];
+    board::tablesCastleSum[1] = root.castleSum[1];
+    board::endgameTables = 0;
+    board::buildTables();
+    board::fillSquareValues();
+    board::fillMoveGains();
+  }
+  // 5.
+  board::refreshAll();
+  board::regenList[0][0] = 0;
+  records::prepareBookMoves();
+  board::updateTables();
+  eval::pawnStructure();
+  board::plyRecords[1] = root;
+  // 6.
+  search::referenceScore = search::lastScore = 0;  // TODO(lands with eval): eval::evaluate(0)
+  const int32_t sign = 2 * board::sideToMove - 1;
+  search::plyMaterial[0] = search::plyMaterial[1] = root.E_materiel * sign;
+  eval::expectedMaterialGain = 0;
+  // 7. The book is left at ply 50, and never consulted after a set-up of another position.
+  // TODO(lands with records): the book switch
+  (void)BOOK_LAST_PLY;
+  // 8.
+  if (goReceived) {
+    // TODO(lands with records): shell::pgnFile = records::writeGameFile(...);
+  }
+  // 9.
   shell::newPosition = 1;
 }
 

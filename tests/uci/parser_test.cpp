@@ -9,9 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "board/fen.h"
+#include "board/setup.h"
 #include "search/state.h"
 #include "shell/game.h"
 #include "shell/input_reader.h"
+#include "shell/startup.h"
 #include "uci/opponent.h"
 #include "uci/settings.h"
 #include "uci/state.h"
@@ -237,8 +240,11 @@ TEST_F(Parser, LongLinesKeepEveryTokenAndSeparatorRunsMakeNoEmptyTokens) {
 // Polls through a reader on a pipe, as the engine polls standard input.
 class PollOnPipe : public Parser {
  protected:
+  static void SetUpTestSuite() { shell::buildTables(); }
   void SetUp() override {
     Parser::SetUp();
+    board::installStandardPosition();
+    board::setupPosition();
     ASSERT_EQ(::pipe(ends), 0);
     reader = std::make_unique<shell::InputReader>(ends[0]);
     saved = shell::inputReader;
@@ -279,6 +285,8 @@ TEST_F(PollOnPipe, APositionDuringASearchWaitsForThePollBetweenSearches) {
   EXPECT_EQ(poll(uci::POLL_WAITING), "readyok\n") << "the position first, then the line";
   EXPECT_EQ(uci::positionPending, 0);
   EXPECT_EQ(shell::newPosition, 1);
+  EXPECT_EQ(shell::gamePly, 1);
+  EXPECT_EQ(board::positionFen(), "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1");
 }
 
 TEST(MoveText, CoordinatesWithThePromotionLetterInLowerCase) {

@@ -1,0 +1,142 @@
+// The position command: the game rebuilt from startpos or a FEN and a list of moves, each move
+// checked before it is made.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "board/fen.h"
+#include "board/make_move.h"
+#include "board/refresh.h"
+#include "board/setup.h"
+#include "search/state.h"
+#include "shell/game.h"
+#include "shell/startup.h"
+#include "uci/settings.h"
+#include "uci/state.h"
+#include "support/capture.h"
+
+using testing_support::captureStdout;
+
+namespace {
+
+constexpr const char* START_FEN = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
+
+class Position : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { shell::buildTables(); }
+  void SetUp() override {
+    uci::giveStartValues();
+    uci::goReceived = 0;
+    board::installStandardPosition();
+    board::setupPosition();
+    shell::newPosition = 0;
+  }
+  // Dispatches a line as poll does and returns what it wrote.
+  static std::string dispatch(const std::string& line) {
+    return captureStdout([&] {
+      uci::inputLine = line;
+      uci::lowerCaseLine(uci::inputLine);
+      uci::dispatchLine(uci::POLL_WAITING);
+    });
+  }
+  testing_support::InTempDir here;   // messages also go to the log
+};
+
+TEST_F(Position, StartposWithMovesRebuildsTheGame) {
+  EXPECT_EQ(dispatch("position startpos moves e2e4 e7e5 g1f3"), "");
+  EXPECT_EQ(board::positionFen(), "rnbqkbnr/pppp1ppp/8/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R b KQkq - 1 2");
+  EXPECT_EQ(shell::gamePly, 3);
+  EXPECT_EQ(shell::newPosition, 1);
+  const shell::GameMoveRecord& knight = shell::gameRecord[3];
+  EXPECT_EQ(knight.ply, 3);
+  EXPECT_EQ(knight.moveNumber, 2);
+  EXPECT_EQ(knight.colour, 1);
+  EXPECT_EQ(knight.from, 71);
+  EXPECT_EQ(knight.to, 63);
+  EXPECT_EQ(knight.mover, 12) << "the g1 knight's slot";
+  EXPECT_EQ(knight.capSlot, board::NO_SLOT);
+  EXPECT_EQ(shell::gameRecord[2].colour, 2);
+  EXPECT_EQ(shell::historyBase, 2) << "e7e5 was the last pawn move";
+  EXPECT_EQ(board::plyRecords[0].lastIrreversiblePly, 2);
+  const shell::RepetitionEntry& entry = shell::gameHistory[1];
+  EXPECT_EQ(entry.from, 71);
+  EXPECT_EQ(entry.to, 63);
+  EXPECT_EQ(entry.letter, board::KNIGHT);
+  EXPECT_EQ(entry.sign, 1);
+  EXPECT_EQ(shell::gameHistory[2].to, shell::HISTORY_END);
+
+  dispatch("position startpos");
+  EXPECT_EQ(board::positionFen(), START_FEN) << "every command starts again from its start";
+  EXPECT_EQ(shell::gamePly, 0);
+}
+
+TEST_F(Position, SpecialMovesAreRecognisedFromTheBoard) {
+  struct Case {
+    const char* line;
+    int ply;
+    int8_t special;
+    uint8_t promo;
+    uint8_t capLetter;
+    const char* fen;
+  };
+  const Case cases[] = {
+      {"position fen 8/4P2k/8/8/8/8/8/4K3 w - - 0 1 moves e7e8q", 1, board::PROMOTION, board::QUEEN, 0,
+       "4Q3/7k/8/8/8/8/8/4K3 b - - 0 1"},
+      {"position fen 3r3k/4P3/8/8/8/8/8/4K3 w - - 0 1 moves e7d8n", 1, board::PROMOTION, board::KNIGHT, board::ROOK,
+       "3N3k/8/8/8/8/8/8/4K3 b - - 0 1"},
+      {"position startpos moves a2a3 d7d5 a3a4 d5d4 e2e4 d4e3", 6, board::EN_PASSANT, 0, board::PAWN,
+       "rnbqkbnr/ppp1pppp/8/8/P7/4p3/1PPP1PPP/RNBQKBNR w KQkq - 0 4"},
+      {"position startpos moves e2e4 e7e5 g1f3 b8c6 f1c4 f8c5 e1g1", 7, board::CASTLE_WHITE_KING, 0, 0,
+       "r1bqk1nr/pppp1ppp/2n5/2b1p3/2B1P3/5N2/PPPP1PPP/RNBQ1RK1 b kq - 5 4"},
+      {"position fen r3k3/8/8/8/8/8/8/4K3 b q - 0 1 moves e8c8", 1, board::CASTLE_BLACK_QUEEN, 0, 0,
+       "2kr4/8/8/8/8/8/8/4K3 w - - 1 2"},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    EXPECT_EQ(dispatch(c.line), "") << c.line;
+    ASSERT_EQ(shell::gamePly, c.ply) << c.line;
+    const shell::GameMoveRecord& last = shell::gameRecord[c.ply];
+    EXPECT_EQ(last.special, c.special) << c.line;
+    EXPECT_EQ(last.promo, c.promo) << c.line;
+    EXPECT_EQ(last.capLetter, c.capLetter) << c.line;
+    EXPECT_EQ(board::positionFen(), c.fen) << c.line;
+  }
+}
+
+TEST_F(Position, TheFirstBadMoveTokenEndsTheListAndIsNamed) {
+  struct Case {
+    std::string line;
+    const char* token;
+    int place;
+    const char* fen;   // the position at the last legal move
+  };
+  const char* afterE4 = "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1";
+  const std::string pawnOnE7 = "position fen 8/4P2k/8/8/8/8/8/4K3 w - - 0 1 moves ";
+  const char* pawnFen = "8/4P2k/8/8/8/8/8/4K3 w - - 0 1";
+  const Case cases[] = {
+      {"position startpos moves e2e5", "e2e5", 1, START_FEN},                 // not legal
+      {"position startpos moves e2e4 e7", "e7", 2, afterE4},                 // too short
+      {"position startpos moves e2e4 e7e5e", "e7e5e", 2, afterE4},           // unknown letter
+      {"position startpos moves e2e4 i7i5", "i7i5", 2, afterE4},             // no such square
+      {"position startpos moves e2e4 e7e9", "e7e9", 2, afterE4},
+      {"position startpos moves e2e4 e2e4", "e2e4", 2, afterE4},             // nothing on e2
+      {"position startpos moves e2e4 d2d4", "d2d4", 2, afterE4},             // not the side to move
+      {"position startpos moves e2e4q", "e2e4q", 1, START_FEN},              // does not promote
+      {"position startpos moves e1g1 e2e4", "e1g1", 1, START_FEN},           // castling through pieces
+      {pawnOnE7 + "e7e8", "e7e8", 1, pawnFen},                               // promotion letter missing
+      {pawnOnE7 + "e7e8k", "e7e8k", 1, pawnFen},                             // no such promotion
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    const std::string expected =
+        "info string Coup illegal ou mal forme : " + std::string(c.token) + " (coup " + std::to_string(c.place) + ")\n";
+    EXPECT_EQ(dispatch(c.line + " g1f3 go wtime 5000"), expected) << c.line;
+    EXPECT_EQ(board::positionFen(), c.fen) << c.line;
+    EXPECT_EQ(shell::gamePly, c.place - 1) << c.line;
+    EXPECT_EQ(shell::newPosition, 1) << "the legal moves stand: " << c.line;
+    EXPECT_EQ(uci::clockTime[board::WHITE], 5) << "the rest of the line stands: " << c.line;
+  }
+}
+
+}  // namespace
