@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "board/board_support.h"
 #include "board/fen.h"
+#include "board/perft.h"
 #include "board/make_move.h"
 #include "board/refresh.h"
 #include "board/setup.h"
@@ -15,6 +17,7 @@
 #include "uci/settings.h"
 #include "uci/state.h"
 #include "support/capture.h"
+#include "support/engine_process.h"
 
 using testing_support::captureStdout;
 
@@ -137,6 +140,94 @@ TEST_F(Position, TheFirstBadMoveTokenEndsTheListAndIsNamed) {
     EXPECT_EQ(shell::newPosition, 1) << "the legal moves stand: " << c.line;
     EXPECT_EQ(uci::clockTime[board::WHITE], 5) << "the rest of the line stands: " << c.line;
   }
+}
+
+TEST_F(Position, ARefusedFenChangesNothing) {
+  dispatch("position startpos moves e2e4");
+  const std::string before = board::positionFen();
+  for (const char* line : {"position fen rnbqkbnr/ppp/8 w - - 0 1 moves e7e5", "position fen", "position fen moves e7e5"}) {
+    shell::newPosition = 0;
+    const std::string output = dispatch(line);
+    EXPECT_EQ(output.rfind("info string FEN refus\xE9""e : ", 0), 0u) << line << ": " << output;
+    EXPECT_EQ(board::positionFen(), before) << line;
+    EXPECT_EQ(shell::gamePly, 1) << line;
+    EXPECT_EQ(shell::newPosition, 0) << line;
+  }
+}
+
+// More reversible plies than the repetition history holds: the history is bounded, the game
+// record is not.
+TEST_F(Position, ReversiblePliesBeyondTheHistoryAreAllPlayed) {
+  std::string line = "position fen 7k/8/8/8/8/8/8/K7 w - - 100 1 moves";
+  for (int i = 0; i < 15; ++i) line += " a1b1 h8g8 b1a1 g8h8";
+  EXPECT_EQ(dispatch(line), "");
+  EXPECT_EQ(shell::gamePly, 60);
+  EXPECT_EQ(board::positionFen(), "7k/8/8/8/8/8/8/K7 w - - 160 31");
+  EXPECT_EQ(shell::gameRecord[60].moveNumber, 30);
+  EXPECT_EQ(shell::gameRecord[60].colour, 2);
+}
+
+// A game of the given length played by legal moves chosen by a fixed generator, never into a
+// position without a legal move; returns its moves and leaves the board at its end.
+std::vector<std::string> randomGame(int plies, uint32_t seed) {
+  std::vector<std::string> moves;
+  while (int(moves.size()) < plies) {
+    std::vector<std::string> candidates = board_test::legalMoveTexts();
+    std::string chosen;
+    for (size_t left = candidates.size(); left > 0 && chosen.empty(); --left) {
+      seed = seed * 1103515245u + 12345u;
+      const size_t pick = (seed >> 16) % left;
+      std::swap(candidates[pick], candidates[left - 1]);
+      board_test::SearchLine line;
+      if (line.play(candidates[left - 1]) && !line.legalMoves().empty()) chosen = candidates[left - 1];
+    }
+    if (chosen.empty() || !board_test::playGameMove(chosen)) break;
+    moves.push_back(chosen);
+  }
+  return moves;
+}
+
+std::string joined(const std::vector<std::string>& moves) {
+  std::string text;
+  for (const std::string& move : moves) text += " " + move;
+  return text;
+}
+
+TEST_F(Position, AThousandPlyGameIsAppliedWhole) {
+  const std::vector<std::string> moves = randomGame(1000, 7);
+  ASSERT_EQ(moves.size(), 1000u);
+  const std::string endFen = board::positionFen();
+  const std::string line = "position startpos moves" + joined(moves);
+  ASSERT_GT(line.size(), 4000u);
+
+  SetUp();
+  EXPECT_EQ(dispatch(line), "");
+  EXPECT_EQ(shell::gamePly, 1000);
+  EXPECT_EQ(board::positionFen(), endFen);
+  EXPECT_GE(shell::gameRecordCapacity, 1000);
+  for (int ply : {1, 500, 501, 1000}) {
+    const shell::GameMoveRecord& entry = shell::gameRecord[ply];
+    EXPECT_EQ(entry.ply, ply);
+    EXPECT_EQ(board::squareText(entry.from) + board::squareText(entry.to), moves[size_t(ply - 1)].substr(0, 4));
+  }
+}
+
+// The same game through the engine, given before the first "isready", counted by go perft.
+TEST_F(Position, AThousandPlyLineReachesTheEngineWhole) {
+  const std::vector<std::string> moves = randomGame(1000, 11);
+  ASSERT_EQ(moves.size(), 1000u);
+  const std::string nodes = "Nodes searched: " + std::to_string(board::perft(2));
+
+  testing_support::EngineProcess engine;
+  engine.sendLine("uci");
+  ASSERT_FALSE(engine.readUntil("uciok").empty());
+  engine.sendLine("position startpos moves" + joined(moves));
+  engine.sendLine("go perft 2");
+  engine.sendLine("isready");
+  EXPECT_FALSE(engine.readUntil(nodes).empty()) << "expected " << nodes;
+  EXPECT_FALSE(engine.readUntil("readyok").empty());
+  engine.sendLine("quit");
+  EXPECT_EQ(engine.waitExit(), 0);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The protocol through the real binary, as a GUI speaks it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,23 @@ TEST(Session, QuitEndsTheEngineWithStatusZero) {
   handshake(engine);
   engine.send("isready\nquit\n");
   EXPECT_EQ(linesUntilReady(engine), std::vector<std::string>{"readyok"});
+  EXPECT_EQ(engine.waitExit(), 0);
+}
+
+TEST(Session, APositionFromAFenIsCountedByGoPerft) {
+  EngineProcess engine;
+  handshake(engine);
+  engine.sendLine("position fen 4k3/8/8/8/8/8/8/4K2R w K - 0 1 moves e1g1");
+  engine.sendLine("go perft 1");
+  std::vector<std::string> lines = engine.readUntil("Nodes searched: 3");
+  std::sort(lines.begin(), lines.end());
+  EXPECT_EQ(lines, (std::vector<std::string>{"", "Nodes searched: 3", "e8d7: 1", "e8d8: 1", "e8e7: 1"}))
+      << "the rook on f1 guards f7 and f8";
+  engine.send("go perft 0\ngo perft deep\nisready\n");
+  EXPECT_EQ(linesUntilReady(engine), (std::vector<std::string>{"info string Profondeur de perft invalide : 0",
+                                                                "info string Profondeur de perft invalide : deep",
+                                                                "readyok"}));
+  engine.sendLine("quit");
   EXPECT_EQ(engine.waitExit(), 0);
 }
 
