@@ -306,9 +306,11 @@ void poll(int8_t context) {
 }
 
 void quit() {
-  // TODO(lands with records, board, hash): free the book, the move table and the hash tables.
+  // TODO(lands with records, hash): free the book and the hash tables.
   std::free(shell::gameRecord);
   shell::gameRecord = nullptr;
+  std::free(board::moveTable);
+  board::moveTable = nullptr;
   freeTokens();
   shell::endProcess(0);
 }

@@ -11,6 +11,7 @@
 #include "board/pst.h"
 #include "board/refresh.h"
 #include "board/setup.h"
+#include "board/squares.h"
 #include "eval/evaluate.h"
 #include "eval/pawns.h"
 #include "records/book.h"
@@ -47,16 +48,12 @@ uint8_t promotionLetter(char c) {
   }
 }
 
-bool isPlayable(int square) {
-  return square >= board::FIRST_SQUARE && square <= board::LAST_SQUARE && square % 10 >= 1 && square % 10 <= 8;
-}
-
 // The square of a file letter and a rank digit, 0 when they name none.
 int8_t readSquare(char fileLetter, char rankDigit) {
   const int file = std::tolower(static_cast<unsigned char>(fileLetter)) - 'a' + 1;
   const int rank = rankDigit - '0';
-  if (file < 1 || file > 8 || rank < 1 || rank > 8) return 0;
-  return int8_t(10 * file + rank);
+  if (file < 1 || file > board::FILES || rank < 1 || rank > board::RANKS) return 0;
+  return board::squareAt(file, rank);
 }
 
 // Reads a token of four characters, or five with a promotion letter; false when malformed.
@@ -133,7 +130,7 @@ void describeMove(shell::GameMoveRecord& entry, const CoordinateMove& move) {
   if (origin.occupant == board::PAWN && target.occupant == 0) {
     const int epRank = origin.colour > 0 ? WHITE_EN_PASSANT_RANK : BLACK_EN_PASSANT_RANK;
     const board::SquareRecord& behind = board::board[move.to - origin.colour];
-    if (move.to % 10 == epRank && behind.occupant == board::PAWN && behind.colour == -origin.colour) {
+    if (board::rankOf(move.to) == epRank && behind.occupant == board::PAWN && behind.colour == -origin.colour) {
       entry.special = board::EN_PASSANT;
       entry.capLetter = board::PAWN;
       entry.capSlot = behind.slot;
@@ -237,19 +234,20 @@ bool setUpStart(int& firstMove) {
 std::string moveText(const board::MoveEntry& entry) {
   const board::MoveRecord* record = entry.move;
   // UCI's null move stands for an entry that holds no move.
-  if (record == nullptr || !isPlayable(record->from) || !isPlayable(record->to)) return "0000";
+  if (record == nullptr || !board::isPlayable(record->from) || !board::isPlayable(record->to)) return "0000";
   return board::moveText(*record);
 }
 
 void applyPosition() {
   positionPending = 0;
-  // A refused FEN changes nothing.
+  // 1. Taken before the set-up, kept only once it succeeds: a refused FEN changes nothing.
   const int16_t gamePlyBefore = shell::gamePly;
+  const uint8_t bookBefore = 1;  // TODO(lands with records): records::ownBookActive
+  // 2.
   int firstMove = 0;
   if (!setUpStart(firstMove)) return;
-  // 1.
   previousGamePly = gamePlyBefore;
-  // TODO(lands with records): ownBookSaved = records::ownBookActive;
+  ownBookSaved = bookBefore;
   shell::gamePly = 0;
   // 3.
   for (int at = firstMove, place = 1; at < tokenCount; ++at) {
