@@ -34,7 +34,7 @@ struct TtEntry {
   int32_t score;
   uint32_t move;               // 1 + index of the best move's record in board::moveTable, 0 for none
   int8_t depthLeft;            // ABSOLUTE_DEPTH for an entry stored as absolute
-  uint8_t flags;               // bound << 3 | absolute << 1 | aux
+  uint8_t flags;               // 8 * bound + 2 * absolute + aux
 };
 // A 32-bit move reference instead of a pointer keeps the entry at the size the sizing counts.
 static_assert(sizeof(TtEntry) == ttEntrySize);

@@ -72,7 +72,7 @@ void ttStore(uint64_t key, int32_t score, int8_t depth, uint8_t absolute, uint8_
   slot1.score = score;
   slot1.move = moveReference(move);
   slot1.depthLeft = depthLeft;
-  slot1.flags = uint8_t(bound << BOUND_SHIFT | isAbsolute * ABSOLUTE_MODE | aux);
+  slot1.flags = uint8_t((bound << BOUND_SHIFT) + isAbsolute * ABSOLUTE_MODE + aux);
 }
 
 uint8_t ttProbe(uint64_t key, int8_t depth, uint8_t anyDepth) {
