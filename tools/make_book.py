@@ -78,7 +78,7 @@ TRANSLIT = {"ø": "o", "Ø": "O", "ß": "ss", "æ": "ae", "Æ": "AE",
 
 
 def header_text(eco, name):
-    """ASCII header text: ECO code and name, without the characters the book
+    """ASCII header text: ECO code and name, without the characters the
     book reader treats specially (. [ ] ( ) @) and without colons,
     check signs and runs of blanks."""
     name = "".join(TRANSLIT.get(ch, ch) for ch in name)
