@@ -68,7 +68,8 @@ void sizeHashTables(int32_t ttMB, int32_t pawnMB) {
   ttMask = ttHalf - 1;
   pawnHalf = pawnEntries / 2;
   pawnMask = pawnHalf - 1;
-  // 5.
+  // 5. A table that cannot be had is left null with no entries, and the GUI is told; the engine
+  // runs on without it.
   freeTables();
   generateKeys();
   ttTable = allocateTable<TtEntry>(ttEntries);
