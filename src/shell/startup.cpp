@@ -6,6 +6,7 @@
 
 #include "board/init.h"
 #include "board/setup.h"
+#include "hash/hash.h"
 #include "search/state.h"
 #include "shell/game.h"
 #include "shell/handshake.h"
@@ -20,8 +21,8 @@ namespace shell {
 
 namespace {
 
-constexpr int16_t START_TT_MB = 128;
-constexpr int16_t START_PAWN_MB = 2;
+constexpr int32_t START_TT_MB = 128;
+constexpr int32_t START_PAWN_MB = 2;
 
 // Takes the next line; ends the engine when input has ended with nothing left to take.
 void takeLineOrQuit() {
@@ -71,9 +72,7 @@ void buildTables() {
 // so that a position they bring is not replaced. The steps keep their numbers.
 void initialise() {
   // 1. Hash tables.
-  // TODO(lands with hash): hash::sizeHashTables(START_TT_MB, START_PAWN_MB);
-  (void)START_TT_MB;
-  (void)START_PAWN_MB;
+  hash::sizeHashTables(START_TT_MB, START_PAWN_MB);
   // 2. Settings.
   uci::giveStartValues();
   search::levelMax = search::DEFAULT_LEVEL_MAX;

@@ -7,6 +7,7 @@
 #include <climits>
 #include <cstdint>
 
+#include "hash/hash.h"
 #include "search/state.h"
 #include "shell/output.h"
 #include "uci/settings.h"
@@ -98,10 +99,7 @@ void takeHashValue(const std::string& token) {
     reportIgnoredOption("hash", token);
     return;
   }
-  // The table size is given in 16 bits: a larger request asks for the largest size.
-  const int32_t megabytes = decimalValue(token);
-  const int16_t ttMB = int16_t(megabytes > INT16_MAX ? INT16_MAX : megabytes < INT16_MIN ? INT16_MIN : megabytes);
-  (void)ttMB;  // TODO(lands with hash): hash::sizeHashTables(ttMB, HASH_PAWN_MB);
+  hash::sizeHashTables(decimalValue(token), HASH_PAWN_MB);
 }
 
 void takeNumber(const std::string& token) {

@@ -18,6 +18,7 @@
 #include <new>
 
 #include "board/perft.h"
+#include "hash/hash.h"
 #include "search/state.h"
 #include "shell/game.h"
 #include "shell/input_reader.h"
@@ -306,11 +307,12 @@ void poll(int8_t context) {
 }
 
 void quit() {
-  // TODO(lands with records, hash): free the book and the hash tables.
+  // TODO(lands with records): free the book.
   std::free(shell::gameRecord);
   shell::gameRecord = nullptr;
   std::free(board::moveTable);
   board::moveTable = nullptr;
+  hash::freeHashTables();
   freeTokens();
   shell::endProcess(0);
 }

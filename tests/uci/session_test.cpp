@@ -61,4 +61,24 @@ TEST(Session, APositionFromAFenIsCountedByGoPerft) {
   EXPECT_EQ(engine.waitExit(), 0);
 }
 
+TEST(Session, HashResizesOnlyOnItsOptionAndAnImpossibleSizeLeavesTheEngineRunning) {
+  EngineProcess engine;
+  engine.sendLine("uci");
+  const std::vector<std::string> start = engine.readUntil("uciok");
+  ASSERT_FALSE(start.empty());
+  EXPECT_EQ(start.front(), "info Taille des hash tables : 128");
+  engine.send("setoption name Hash value 64\nucinewgame\nposition startpos moves e2e4\nisready\n");
+  EXPECT_EQ(linesUntilReady(engine), (std::vector<std::string>{"info Taille des hash tables : 64", "readyok"}));
+
+  engine.send("setoption name Hash value 1000000\nisready\n");
+  const std::vector<std::string> lines = linesUntilReady(engine);
+  ASSERT_GE(lines.size(), 2u);
+  EXPECT_EQ(lines.front().rfind("info string ", 0), 0u) << "the failure is told: " << lines.front();
+  EXPECT_EQ(lines.back(), "readyok");
+  engine.sendLine("go perft 1");
+  EXPECT_FALSE(engine.readUntil("Nodes searched: 20").empty()) << "the position of before stands";
+  engine.sendLine("quit");
+  EXPECT_EQ(engine.waitExit(), 0);
+}
+
 }  // namespace
