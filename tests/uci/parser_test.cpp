@@ -289,6 +289,22 @@ TEST_F(PollOnPipe, APositionDuringASearchWaitsForThePollBetweenSearches) {
   EXPECT_EQ(board::positionFen(), "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1");
 }
 
+TEST(StartValues, DepthAverageFollowsWhitesClockForBothSides) {
+  struct Case {
+    double black, white;   // seconds
+    int16_t depth;
+  };
+  const Case cases[] = {{60, 60, 30},     {3000, 300, 30},  {60, 301, 40}, {60, 600, 40},
+                        {60, 601, 44},    {60, 1199, 44},   {60, 1200, 50}, {1200, 60, 30}};
+  for (const Case& c : cases) {
+    uci::clockTime[board::BLACK] = c.black;
+    uci::clockTime[board::WHITE] = c.white;
+    uci::setStartDepthAverage();
+    EXPECT_EQ(uci::depthAverage[board::BLACK], c.depth) << c.black << " " << c.white;
+    EXPECT_EQ(uci::depthAverage[board::WHITE], c.depth) << c.black << " " << c.white;
+  }
+}
+
 TEST(MoveText, CoordinatesWithThePromotionLetterInLowerCase) {
   struct Case {
     int8_t from, to, special;
