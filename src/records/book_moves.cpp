@@ -1,6 +1,8 @@
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
+#include "board/legal_moves.h"
 #include "records/book.h"
 #include "search/state.h"
 #include "shell/game.h"
@@ -17,6 +19,18 @@ constexpr int32_t FIRST_MOVE_TOTAL = 100;
 constexpr int FIRST_RECORDS_SEARCHED = 3;
 
 bool carriesMove(const shell::GameMoveRecord& entry) { return entry.from != 0 && entry.to != 0; }
+
+int8_t letterOn(int8_t square) {
+  return isPlayableSquare(square) ? int8_t(std::abs(bookBoard[size_t(square)])) : 0;
+}
+
+// The text of a listed move on the book board. An en passant capture is given the captured
+// pawn's letter, so that it reads "ed" as in the game record and matches a book's exd6.
+void writeListedText(const board::MoveRecord& move, char* out) {
+  const int8_t captured = move.special == board::EN_PASSANT ? N_PAWN : letterOn(move.to);
+  writeMoveText(move.from, move.to, toEnglishLetter(int8_t(move.promo)), captured, move.special,
+                letterOn(move.from), out, bookBoard);
+}
 
 }  // namespace
 
@@ -38,6 +52,28 @@ void prepareBookMoves() {
   // 2.
   std::memset(bookMoveList, 0, sizeof(bookMoveList));
   std::memset(bookMoveText, 0, sizeof(bookMoveText));
+  // 3. The legal moves of the game position, piece by piece in slot order.
+  const int first = board::sideToMove == board::WHITE ? board::WHITE_FIRST_SLOT : board::BLACK_FIRST_SLOT;
+  const uint8_t checkState = board::inCheck[0];
+  const int8_t kingSlot = board::kingIndex[board::sideToMove];
+  int count = 0;
+  for (int slot = first; slot < first + board::PIECE_SLOTS / 2; ++slot) {
+    const board::PieceEntry& piece = board::pieceList[slot];
+    if (piece.letter == 0) continue;
+    const int8_t pinStep = board::plyRecords[0].pinDir[slot];
+    board::forEachPseudoLegalMove(piece, [&](board::MoveRecord& move) {
+      int8_t flagA = 0;
+      int8_t flagB = 0;
+      if (count >= BOOK_MAX_MOVES) return;
+      if (board::isLegal(move, checkState, kingSlot, pinStep, shell::lastGameMove, flagA, flagB) != 1) {
+        return;
+      }
+      // 4.
+      bookMoveList[count] = &move;
+      if (ownBookActive == 1) writeListedText(move, bookMoveText[count]);
+      ++count;
+    });
+  }
 }
 
 int8_t randomFirstMove() {

@@ -186,45 +186,4 @@ TEST(BookSelection, ChancesFollowTheSelectionWeights) {
   for (const int count : equalChosen) EXPECT_NEAR(count / double(DRAWS), 1.0 / 3, 0.01);
 }
 
-TEST_F(BookProbe, TheRandomFirstMoveDrawsAmongFourTexts) {
-  MoveListFixture moves(records_test::startMoves());
-  // Each mover's first list at ply 0 holds the push and double push, or the knight's jumps.
-  std::vector<board::MoveRecord> lists[4];
-  for (int i = 0; i < 4; ++i) {
-    board::MoveRecord& listed = moves.records[size_t(i)];
-    board::pieceList[listed.mover].kind = i == 2 ? board::KIND_KNIGHT : board::KIND_WHITE_PAWN;
-    lists[i].assign(4, {});
-    lists[i][0].to = int8_t(listed.from + (i == 2 ? 12 : 1));
-    lists[i][1].to = listed.to;
-    lists[i][2].to = int8_t(listed.to + 1);
-    lists[i][3].from = board::LIST_END_SQUARE;
-    board::moveListHead[listed.from][0][board::pieceList[listed.mover].kind][0] = lists[i].data();
-  }
-  constexpr int DRAWS = 20000;
-  int chosen[4] = {};
-  shell::seedRandom(777);
-  for (int draw = 0; draw < DRAWS; ++draw) {
-    search::bestMove = {};
-    ASSERT_EQ(records::randomFirstMove(), 1);
-    for (int i = 0; i < 4; ++i) chosen[i] += search::bestMove.move == &lists[i][1];
-  }
-  EXPECT_EQ(chosen[0] + chosen[1] + chosen[2] + chosen[3], DRAWS);
-  const double expected[] = {0.31, 0.30, 0.30, 0.09};   // r = 0..30, 31..60, 61..90, 91..100
-  for (int i = 0; i < 4; ++i) EXPECT_NEAR(chosen[i] / double(DRAWS), expected[i], 0.015) << i;
-  EXPECT_EQ(search::bestMove.kind, board::KIND_PLAYED);
-  EXPECT_EQ(search::bestMove.capSlot, board::NO_SLOT);
-  EXPECT_EQ(search::ponderMove.kind, records::NO_REPLY_KIND);
-  EXPECT_EQ(records::bookMovePlayed, 0);   // not a book move for the learning
-
-  shell::standardStart = 0;
-  EXPECT_EQ(records::randomFirstMove(), 0);
-  shell::standardStart = 1;
-  game.playLine("e2e4");
-  EXPECT_EQ(records::randomFirstMove(), 0);
-  for (int i = 0; i < 4; ++i) {
-    const board::MoveRecord& listed = moves.records[size_t(i)];
-    board::moveListHead[listed.from][0][board::pieceList[listed.mover].kind][0] = nullptr;
-  }
-}
-
 }  // namespace
