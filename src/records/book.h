@@ -58,7 +58,9 @@ void freeBook();
 // their texts.
 void prepareBookMoves();
 
-// Index of the first listed move whose text equals the given one, or -1.
+// Index of the listed move with the given text, or -1: with exactText the first whose text is
+// the same byte for byte, otherwise the first the same once normalised, else the first that
+// compares equal.
 int findBookMove(const char* text, bool exactText);
 
 // --- Choosing a move ---

@@ -169,11 +169,31 @@ int chooseCandidate(const Candidate* candidates, int count) {
   return count - 1;
 }
 
+// The texts are equal once normalised, without the tolerance of compareMoveText.
+bool sameNormalizedText(const char* a, const char* b) {
+  char left[MOVE_TEXT_SIZE] = {};
+  char right[MOVE_TEXT_SIZE] = {};
+  std::memcpy(left, a, strnlen(a, MOVE_TEXT_CHARS));
+  std::memcpy(right, b, strnlen(b, MOVE_TEXT_CHARS));
+  normalizeMoveText(left);
+  normalizeMoveText(right);
+  return std::strcmp(left, right) == 0;
+}
+
 int findBookMove(const char* text, bool exactText) {
+  if (exactText) {
+    for (int i = 0; i < BOOK_MAX_MOVES && bookMoveList[i] != nullptr; ++i) {
+      if (std::strcmp(bookMoveText[i], text) == 0) return i;
+    }
+    return -1;
+  }
+  // A two-character pawn capture such as "dc" also matches dxc4: a move whose text is the
+  // same as the book's goes before one that only compares equal.
   for (int i = 0; i < BOOK_MAX_MOVES && bookMoveList[i] != nullptr; ++i) {
-    const bool equal = exactText ? std::strcmp(bookMoveText[i], text) == 0
-                                 : compareMoveText(bookMoveText[i], text) == 0;
-    if (equal) return i;
+    if (sameNormalizedText(bookMoveText[i], text)) return i;
+  }
+  for (int i = 0; i < BOOK_MAX_MOVES && bookMoveList[i] != nullptr; ++i) {
+    if (compareMoveText(bookMoveText[i], text) == 0) return i;
   }
   return -1;
 }

@@ -127,6 +127,14 @@ TEST_F(BookProbe, ReadsTheLineEndQuirksAndWeights) {
   EXPECT_EQ(found.weights, (std::vector<int32_t>{30, 30, 5, 30}));
 }
 
+TEST_F(BookProbe, PrefersTheListedMoveWithTheBooksOwnText) {
+  // "dc" (d4xc3, a pawn taking a pawn) also compares equal to the book's dxc4.
+  setBook("[a]\ndxc4\n");
+  MoveListFixture moves({{"d4", "c3", "dc", 3}, {"d5", "c4", "dxc4", 4}});
+  testing_support::captureStdout([] { EXPECT_EQ(records::probeBook(), 1); });
+  EXPECT_EQ(search::bestMove.move, &moves.records[1]);
+}
+
 TEST_F(BookProbe, TakesAtMostTwentyCandidates) {
   std::string book;
   for (int i = 0; i < 30; ++i) {
