@@ -11,15 +11,15 @@
 namespace records {
 
 constexpr const char* BOOK_FILE_NAME = "quillon.txt";
-constexpr int32_t BOOK_MAX_BYTES = 7000000;   // read from the file and kept after normalising
+constexpr int32_t BOOK_MAX_BYTES = 7000000;  // read from the file and kept after normalising
 constexpr int32_t BOOK_DEFAULT_WEIGHT = 30;
 constexpr int32_t BOOK_MAX_WEIGHT = 99;
 constexpr int BOOK_MAX_CANDIDATES = 20;
-constexpr int BOOK_MAX_PLY = 50;               // book games are followed up to this ply
-constexpr int BOOK_PREPARE_MAX_PLY = 52;       // the book board is replayed up to this game ply
-constexpr int BOOK_MAX_MOVES = 128;            // legal moves listed for the game position
-constexpr uint8_t NO_REPLY_KIND = 101;         // ponderMove kind: no reply expected
-constexpr char BOOK_NOT_PROPOSED = '@';        // a move the engine follows but never proposes
+constexpr int BOOK_MAX_PLY = 50;          // book games are followed up to this ply
+constexpr int BOOK_PREPARE_MAX_PLY = 52;  // the book board is replayed up to this game ply
+constexpr int BOOK_MAX_MOVES = 128;       // legal moves listed for the game position
+constexpr uint8_t NO_REPLY_KIND = 101;    // ponderMove kind: no reply expected
+constexpr char BOOK_NOT_PROPOSED = '@';   // a move the engine follows but never proposes
 
 // A move the probe may choose: its text and its weight.
 struct Candidate {
@@ -28,14 +28,14 @@ struct Candidate {
 };
 
 // --- Book state ---
-extern uint8_t ownBookOption;   // value of the Ownbook option; cleared when the file is missing
-extern uint8_t ownBookActive;   // the book is consulted for the next engine move
-extern char* bookText;          // the normalised text (heap), null when there is no book
-extern int32_t bookLength;      // its length in bytes
-extern NotationBoard bookBoard; // the game position replayed in notation letters
-extern board::MoveRecord* bookMoveList[BOOK_MAX_MOVES];   // legal moves, null after the last
-extern char bookMoveText[BOOK_MAX_MOVES][MOVE_TEXT_SIZE]; // their texts; empty when inactive
-extern char bookSan[BOOK_MAX_PLY + 1][MOVE_TEXT_SIZE];    // per ply, the current book game's move
+extern uint8_t ownBookOption;    // value of the Ownbook option; cleared when the file is missing
+extern uint8_t ownBookActive;    // the book is consulted for the next engine move
+extern char* bookText;           // the normalised text (heap), null when there is no book
+extern int32_t bookLength;       // its length in bytes
+extern NotationBoard bookBoard;  // the game position replayed in notation letters
+extern board::MoveRecord* bookMoveList[BOOK_MAX_MOVES];    // legal moves, null after the last
+extern char bookMoveText[BOOK_MAX_MOVES][MOVE_TEXT_SIZE];  // their texts; empty when inactive
+extern char bookSan[BOOK_MAX_PLY + 1][MOVE_TEXT_SIZE];     // per ply, the current book game's move
 extern int16_t bookPly;         // game ply of the last book move the engine played
 extern uint8_t bookMovePlayed;  // 1 once the probe has returned a move
 extern uint8_t bookUpdated;     // 0 when the probe returns a move; set by the main loop

@@ -10,8 +10,8 @@ namespace records {
 
 namespace {
 
-constexpr int32_t TARGET_SCALE = 100;   // targets 0 and 200 pull a weight toward 0 and 99
-constexpr int32_t KEPT_TENTHS = 9;      // w' = (9w + t/2) / 10
+constexpr int32_t TARGET_SCALE = 100;  // targets 0 and 200 pull a weight toward 0 and 99
+constexpr int32_t KEPT_TENTHS = 9;     // w' = (9w + t/2) / 10
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -29,7 +29,8 @@ void moveWeight(int32_t close, int ply, int8_t result) {
   if (weight[0] != '(' || !isDigit(weight[1]) || !isDigit(weight[2])) return;
   const int32_t w = (weight[1] - '0') * 10 + (weight[2] - '0');
   const bool whiteMove = ply % 2 == 1;
-  const int32_t target = whiteMove ? (result + 1) * TARGET_SCALE : TARGET_SCALE - result * TARGET_SCALE;
+  const int32_t target =
+      whiteMove ? (result + 1) * TARGET_SCALE : TARGET_SCALE - result * TARGET_SCALE;
   const int32_t moved = std::clamp((KEPT_TENTHS * w + target / 2) / 10, 0, BOOK_MAX_WEIGHT);
   weight[1] = char('0' + moved / 10);
   weight[2] = char('0' + moved % 10);
@@ -43,7 +44,7 @@ void adjustBookWeights(int8_t result) {
   bool inParen = false;
   bool inToken = false;
   bool afterHeader = false;
-  bool followed = false;   // the current book game has so far equalled the game played
+  bool followed = false;  // the current book game has so far equalled the game played
   int ply = 0;
 
   for (int32_t i = 0; i < bookLength; ++i) {

@@ -23,9 +23,9 @@ uint8_t bookUpdated = 0;
 
 namespace {
 
-constexpr int32_t OUTPUT_MARGIN = 10;        // normalising stops this close to the buffer's end
-constexpr int MOVES_PER_LINE = 4;            // a line break after every fourth weighted move
-constexpr char WEIGHT_TEXT[] = "(30) ";      // BOOK_DEFAULT_WEIGHT as inserted, with its blank
+constexpr int32_t OUTPUT_MARGIN = 10;    // normalising stops this close to the buffer's end
+constexpr int MOVES_PER_LINE = 4;        // a line break after every fourth weighted move
+constexpr char WEIGHT_TEXT[] = "(30) ";  // BOOK_DEFAULT_WEIGHT as inserted, with its blank
 
 static_assert(BOOK_DEFAULT_WEIGHT == 30, "WEIGHT_TEXT spells the default weight");
 
@@ -71,7 +71,7 @@ int32_t normalizeBook(const char* input, int32_t inputLength, char* output) {
   bool afterBreak = false;
   bool weightPending = false;
   int32_t movesInGame = 0;
-  char previous = 0;   // previous input character
+  char previous = 0;  // previous input character
 
   for (int32_t i = 0; i < inputLength && out.length + OUTPUT_MARGIN < BOOK_MAX_BYTES - 1; ++i) {
     const char c = input[i];

@@ -53,7 +53,8 @@ void prepareBookMoves() {
   std::memset(bookMoveList, 0, sizeof(bookMoveList));
   std::memset(bookMoveText, 0, sizeof(bookMoveText));
   // 3. The legal moves of the game position, piece by piece in slot order.
-  const int first = board::sideToMove == board::WHITE ? board::WHITE_FIRST_SLOT : board::BLACK_FIRST_SLOT;
+  const int first =
+      board::sideToMove == board::WHITE ? board::WHITE_FIRST_SLOT : board::BLACK_FIRST_SLOT;
   const uint8_t checkState = board::inCheck[0];
   const int8_t kingSlot = board::kingIndex[board::sideToMove];
   int count = 0;
@@ -65,7 +66,8 @@ void prepareBookMoves() {
       int8_t flagA = 0;
       int8_t flagB = 0;
       if (count >= BOOK_MAX_MOVES) return;
-      if (board::isLegal(move, checkState, kingSlot, pinStep, shell::lastGameMove, flagA, flagB) != 1) {
+      if (board::isLegal(move, checkState, kingSlot, pinStep, shell::lastGameMove, flagA, flagB) !=
+          1) {
         return;
       }
       // 4.

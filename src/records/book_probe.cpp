@@ -129,9 +129,10 @@ int scanBook(Candidate (&candidates)[BOOK_MAX_CANDIDATES]) {
     if (afterHeader) continue;
     if (ply <= gamePly && compareMoveText(bookSan[ply], gameMoveText(ply)) != 0) matching = false;
     if (ply == gamePly + 1 && matching) {
-      matching = false;   // the rest of this game is skipped
+      matching = false;  // the rest of this game is skipped
       const char* text = bookSan[ply];
-      if (std::strchr(text, BOOK_NOT_PROPOSED) == nullptr && !alreadyTaken(candidates, count, text)) {
+      if (std::strchr(text, BOOK_NOT_PROPOSED) == nullptr &&
+          !alreadyTaken(candidates, count, text)) {
         Candidate& candidate = candidates[count++];
         std::memcpy(candidate.text, text, MOVE_TEXT_SIZE);
         candidate.weight = pastEnd ? BOOK_DEFAULT_WEIGHT : weightAfter(i);

@@ -18,10 +18,10 @@ namespace records {
 namespace {
 
 constexpr mode_t OWNER_READ_WRITE = S_IRUSR | S_IWUSR;
-constexpr int PLIES_PER_LINE = 12;   // six full moves a line
+constexpr int PLIES_PER_LINE = 12;  // six full moves a line
 
 // The tags written before PlyCount, always empty.
-constexpr const char* EMPTY_TAGS[] = {"Event", "Site", "Date", "Round",
+constexpr const char* EMPTY_TAGS[] = {"Event", "Site",  "Date",   "Round",
                                       "White", "Black", "Result", "ECO"};
 
 // Where the numbering of a game starts: its first full-move number and whether black moves first.
@@ -108,7 +108,7 @@ std::string gameFileText(const shell::GameMoveRecord* record, int16_t plyCount) 
   fillNotationBoard(board, board::letterBoard);
   for (int ply = 1; ply <= plyCount; ++ply) {
     const shell::GameMoveRecord& entry = record[ply];
-    const int halfMove = ply + (numbering.blackFirst ? 1 : 0);   // 1 is white's first move
+    const int halfMove = ply + (numbering.blackFirst ? 1 : 0);  // 1 is white's first move
     if (ply == 1 || halfMove % PLIES_PER_LINE == 1) text += '\n';
     if (carriesMove(entry)) {
       const int moveNumber = numbering.firstMoveNumber + (halfMove - 1) / 2;

@@ -145,20 +145,20 @@ void replayOnNotationBoard(NotationBoard& board, int8_t from, int8_t to, int8_t 
   board[size_t(from)] = 0;
   switch (special) {
     case board::CASTLE_WHITE_KING:
-      board[61] = N_ROOK;   // f1
-      board[81] = 0;        // h1
+      board[61] = N_ROOK;  // f1
+      board[81] = 0;       // h1
       break;
     case board::CASTLE_WHITE_QUEEN:
-      board[41] = N_ROOK;   // d1
-      board[11] = 0;        // a1
+      board[41] = N_ROOK;  // d1
+      board[11] = 0;       // a1
       break;
     case board::CASTLE_BLACK_KING:
-      board[68] = int8_t(-N_ROOK);   // f8
-      board[88] = 0;                 // h8
+      board[68] = int8_t(-N_ROOK);  // f8
+      board[88] = 0;                // h8
       break;
     case board::CASTLE_BLACK_QUEEN:
-      board[48] = int8_t(-N_ROOK);   // d8
-      board[18] = 0;                 // a8
+      board[48] = int8_t(-N_ROOK);  // d8
+      board[18] = 0;                // a8
       break;
     case board::EN_PASSANT:
       // The captured pawn stands beside the origin, one rank behind the destination.
@@ -194,8 +194,7 @@ int8_t findKnightPiece(int8_t to, int8_t colour, int8_t letter, int8_t offset,
 }
 
 void writeMoveText(int8_t from, int8_t to, int8_t promo, int8_t captured, int8_t special,
-                   int8_t moverLetter, char* out, const NotationBoard& board,
-                   Disambiguation rule) {
+                   int8_t moverLetter, char* out, const NotationBoard& board, Disambiguation rule) {
   // Longest text: letter, two disambiguation characters, x, destination, = and a letter.
   char text[MOVE_TEXT_SIZE + 2] = {};
   int length = 0;

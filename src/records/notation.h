@@ -11,8 +11,8 @@
 
 namespace records {
 
-constexpr int NOTATION_SQUARES = 89;   // square numbers 0..88, playable 11..88
-constexpr int MOVE_TEXT_SIZE = 8;      // 7 characters and the terminating zero
+constexpr int NOTATION_SQUARES = 89;  // square numbers 0..88, playable 11..88
+constexpr int MOVE_TEXT_SIZE = 8;     // 7 characters and the terminating zero
 constexpr int MOVE_TEXT_CHARS = MOVE_TEXT_SIZE - 1;
 
 // Notation letters (English).

@@ -52,7 +52,7 @@ int replaceFile(const char* fileName, const char* text, size_t length, bool keep
   }
   syncDirectoryOf(fileName);
   if (keepOpen) return fd;
-  ::close(fd);   // the text is already on disk under its name
+  ::close(fd);  // the text is already on disk under its name
   return 0;
 }
 

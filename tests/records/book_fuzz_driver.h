@@ -37,20 +37,20 @@ inline const char* seedBook() {
 }
 
 // The game the probe and the learning compare with: its move texts, ply by ply.
-inline const char* const GAME_TEXTS[] = {"e4", "e5", "Nf3", "Nc6", "Bb5", "a6",
+inline const char* const GAME_TEXTS[] = {"e4",  "e5",  "Nf3", "Nc6", "Bb5", "a6",
                                          "Ba4", "Nf6", "o-o", "Be7", "Re1", "b5"};
 constexpr int GAME_PLIES = int(sizeof(GAME_TEXTS) / sizeof(GAME_TEXTS[0]));
 
 // Legal moves offered to the probe, enough for the first moves of the seed book.
-inline const char* const LISTED_TEXTS[] = {"e4", "d4", "c4", "Nf3", "e5", "c5", "d5",
+inline const char* const LISTED_TEXTS[] = {"e4",  "d4",  "c4", "Nf3", "e5",  "c5", "d5",
                                            "Nc6", "Bb5", "a6", "Nh3", "o-o", "ed"};
 constexpr int LISTED_MOVES = int(sizeof(LISTED_TEXTS) / sizeof(LISTED_TEXTS[0]));
 
 struct Figures {
   uint64_t inputs = 0;
   uint64_t bytes = 0;
-  uint64_t bookMoves = 0;       // probes that returned a move
-  uint64_t largeInputs = 0;     // inputs over BOOK_MAX_BYTES
+  uint64_t bookMoves = 0;    // probes that returned a move
+  uint64_t largeInputs = 0;  // inputs over BOOK_MAX_BYTES
   std::vector<std::string> faults;
 };
 
@@ -88,8 +88,9 @@ class Fuzzer {
     const auto start = std::chrono::steady_clock::now();
     records_test::GameFixture game;
     for (uint64_t i = 0; i < count; ++i) {
-      if (seconds > 0 && std::chrono::duration<double>(std::chrono::steady_clock::now() - start)
-                                 .count() >= seconds) {
+      if (seconds > 0 &&
+          std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() >=
+              seconds) {
         break;
       }
       const std::string input = largeEvery > 0 && i % largeEvery == largeEvery - 1
@@ -125,25 +126,25 @@ class Fuzzer {
     for (int m = 0; m < mutations; ++m) {
       const size_t at = below(text.size() + 1);
       switch (below(8)) {
-        case 0:   // flip a byte
+        case 0:  // flip a byte
           if (at < text.size()) text[at] = char(text[at] ^ char(1 << below(8)));
           break;
-        case 1:   // insert a character the formats give a meaning to
+        case 1:  // insert a character the formats give a meaning to
           text.insert(at, 1, SPECIAL[below(sizeof(SPECIAL) - 1)]);
           break;
-        case 2:   // remove a stretch
+        case 2:  // remove a stretch
           text.erase(at, below(40));
           break;
-        case 3:   // truncate
+        case 3:  // truncate
           text.resize(at);
           break;
-        case 4:   // a token far longer than a move text
+        case 4:  // a token far longer than a move text
           text.insert(at, std::string(8 + below(300), char('a' + below(26))));
           break;
-        case 5:   // copy a stretch elsewhere
+        case 5:  // copy a stretch elsewhere
           if (at < text.size()) text.insert(below(text.size()), text.substr(at, below(200)));
           break;
-        case 6:   // a weight that is not two digits
+        case 6:  // a weight that is not two digits
           text.insert(at, below(2) == 0 ? " (7)" : " (1234)");
           break;
         default:  // a run of one special character
@@ -227,7 +228,8 @@ class Fuzzer {
       const int count = records::scanBook(candidates);
       if (count < 0 || count > records::BOOK_MAX_CANDIDATES) fault(figures, "candidates", input);
       for (int i = 0; i < count; ++i) {
-        if (strnlen(candidates[i].text, records::MOVE_TEXT_SIZE) > size_t(records::MOVE_TEXT_CHARS) ||
+        if (strnlen(candidates[i].text, records::MOVE_TEXT_SIZE) >
+                size_t(records::MOVE_TEXT_CHARS) ||
             candidates[i].weight < 0 || candidates[i].weight > records::BOOK_MAX_WEIGHT) {
           fault(figures, "candidate text or weight", input);
         }

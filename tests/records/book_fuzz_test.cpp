@@ -11,7 +11,7 @@ TEST(BookFuzz, MalformedBooksLoadProbeAndLearnSafely) {
   const book_fuzz::Figures figures = fuzzer.run(INPUTS, 0.0, 500);
   EXPECT_EQ(figures.inputs, INPUTS);
   EXPECT_EQ(figures.largeInputs, 2u);
-  EXPECT_GT(figures.bookMoves, 0u);   // the mutated seed still yields book moves
+  EXPECT_GT(figures.bookMoves, 0u);  // the mutated seed still yields book moves
   for (const std::string& fault : figures.faults) ADD_FAILURE() << fault;
 }
 

@@ -84,7 +84,7 @@ TEST_F(BookLearning, AFailureBeforeTheRenameKeepsTheOldBook) {
   EXPECT_EQ(out, "info string Erreur P_925 : Disque - Pas de biblioth\xE8que d'ouverture !\n");
   EXPECT_EQ(readFile(records::BOOK_FILE_NAME), old);
   EXPECT_FALSE(std::filesystem::exists(std::string(records::BOOK_FILE_NAME) + ".tmp"));
-  EXPECT_EQ(bookString(), "[c]\r\ne4 (37) c5 (30) Nf3\n");   // memory keeps the new weights
+  EXPECT_EQ(bookString(), "[c]\r\ne4 (37) c5 (30) Nf3\n");  // memory keeps the new weights
 }
 
 TEST_F(BookLearning, ABookThatCannotBeReadBackIsNotOverwritten) {

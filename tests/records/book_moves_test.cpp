@@ -63,13 +63,13 @@ TEST_F(BookMoves, ListsTheLegalMovesOfTheStartWithTheirTexts) {
   EXPECT_EQ(listedTexts(), expected);
   records::ownBookActive = 0;
   records::prepareBookMoves();
-  EXPECT_EQ(listedTexts(), std::vector<std::string>(20, ""));   // listed, but without texts
+  EXPECT_EQ(listedTexts(), std::vector<std::string>(20, ""));  // listed, but without texts
 }
 
 TEST_F(BookMoves, WritesCastlingEnPassantAndPromotionTexts) {
   for (const char* move : {"e2e4", "a7a6", "e4e5", "d7d5"}) play(move);
   std::vector<std::string> texts = listedTexts();
-  EXPECT_EQ(std::count(texts.begin(), texts.end(), "ed"), 1);   // e5xd6 en passant
+  EXPECT_EQ(std::count(texts.begin(), texts.end(), "ed"), 1);  // e5xd6 en passant
   EXPECT_EQ(std::count(texts.begin(), texts.end(), "d6"), 0);
 
   // A book line writing the capture as exd6 is followed through it.
@@ -108,19 +108,19 @@ TEST_F(BookMoves, TheRandomFirstMoveDrawsAmongFourTexts) {
     ASSERT_NE(found, texts.end()) << text;
     ++chosen[found - texts.begin()];
   }
-  const double expected[] = {0.31, 0.30, 0.30, 0.09};   // r = 0..30, 31..60, 61..90, 91..100
+  const double expected[] = {0.31, 0.30, 0.30, 0.09};  // r = 0..30, 31..60, 61..90, 91..100
   for (int i = 0; i < 4; ++i) EXPECT_NEAR(chosen[i] / double(DRAWS), expected[i], 0.015) << i;
   EXPECT_EQ(search::bestMove.kind, board::KIND_PLAYED);
   EXPECT_EQ(search::bestMove.capSlot, board::NO_SLOT);
   EXPECT_EQ(search::bestMove.mover, board::board[search::bestMove.move->from].slot);
   EXPECT_EQ(search::ponderMove.kind, records::NO_REPLY_KIND);
-  EXPECT_EQ(records::bookMovePlayed, 0);   // not a book move for the learning
+  EXPECT_EQ(records::bookMovePlayed, 0);  // not a book move for the learning
 
   play("e2e4");
   EXPECT_EQ(records::randomFirstMove(), 0);
   board_test::setUpFen("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
   records::prepareBookMoves();
-  EXPECT_EQ(records::randomFirstMove(), 0);   // a set-up game is not the book's
+  EXPECT_EQ(records::randomFirstMove(), 0);  // a set-up game is not the book's
 }
 
 }  // namespace

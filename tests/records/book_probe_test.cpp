@@ -85,14 +85,15 @@ TEST_F(BookProbe, FollowsTheGameThroughTheDialectsVariants) {
   game.play("e4", "d5", 0, 0, board::PAWN);
   ASSERT_STREQ(game.record[3].moveText, "ed");
   const Scan found = scan();
-  EXPECT_EQ(found.texts, (std::vector<std::string>{"Qd5", "Nf6"}));   // the probe drops x
+  EXPECT_EQ(found.texts, (std::vector<std::string>{"Qd5", "Nf6"}));  // the probe drops x
 }
 
 TEST_F(BookProbe, AnAtMoveIsFollowedButNeverProposed) {
   setBook("[a]\ne4 e5 Nf3@ Nc6\n");
   game.playLine("e2e4 e7e5");
   EXPECT_TRUE(scan().texts.empty());
-  const std::string out = testing_support::captureStdout([] { EXPECT_EQ(records::probeBook(), 0); });
+  const std::string out =
+      testing_support::captureStdout([] { EXPECT_EQ(records::probeBook(), 0); });
   EXPECT_EQ(out, LEAVING);
   EXPECT_EQ(records::ownBookActive, 0);
 
@@ -105,7 +106,8 @@ TEST_F(BookProbe, AResultTokenIsACandidateThatNoMoveMatches) {
   game.playLine("e2e4 e7e5");
   EXPECT_EQ(scan().texts, std::vector<std::string>{"1/2-1/2"});
   MoveListFixture moves(records_test::startMoves());
-  const std::string out = testing_support::captureStdout([] { EXPECT_EQ(records::probeBook(), 0); });
+  const std::string out =
+      testing_support::captureStdout([] { EXPECT_EQ(records::probeBook(), 0); });
   EXPECT_EQ(out, LEAVING);
   EXPECT_EQ(records::ownBookActive, 0);
 }
@@ -163,9 +165,9 @@ TEST_F(BookProbe, LeavesTheBookForASetUpGameOrNoBook) {
 }
 
 TEST(BookSelection, MapsFiguresAsSpecifiedAndWeightsInOrder) {
-  const std::pair<int32_t, int32_t> samples[] = {{0, 1},     {19, 1},     {20, 20},  {29, 47},
-                                                 {30, 50},   {39, 63},    {40, 200}, {49, 920},
-                                                 {50, 1500}, {60, 2500},  {70, 3000}};
+  const std::pair<int32_t, int32_t> samples[] = {{0, 1},     {19, 1},    {20, 20},  {29, 47},
+                                                 {30, 50},   {39, 63},   {40, 200}, {49, 920},
+                                                 {50, 1500}, {60, 2500}, {70, 3000}};
   for (const auto& [figure, weight] : samples) EXPECT_EQ(records::selectionWeight(figure), weight);
   EXPECT_EQ(records::selectionFigure(0), 20);
   EXPECT_EQ(records::selectionFigure(99), 60);

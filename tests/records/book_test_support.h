@@ -66,8 +66,11 @@ class MoveListFixture {
 
 // The first moves of the standard position that the tests use, with their movers' slots.
 inline std::vector<ListedMove> startMoves() {
-  return {{"e2", "e4", "e4", 12}, {"d2", "d4", "d4", 10}, {"g1", "f3", "Nf3", 13},
-          {"c2", "c4", "c4", 6},  {"b1", "c3", "Nc3", 1}};
+  return {{"e2", "e4", "e4", 12},
+          {"d2", "d4", "d4", 10},
+          {"g1", "f3", "Nf3", 13},
+          {"c2", "c4", "c4", 6},
+          {"b1", "c3", "Nc3", 1}};
 }
 
 }  // namespace records_test

@@ -24,7 +24,8 @@ std::string header(int plies) {
 }
 
 std::string moves(const GameFixture& game) {
-  return records::gameFileText(game.record.data(), shell::gamePly).substr(header(shell::gamePly).size());
+  return records::gameFileText(game.record.data(), shell::gamePly)
+      .substr(header(shell::gamePly).size());
 }
 
 std::string readFile(const std::string& name) {
@@ -53,8 +54,7 @@ TEST(GameFile, StartsANewLineEveryTwelvePlies) {
   std::string line;
   for (int i = 0; i < 3; ++i) line += KNIGHT_SHUFFLE;
   game.playLine(line + "e2e4");
-  EXPECT_EQ(moves(game),
-            "\n1.Nf3 Nf6 2.Ng1 Ng8 3.Nf3 Nf6 4.Ng1 Ng8 5.Nf3 Nf6 6.Ng1 Ng8 \n7.e4 ");
+  EXPECT_EQ(moves(game), "\n1.Nf3 Nf6 2.Ng1 Ng8 3.Nf3 Nf6 4.Ng1 Ng8 5.Nf3 Nf6 6.Ng1 Ng8 \n7.e4 ");
 }
 
 TEST(GameFile, WritesResultMarksAndMovelessEntries) {
@@ -62,7 +62,7 @@ TEST(GameFile, WritesResultMarksAndMovelessEntries) {
   std::string line;
   for (int i = 0; i < 9; ++i) line += KNIGHT_SHUFFLE;
   game.playLine(line);
-  game.play("d1", "h5");   // ply 37; the board need not be legal for the writer
+  game.play("d1", "h5");  // ply 37; the board need not be legal for the writer
   game.record[37].mark = shell::MARK_WHITE_MATES;
   const std::string white = moves(game);
   EXPECT_EQ(tail(white, "\n19.Qh5# 1-0 "), "\n19.Qh5# 1-0 ");
@@ -71,7 +71,7 @@ TEST(GameFile, WritesResultMarksAndMovelessEntries) {
   EXPECT_EQ(tail(moves(game), "\n19.Qh5 1/2-1/2 "), "\n19.Qh5 1/2-1/2 ");
 
   game.record[37].mark = shell::MARK_BLACK_MATES;
-  game.record[37].from = game.record[37].to = 0;   // an entry without a move keeps only its mark
+  game.record[37].from = game.record[37].to = 0;  // an entry without a move keeps only its mark
   const std::string black = moves(game);
   EXPECT_EQ(tail(black, "Ng8 \n# 0-1 "), "Ng8 \n# 0-1 ");
 }
@@ -90,7 +90,7 @@ TEST(GameFile, DisambiguatesByRuleBAndFollowsPromotedPieces) {
   game.play("b1", "d2");
   game.play("e2", "e1", board::PROMOTION, board::QUEEN);
   game.play("a1", "a3");
-  game.play("e1", "e6");   // the white queen on a6 reaches e6 too, but is not black
+  game.play("e1", "e6");  // the white queen on a6 reaches e6 too, but is not black
   EXPECT_EQ(moves(game), "\n1.Nbd2 e1=Q 2.R1a3 Qe6 ");
   EXPECT_STREQ(game.record[1].moveText, "Nbd2");
   EXPECT_STREQ(game.record[4].moveText, "Qe6");
@@ -110,7 +110,7 @@ TEST(GameFile, ASetUpGameCarriesItsFenAndItsMoveNumbers) {
                       "\"]\n\n12... e5 13.Nf3 Nc6 14.Ng1 Nb8 15.Nf3 Nc6 16.Ng1 Nb8 17.Nf3 Nc6 "
                       "\n18.Ng1 Nb8 ");
 
-  shell::startFen = "8/8/8/8/8/8/8/K6k w - - 0 40";   // white first: numbers only
+  shell::startFen = "8/8/8/8/8/8/8/K6k w - - 0 40";  // white first: numbers only
   game.record.assign(game.record.size(), {});
   shell::gamePly = 0;
   std::memset(board::letterBoard, 0, sizeof(board::letterBoard));
@@ -158,9 +158,8 @@ TEST(WriteGameFile, AFailureBeforeTheRenameKeepsTheOldGame) {
 
   game.playLine("g1f3");
   records::failBeforeRename = [](const char*) { return true; };
-  const std::string out = testing_support::captureStdout([&] {
-    fd = records::writeGameFile(fd, "Chess.pgn", game.record.data(), shell::gamePly);
-  });
+  const std::string out = testing_support::captureStdout(
+      [&] { fd = records::writeGameFile(fd, "Chess.pgn", game.record.data(), shell::gamePly); });
   records::failBeforeRename = nullptr;
   EXPECT_EQ(fd, -1);
   EXPECT_EQ(out, "info string Err I_012 !\n");

@@ -39,7 +39,7 @@ TEST(LetterConversion, MapsTheTwelveSignedLettersBothWaysAndLeavesOthers) {
     EXPECT_EQ(records::toFrenchLetter(int8_t(-pair.notation)), -pair.internal);
   }
   for (const int8_t other : {int8_t(0), int8_t('N'), int8_t('x'), int8_t(-'n')}) {
-    EXPECT_EQ(records::toEnglishLetter(other), other);   // N is no internal letter
+    EXPECT_EQ(records::toEnglishLetter(other), other);  // N is no internal letter
   }
   EXPECT_EQ(records::toFrenchLetter('C'), 'C');
   EXPECT_EQ(records::toFrenchLetter(-'b'), -'b');
@@ -51,7 +51,7 @@ TEST(NotationBoard, ReplaysCastlingEnPassantAndPromotions) {
   EXPECT_EQ(board[size_t(sq("e1"))], 'K');
   EXPECT_EQ(board[size_t(sq("d8"))], -'Q');
   EXPECT_EQ(board[size_t(sq("b7"))], -'P');
-  EXPECT_EQ(board[10], 0);   // border stays 0
+  EXPECT_EQ(board[10], 0);  // border stays 0
 
   board[size_t(sq("f1"))] = board[size_t(sq("g1"))] = 0;
   records::replayOnNotationBoard(board, sq("e1"), sq("g1"), board::CASTLE_WHITE_KING, 0);
@@ -97,16 +97,16 @@ TEST(NotationBoard, FindsPiecesAlongRaysAndKnightJumps) {
   board[size_t(sq("h8"))] = -'B';
   EXPECT_EQ(records::findRayPiece(sq("a3"), 1, 'R', -1, board), sq("a1"));
   EXPECT_EQ(records::findRayPiece(sq("a3"), 1, 'R', 1, board), sq("a5"));
-  EXPECT_EQ(records::findRayPiece(sq("a6"), 1, 'R', 1, board), 0);    // off the board
+  EXPECT_EQ(records::findRayPiece(sq("a6"), 1, 'R', 1, board), 0);  // off the board
   EXPECT_EQ(records::findRayPiece(sq("a6"), 1, 'R', -1, board), sq("a5"));
   board[size_t(sq("a4"))] = -'P';
-  EXPECT_EQ(records::findRayPiece(sq("a3"), 1, 'R', 1, board), 0);   // blocked by a black pawn
+  EXPECT_EQ(records::findRayPiece(sq("a3"), 1, 'R', 1, board), 0);  // blocked by a black pawn
   EXPECT_EQ(records::findRayPiece(sq("d4"), -1, 'B', 11, board), sq("h8"));
-  EXPECT_EQ(records::findRayPiece(sq("d4"), 1, 'B', 11, board), 0);   // wrong colour
+  EXPECT_EQ(records::findRayPiece(sq("d4"), 1, 'B', 11, board), 0);  // wrong colour
   board[size_t(sq("f3"))] = 'N';
   EXPECT_EQ(records::findKnightPiece(sq("d2"), 1, 'N', 21, board), sq("f3"));
   EXPECT_EQ(records::findKnightPiece(sq("d2"), 1, 'N', -21, board), 0);
-  EXPECT_EQ(records::findKnightPiece(sq("a1"), 1, 'N', -12, board), 0);   // off the board
+  EXPECT_EQ(records::findKnightPiece(sq("a1"), 1, 'N', -12, board), 0);  // off the board
 }
 
 TEST(MoveText, DisambiguatesByRulesAAndB) {
@@ -115,7 +115,7 @@ TEST(MoveText, DisambiguatesByRulesAAndB) {
   board[size_t(sq("f3"))] = 'N';
   EXPECT_EQ(textOf(board, "b1", "d2"), "Nbd2");
   EXPECT_EQ(textOf(board, "b1", "d2", 0, 0, 0, Disambiguation::RULE_B), "Nbd2");
-  EXPECT_EQ(textOf(board, "b1", "c3"), "Nc3");   // only one knight reaches c3
+  EXPECT_EQ(textOf(board, "b1", "c3"), "Nc3");  // only one knight reaches c3
 
   board = emptyBoard();
   board[size_t(sq("a1"))] = 'R';
@@ -187,13 +187,13 @@ TEST(CompareMoveText, MatchesTheDialectsVariants) {
     const char *a, *b;
     bool same;
   } pairs[] = {
-      {"O-O", "o-o", true},      {"Nbd7", "Nd7", true},   {"Nd7", "Nbd7", true},
-      {"N1f3", "Nf3", true},     {"exd5", "ed", true},    {"exd4", "ed", true},
-      {"ed", "exd5", true},      {"e4", "e4+", true},     {"e4", "e4!", true},
-      {"nf3", "Nf3", true},      {"Nxf3", "Nf3", true},   {"O-O-O", "o-o-o", true},
-      {"Bb5", "bb5", false},     {"Qh4", "Qh4#", false},  {"O-O", "o-o-o", false},
-      {"Nf3", "Nd2", false},     {"e4", "d4", false},     {"Nbd7", "Nfd7", false},
-      {"", "e4", false},         {"Rad1", "Rd1", true},   {"Qh4xe1", "Qe1", false},
+      {"O-O", "o-o", true},  {"Nbd7", "Nd7", true},  {"Nd7", "Nbd7", true},
+      {"N1f3", "Nf3", true}, {"exd5", "ed", true},   {"exd4", "ed", true},
+      {"ed", "exd5", true},  {"e4", "e4+", true},    {"e4", "e4!", true},
+      {"nf3", "Nf3", true},  {"Nxf3", "Nf3", true},  {"O-O-O", "o-o-o", true},
+      {"Bb5", "bb5", false}, {"Qh4", "Qh4#", false}, {"O-O", "o-o-o", false},
+      {"Nf3", "Nd2", false}, {"e4", "d4", false},    {"Nbd7", "Nfd7", false},
+      {"", "e4", false},     {"Rad1", "Rd1", true},  {"Qh4xe1", "Qe1", false},
   };
   for (const auto& pair : pairs) {
     EXPECT_EQ(records::compareMoveText(pair.a, pair.b) == 0, pair.same) << pair.a << " " << pair.b;

@@ -112,17 +112,19 @@ int walkLines(const LineTree& tree, board_test::SearchLine& line,
   for (const auto& [text, subtree] : tree.next) {
     path.push_back(text);
     std::vector<board::MoveEntry> matches;
-    std::vector<board::MoveEntry> sameText;   // the probe prefers these to matches
+    std::vector<board::MoveEntry> sameText;  // the probe prefers these to matches
     char recorded[records::MOVE_TEXT_SIZE] = {};
     board::forEachLegalMove(line.lastMove(), [&](const board::MoveEntry& entry) {
       const board::MoveRecord& move = *entry.move;
       const int8_t mover = int8_t(std::abs(notation[size_t(move.from)]));
       // As prepareBookMoves lists it, and as the game record will write it.
       char listed[records::MOVE_TEXT_SIZE] = {};
-      const int8_t captured = move.special == board::EN_PASSANT ? records::N_PAWN
-                                                                : int8_t(std::abs(notation[size_t(move.to)]));
+      const int8_t captured = move.special == board::EN_PASSANT
+                                  ? records::N_PAWN
+                                  : int8_t(std::abs(notation[size_t(move.to)]));
       const int8_t promo = records::toEnglishLetter(int8_t(move.promo));
-      records::writeMoveText(move.from, move.to, promo, captured, move.special, mover, listed, notation);
+      records::writeMoveText(move.from, move.to, promo, captured, move.special, mover, listed,
+                             notation);
       if (records::compareMoveText(listed, text.c_str()) != 0) return;
       matches.push_back(entry);
       char normalized[records::MOVE_TEXT_SIZE] = {};
@@ -137,11 +139,12 @@ int walkLines(const LineTree& tree, board_test::SearchLine& line,
     EXPECT_EQ(matches.size(), 1u) << "legal moves matching the last of: " << where;
     if (matches.size() == 1) {
       const board::MoveEntry& chosen = matches[0];
-      records::writeMoveText(chosen.move->from, chosen.move->to,
-                             records::toEnglishLetter(int8_t(chosen.move->promo)),
-                             records::toEnglishLetter(int8_t(chosen.capLetter)), chosen.move->special,
-                             int8_t(std::abs(notation[size_t(chosen.move->from)])), recorded, notation);
-      EXPECT_EQ(records::compareMoveText(text.c_str(), recorded), 0) << where << "recorded " << recorded;
+      records::writeMoveText(
+          chosen.move->from, chosen.move->to, records::toEnglishLetter(int8_t(chosen.move->promo)),
+          records::toEnglishLetter(int8_t(chosen.capLetter)), chosen.move->special,
+          int8_t(std::abs(notation[size_t(chosen.move->from)])), recorded, notation);
+      EXPECT_EQ(records::compareMoveText(text.c_str(), recorded), 0)
+          << where << "recorded " << recorded;
       const board::MoveRecord& move = *matches[0].move;
       records::NotationBoard after = notation;
       records::replayOnNotationBoard(after, move.from, move.to, move.special,
