@@ -164,7 +164,7 @@ TEST_F(BookProbe, LeavesTheBookForASetUpGameOrNoBook) {
   EXPECT_EQ(records::ownBookActive, 0);
 }
 
-TEST(BookSelection, MapsFiguresAsSpecifiedAndWeightsInOrder) {
+TEST(BookSelection, MapsFiguresToSelectionWeightsInOrder) {
   const std::pair<int32_t, int32_t> samples[] = {{0, 1},     {19, 1},    {20, 20},  {29, 47},
                                                  {30, 50},   {39, 63},   {40, 200}, {49, 920},
                                                  {50, 1500}, {60, 2500}, {70, 3000}};
