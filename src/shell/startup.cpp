@@ -7,6 +7,8 @@
 #include "board/init.h"
 #include "board/setup.h"
 #include "hash/hash.h"
+#include "records/book.h"
+#include "records/game_file.h"
 #include "search/state.h"
 #include "shell/game.h"
 #include "shell/handshake.h"
@@ -69,12 +71,14 @@ void buildTables() {
 
 // Every table a command can reach is built before the first command is dispatched, so that
 // lines arriving before "isready" are safe; the standard position is set up before them too,
-// so that a position they bring is not replaced. The steps keep their numbers.
+// so that a position they bring is not replaced. The book is loaded after them, as the
+// Ownbook option among them decides. The steps keep their numbers.
 void initialise() {
   // 1. Hash tables.
   hash::sizeHashTables(START_TT_MB, START_PAWN_MB);
   // 2. Settings.
   uci::giveStartValues();
+  records::ownBookOption = records::ownBookActive = 1;
   search::levelMax = search::DEFAULT_LEVEL_MAX;
   gameRecordCapacity = GAME_RECORD_START_CAPACITY;
   // 3-5. Log, first line, handshake.
@@ -83,8 +87,6 @@ void initialise() {
   sendHandshake();
   // 7-11. Tables.
   buildTables();
-  // 12. Book.
-  // TODO(lands with records): if (records::ownBookActive) records::loadBook();
   // 13. Random generator.
   search::timeNow = clock();
   seedRandom(uint32_t(search::timeNow));
@@ -92,12 +94,14 @@ void initialise() {
   setPerGameDefaults();
   uci::setStartDepthAverage();
   // 17. Game file.
-  // TODO(lands with records): pgnFile = records::openGameFile(pgnFileName);
+  pgnFile = records::openGameFile(pgnFileName);
   // 18-19. Standard position.
   board::installStandardPosition();
   board::setupPosition();
   // 6. Commands up to and including "isready".
   dispatchUntilReady();
+  // 12. Book, after the options that may have turned it off.
+  if (records::ownBookActive) records::loadBook();
   // 15. Three empty lines, after "readyok" as ever.
   writeOut("\n\n\n");
   flushOut();

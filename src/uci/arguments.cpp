@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "hash/hash.h"
+#include "records/book.h"
 #include "search/state.h"
 #include "shell/output.h"
 #include "uci/settings.h"
@@ -129,8 +130,7 @@ void takeSwitch(const std::string& token) {
   if (!on && token != "false") {
     reportIgnoredOption(pendingOptionName(), token);
   } else if (pendingSwitch == PENDING_OWNBOOK) {
-    // TODO(lands with records): records::ownBookOption = records::ownBookActive = on;
-    ownBookSaved = on;
+    records::ownBookOption = records::ownBookActive = ownBookSaved = on;
   } else {
     reserve5s = on;
   }

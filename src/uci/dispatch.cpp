@@ -19,6 +19,7 @@
 
 #include "board/perft.h"
 #include "hash/hash.h"
+#include "records/book.h"
 #include "search/state.h"
 #include "shell/game.h"
 #include "shell/input_reader.h"
@@ -307,7 +308,7 @@ void poll(int8_t context) {
 }
 
 void quit() {
-  // TODO(lands with records): free the book.
+  records::freeBook();
   std::free(shell::gameRecord);
   shell::gameRecord = nullptr;
   std::free(board::moveTable);

@@ -15,6 +15,7 @@
 #include "eval/evaluate.h"
 #include "eval/pawns.h"
 #include "records/book.h"
+#include "records/game_file.h"
 #include "search/state.h"
 #include "shell/game.h"
 #include "shell/output.h"
@@ -203,7 +204,7 @@ bool playMoveToken(const std::string& token, int place) {
   entry.moveNumber = int16_t((realPly + 1) / 2);
   entry.colour = realPly % 2 == 1 ? 1 : 2;
   entry.checkInfo = board::inCheck[0];
-  // TODO(lands with records): records::recordMoveText();
+  records::recordMoveText();
   noteLastGameMove(entry, *legal.move);
   noteHistory(entry);
   return true;
@@ -242,7 +243,7 @@ void applyPosition() {
   positionPending = 0;
   // 1. Taken before the set-up, kept only once it succeeds: a refused FEN changes nothing.
   const int16_t gamePlyBefore = shell::gamePly;
-  const uint8_t bookBefore = 1;  // TODO(lands with records): records::ownBookActive
+  const uint8_t bookBefore = records::ownBookActive;
   // 2.
   int firstMove = 0;
   if (!setUpStart(firstMove)) return;
@@ -278,11 +279,12 @@ void applyPosition() {
   search::plyMaterial[0] = search::plyMaterial[1] = root.E_materiel * sign;
   eval::expectedMaterialGain = 0;
   // 7. The book is left at ply 50, and never consulted after a set-up of another position.
-  // TODO(lands with records): the book switch
-  (void)BOOK_LAST_PLY;
+  if (shell::gamePly > previousGamePly) records::ownBookActive = ownBookSaved;
+  if (shell::gamePly >= BOOK_LAST_PLY || !shell::standardStart) records::ownBookActive = 0;
+  if (records::bookPly > shell::gamePly) records::bookPly = shell::gamePly;
   // 8.
   if (goReceived) {
-    // TODO(lands with records): shell::pgnFile = records::writeGameFile(...);
+    shell::pgnFile = records::writeGameFile(shell::pgnFile, shell::pgnFileName, shell::gameRecord, shell::gamePly);
   }
   // 9.
   shell::newPosition = 1;

@@ -53,7 +53,11 @@ TEST(EngineSession, EndOfInputEndsTheEngineAfterItsLines) {
   engine.closeInput();
   EXPECT_EQ(handshakeOf(engine), handshakeLines());
   EXPECT_EQ(engine.readLine(), "readyok");
-  EXPECT_EQ(engine.readUntil("readyok"), (std::vector<std::string>{"", "", "", "readyok"}))
+  std::vector<std::string> afterReady;
+  for (const std::string& line : engine.readUntil("readyok")) {
+    if (line.rfind("info ", 0) != 0) afterReady.push_back(line);
+  }
+  EXPECT_EQ(afterReady, (std::vector<std::string>{"", "", "", "readyok"}))
       << "start-up ends with three empty lines after the first readyok";
   EXPECT_EQ(engine.waitExit(1.0), 0);
 }

@@ -11,6 +11,7 @@
 
 #include "board/fen.h"
 #include "board/setup.h"
+#include "records/book.h"
 #include "search/state.h"
 #include "shell/game.h"
 #include "shell/input_reader.h"
@@ -130,9 +131,9 @@ TEST_F(Parser, CheckOptionsTakeTrueAndFalse) {
   dispatch("setoption name Reserve_five_seconds_for_input value false");
   EXPECT_EQ(uci::reserve5s, 0);
   dispatch("setoption name Ownbook value false");
-  EXPECT_EQ(uci::ownBookSaved, 0);
+  EXPECT_EQ(uci::ownBookSaved + records::ownBookOption + records::ownBookActive, 0);
   dispatch("setoption name Ownbook value true");
-  EXPECT_EQ(uci::ownBookSaved, 1);
+  EXPECT_EQ(uci::ownBookSaved + records::ownBookOption + records::ownBookActive, 3);
 
   dispatch("setoption name Ponder value false");
   EXPECT_EQ(uci::ponderOption, 0);

@@ -2,6 +2,7 @@
 // checked before it is made.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "board/make_move.h"
 #include "board/refresh.h"
 #include "board/setup.h"
+#include "records/book.h"
 #include "search/state.h"
 #include "shell/game.h"
 #include "shell/startup.h"
@@ -31,6 +33,7 @@ class Position : public ::testing::Test {
   void SetUp() override {
     uci::giveStartValues();
     uci::goReceived = 0;
+    records::ownBookOption = records::ownBookActive = 1;
     board::installStandardPosition();
     board::setupPosition();
     shell::newPosition = 0;
@@ -167,9 +170,11 @@ TEST_F(Position, ReversiblePliesBeyondTheHistoryAreAllPlayed) {
   EXPECT_EQ(shell::gameRecord[60].colour, 2);
 }
 
-// A game of the given length played by legal moves chosen by a fixed generator, never into a
-// position without a legal move; returns its moves and leaves the board at its end.
+// A game of the given length from the standard position, played by legal moves chosen by a
+// fixed generator, never into a position without a legal move; returns its moves and leaves
+// the board at its end.
 std::vector<std::string> randomGame(int plies, uint32_t seed) {
+  board_test::setUpStandard();
   std::vector<std::string> moves;
   while (int(moves.size()) < plies) {
     std::vector<std::string> candidates = board_test::legalMoveTexts();
@@ -210,6 +215,36 @@ TEST_F(Position, AThousandPlyGameIsAppliedWhole) {
     EXPECT_EQ(entry.ply, ply);
     EXPECT_EQ(board::squareText(entry.from) + board::squareText(entry.to), moves[size_t(ply - 1)].substr(0, 4));
   }
+}
+
+TEST_F(Position, TheBookIsLeftAtPlyFiftyAndAfterAFen) {
+  struct Case {
+    std::string line;
+    uint8_t bookActive;
+  };
+  const Case cases[] = {
+      {"position startpos moves e2e4", 1},
+      {"position startpos moves" + joined(randomGame(49, 3)), 1},
+      {"position startpos moves" + joined(randomGame(50, 3)), 0},
+      {"position fen 4k3/8/8/8/8/8/8/4K2R w K - 0 1", 0},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    records::bookPly = 10;
+    dispatch(c.line);
+    EXPECT_EQ(records::ownBookActive, c.bookActive) << c.line;
+    EXPECT_LE(records::bookPly, shell::gamePly) << "the book's ply mark is lowered to the game's";
+  }
+}
+
+TEST_F(Position, APositionWithASearchRequestPendingRewritesTheGameFile) {
+  dispatch("position startpos moves e2e4 e7e5 g1f3");
+  EXPECT_STREQ(shell::gameRecord[3].moveText, "Nf3");
+  EXPECT_FALSE(std::filesystem::exists(here.dir().file(shell::pgnFileName)));
+  uci::goReceived = 1;
+  dispatch("position startpos moves e2e4 e7e5 g1f3");
+  const std::string game = here.dir().read(shell::pgnFileName);
+  EXPECT_EQ(game.substr(game.size() - 15), "\n1.e4 e5 2.Nf3 ") << game;
 }
 
 // The same game through the engine, given before the first "isready", counted by go perft.
