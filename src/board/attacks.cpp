@@ -1,0 +1,324 @@
+#include "board/attacks.h"
+
+#include <cstdlib>
+
+#include "board/refresh.h"
+#include "board/squares.h"
+#include "search/state.h"
+
+namespace board {
+
+KingScan kingScan{};
+int8_t attackCount = 0;
+int32_t forkTargetValue = 0;
+uint64_t threatSquares[PLY_RECORDS];
+int8_t threatLines[PLY_RECORDS][THREAT_LINES][THREAT_LINE_LENGTH];
+
+namespace {
+
+constexpr int8_t BISHOP_STEPS[4] = {-9, 9, -11, 11};
+constexpr int8_t ROOK_STEPS[4] = {-1, 1, -10, 10};
+constexpr int8_t LEGAL = 1;
+constexpr int8_t ILLEGAL = 0;
+constexpr int8_t REFUSED_FLAG = -1;
+
+bool isSliderOfRule(uint8_t occupant, char rule) {
+  return occupant == QUEEN || occupant == (rule == BISHOP_RULE ? BISHOP : ROOK);
+}
+
+// The two squares diagonally in front of a king of colour c: (S - O) * c is +11 or -9.
+bool isPawnStep(int n, int d, int colour) { return n == 1 && (d * colour == 11 || d * colour == -9); }
+
+bool attacksOrigin(const SquareRecord& enemy, char rule, int n, int d, int colour) {
+  if (isSliderOfRule(enemy.occupant, rule)) return true;
+  if (enemy.occupant == PAWN) return isPawnStep(n, d, colour);
+  return enemy.occupant == KING && n == 1;
+}
+
+void countAttacker(PieceEntry* attacker, int8_t d) {
+  ++attackCount;
+  checkDir = d;
+  if (checker == nullptr) checker = attacker;
+  else if (checker != attacker) secondChecker = attacker;
+}
+
+bool staysOnPinLine(const MoveRecord& record, int8_t pinStep) {
+  const SquareRecord& from = board[record.from];
+  switch (pinStep) {
+    case 1: return from.file == record.toFile;
+    case 9: return from.diag == record.toDiag;
+    case 10: return from.rank == record.toRank;
+    default: return from.antiDiag == record.toAntiDiag;
+  }
+}
+
+bool isNullMove(const MoveEntry& entry) { return entry.kind == KIND_NULL_MOVE || entry.kind == KIND_NULL_THREAT; }
+
+// Checks that the en passant capture answers the enemy's double step just made and does not
+// uncover the own king along the rank; sets the record's capSlot.
+bool enPassantAllowed(MoveRecord& record, int8_t kingSlot, const MoveEntry& lastMove, int8_t colour) {
+  if (isNullMove(lastMove) || lastMove.move == nullptr) return false;
+  const MoveRecord& last = *lastMove.move;
+  const int8_t victimSquare = int8_t(record.to - colour);
+  if (last.to != victimSquare) return false;
+  if (lastMove.mover < 0 || lastMove.mover >= PIECE_SLOTS || pieceList[lastMove.mover].letter != PAWN) return false;
+  const int enemyStartRank = colour > 0 ? RANKS - 1 : 2;
+  if (last.from < 0 || last.from >= BOARD_SQUARES || board[last.from].rank != enemyStartRank) return false;
+  const PieceEntry& king = pieceList[kingSlot];
+  const int rank = board[record.from].rank;
+  if (king.rank == rank) {
+    bool enemySlider = false;   // flag A: an enemy rook or queen since the last blocker
+    bool ownKing = false;       // flag B: the own king since the last blocker
+    for (int file = 1; file <= FILES; ++file) {
+      const int8_t square = squareAt(file, rank);
+      const SquareRecord& occupant = board[square];
+      if (occupant.occupant == 0 || square == record.from || square == victimSquare) continue;
+      if (occupant.colour != colour && (occupant.occupant == ROOK || occupant.occupant == QUEEN)) {
+        enemySlider = true;
+        if (ownKing) return false;
+      } else if (occupant.slot == kingSlot) {
+        ownKing = true;
+        if (enemySlider) return false;
+      } else {
+        enemySlider = ownKing = false;
+      }
+    }
+  }
+  record.capSlot = board[victimSquare].slot;
+  return true;
+}
+
+bool castlingAllowed(const MoveRecord& record, uint8_t checkState) {
+  if (checkState != NOT_IN_CHECK) return false;
+  const PlyRecord& current = plyRecords[searchPly];
+  const int8_t side = sideToMove;
+  if (current.castleK[side] != CASTLE_K_ALLOWED && current.castleQ[side] != CASTLE_Q_ALLOWED) return false;
+  const auto empty = [](int file, int rank) { return board[squareAt(file, rank)].occupant == 0; };
+  switch (record.special) {
+    case CASTLE_WHITE_KING:
+      return current.castleK[WHITE] == CASTLE_K_ALLOWED && empty(6, 1) && empty(7, 1) &&
+             isSquareAttacked(squareAt(6, 1)) == 0;
+    case CASTLE_WHITE_QUEEN:
+      return current.castleQ[WHITE] == CASTLE_Q_ALLOWED && empty(2, 1) && empty(3, 1) && empty(4, 1) &&
+             isSquareAttacked(squareAt(4, 1)) == 0;
+    case CASTLE_BLACK_KING:
+      return current.castleK[BLACK] == CASTLE_K_ALLOWED && empty(6, 8) && empty(7, 8) &&
+             isSquareAttacked(squareAt(6, 8)) == 0;
+    default:
+      return current.castleQ[BLACK] == CASTLE_Q_ALLOWED && empty(2, 8) && empty(3, 8) && empty(4, 8) &&
+             isSquareAttacked(squareAt(4, 8)) == 0;
+  }
+}
+
+bool isCastling(int8_t special) { return special >= CASTLE_WHITE_KING && special <= CASTLE_BLACK_QUEEN; }
+
+}  // namespace
+
+void kingRayScan(char rule, int8_t d) {
+  const int8_t origin = kingScan.origin;
+  const int8_t colour = kingScan.colour;
+  const bool full = kingScan.fullMode;
+  uint64_t* slider = nullptr;
+  uint64_t* pawnMask = nullptr;
+  int8_t* pinDir = nullptr;
+  if (full) {
+    PlyRecord& record = *curPlyRec;
+    const int king = 1 - kingScan.side;   // the masks' element 0 belongs to the white king
+    slider = rule == BISHOP_RULE ? &record.bishopCheckMask[king] : &record.rookCheckMask[king];
+    pawnMask = &record.pawnCheckMask[king];
+    pinDir = record.pinDir;
+  }
+  int own = 0;
+  int enemy = 0;
+  int8_t candidate = NO_SLOT;
+  bool pinned = false;
+  int8_t firstEnemy = NO_SLOT;
+  int n = 1;
+  for (int s = origin + d; board[s].occupant != OFF_BOARD; s += d, ++n) {
+    SquareRecord& square = board[s];
+    const uint64_t bit = uint64_t(1) << square.bit;
+    const bool empty = square.occupant == 0;
+    const bool isOwn = !empty && square.colour == colour;
+    if (own == 0 && enemy == 0) {
+      if (empty) {
+        if (full) {
+          *slider |= bit;
+          if (isPawnStep(n, d, colour)) *pawnMask |= bit;
+        }
+      } else if (isOwn) {
+        if (square.occupant == KING) continue;   // the attack test's own king is transparent
+        if (!full) return;
+        candidate = square.slot;
+        *slider |= bit;
+        if (isPawnStep(n, d, colour)) *pawnMask |= bit;
+        own = 1;
+      } else {
+        if (attacksOrigin(square, rule, n, d, colour)) countAttacker(square.piece, d);
+        if (!full) return;
+        firstEnemy = square.slot;
+        enemy = 1;
+      }
+    } else if (own == 1 && enemy == 0) {
+      if (empty) {
+        *slider &= ~bit;
+      } else if (!isOwn) {
+        enemy = 1;
+        if (isSliderOfRule(square.occupant, rule)) pinned = true;
+      } else {
+        *slider &= ~bit;
+        pinDir[square.slot] = 0;
+        own = 2;
+      }
+    } else if (enemy == 1 && own == 0) {
+      if (empty) {
+        *slider &= ~bit;
+      } else if (!isOwn) {
+        enemy = 2;
+        if (isSliderOfRule(square.occupant, rule)) {
+          discoverPiece[searchPly] = firstEnemy;
+          discoverDir[searchPly] = d;
+        }
+      } else {
+        *slider &= ~bit;
+        pinDir[square.slot] = 0;
+        own = 1;
+      }
+    } else if (empty || isOwn) {
+      *slider &= ~bit;
+      if (isOwn) pinDir[square.slot] = 0;
+    }
+  }
+  if (full && candidate != NO_SLOT) pinDir[candidate] = pinned ? int8_t(std::abs(d)) : 0;
+}
+
+int8_t isSquareAttacked(int8_t square) {
+  attackCount = 0;
+  kingScan = KingScan{square, colourOfSide(sideToMove), sideToMove, false};
+  for (int8_t d : BISHOP_STEPS) kingRayScan(BISHOP_RULE, d);
+  for (int8_t d : ROOK_STEPS) kingRayScan(ROOK_RULE, d);
+  const int8_t colour = kingScan.colour;
+  for (int8_t offset : knightOffsets) {
+    const int target = square + offset;
+    if (target < FIRST_SQUARE || target > LAST_SQUARE) continue;
+    if (board[target].occupant == KNIGHT && board[target].colour == -colour) ++attackCount;
+  }
+  return attackCount;
+}
+
+int8_t isLegal(MoveRecord& record, uint8_t checkState, int8_t kingSlot, int8_t pinStep,
+               const MoveEntry& lastMove, int8_t& flagA, int8_t& flagB) {
+  const int8_t colour = colourOfSide(sideToMove);
+  bool legal = true;
+  // 1. A pinned piece stays on its pin line.
+  if (pinStep != 0 && !staysOnPinLine(record, pinStep)) legal = false;
+  // 2. En passant.
+  if (legal && record.special == EN_PASSANT) legal = enPassantAllowed(record, kingSlot, lastMove, colour);
+  if (legal && record.letter != KING) {
+    // 3. Not in check: every other piece's move is legal.
+    // 4. In check: only a capture of the checker or an interposition, never in a double check.
+    if (checkState != NOT_IN_CHECK) {
+      const uint64_t mask = evasionMask[searchPly];
+      if (checkState == DOUBLE_CHECK) {
+        legal = false;
+      } else if ((mask & (uint64_t(1) << record.toBit)) == 0) {
+        legal = false;
+        if (record.special == EN_PASSANT) {
+          const int victim = record.to - colour;
+          const int fromKing = (victim - pieceList[kingSlot].square) * colour;
+          legal = (mask & (uint64_t(1) << board[victim].bit)) != 0 && (fromKing == -9 || fromKing == 11);
+        }
+      }
+    }
+  } else if (legal) {
+    // 5. King moves.
+    if (isCastling(record.special) && !castlingAllowed(record, checkState)) legal = false;
+    if (legal && isSquareAttacked(record.to) != 0) legal = false;
+  }
+  if (!legal) {
+    flagB = REFUSED_FLAG;
+    return ILLEGAL;
+  }
+  flagA = flagB = 1;
+  return LEGAL;
+}
+
+bool knightForkTest(int8_t colour, int8_t square) {
+  constexpr int QUEEN_COUNT = 9, ROOK_COUNT = 5, BISHOP_COUNT = 3, FORK_TOTAL = 10;
+  if (searchPly >= search::selectiveStartPly + 2) {
+    const SquareRecord& right = board[square + 11 * colour];
+    const SquareRecord& left = board[square - 9 * colour];
+    if ((right.occupant == PAWN && right.colour == -colour) || (left.occupant == PAWN && left.colour == -colour)) {
+      return false;
+    }
+  }
+  int total = 0;
+  for (int8_t offset : knightOffsets) {
+    const int target = square + offset;
+    if (target < FIRST_SQUARE || target > LAST_SQUARE) continue;
+    const SquareRecord& victim = board[target];
+    if (victim.occupant == 0 || victim.occupant == OFF_BOARD || victim.colour != -colour) continue;
+    switch (victim.occupant) {
+      case QUEEN:
+      case KING:
+        total += QUEEN_COUNT;
+        if (forkTargetValue > QUEEN_VALUE) forkTargetValue = QUEEN_VALUE;
+        break;
+      case ROOK:
+        total += ROOK_COUNT;
+        if (forkTargetValue > ROOK_VALUE) forkTargetValue = ROOK_VALUE;
+        break;
+      case BISHOP:
+        total += BISHOP_COUNT;
+        if (forkTargetValue > BISHOP_VALUE) forkTargetValue = BISHOP_VALUE;
+        break;
+      default: break;
+    }
+  }
+  return total >= FORK_TOTAL;
+}
+
+void scanThreatLines(int8_t square) {
+  constexpr int8_t LINE_STEPS[THREAT_LINES][2] = {{-9, 9}, {-11, 11}, {-1, 1}, {-10, 10}};
+  const int8_t side = sideToMove;
+  uint64_t& marked = threatSquares[searchPly];
+  marked = 0;
+  for (int line = 0; line < THREAT_LINES; ++line) {
+    int8_t* list = threatLines[searchPly][line];
+    int length = 0;
+    for (int8_t d : LINE_STEPS[line]) {
+      const bool diagonal = isDiagonalStep(d);
+      int sliders = 0;
+      for (int s = square + d; board[s].occupant != OFF_BOARD; s += d) {
+        const SquareRecord& at = board[s];
+        const bool enemy = at.occupant != 0 && at.side != side;
+        if (at.occupant == 0) {
+          list[length++] = int8_t(s);
+          continue;
+        }
+        if (at.occupant == QUEEN) {
+          if (enemy) list[length++] = int8_t(s);
+          if (++sliders == 1 && enemy) {
+            for (int t = square; t != s + d; t += d) marked |= squareBit(t);
+          }
+          continue;
+        }
+        if ((at.occupant == BISHOP && diagonal) || (at.occupant == ROOK && !diagonal)) {
+          if (++sliders == 1 && enemy) {
+            for (int t = square + d; t != s + d; t += d) marked |= squareBit(t);
+          }
+          continue;
+        }
+        if (at.occupant == PAWN && diagonal) {
+          const bool passed = side == WHITE ? (d == -11 || d == 9) : (d == 11 || d == -9);
+          if (passed) continue;
+        }
+        if (at.occupant == KING) break;
+        if (enemy) list[length++] = int8_t(s);
+        break;
+      }
+    }
+    list[length] = LIST_END_SQUARE;
+  }
+}
+
+}  // namespace board

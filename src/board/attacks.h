@@ -1,0 +1,49 @@
+// King ray scans, square attacks, the legality test, the knight-fork test and threat lines.
+#pragma once
+
+#include <cstdint>
+
+#include "board/state.h"
+
+namespace board {
+
+constexpr char BISHOP_RULE = 'F';   // the king scan's rule on the diagonal steps
+constexpr char ROOK_RULE = 'T';     // and on the file and rank steps
+constexpr int THREAT_LINES = 4;
+constexpr int THREAT_LINE_LENGTH = 8;   // up to seven squares, then 99
+
+// Context of a king scan, set by the caller: the origin and colour of the king whose lines
+// are scanned, and whether the scan maintains masks and pins (full) or only counts attackers.
+struct KingScan {
+  int8_t origin;
+  int8_t colour;
+  int8_t side;
+  bool fullMode;
+};
+
+extern KingScan kingScan;
+extern int8_t attackCount;       // attackers counted by the last attack test or scan
+extern int32_t forkTargetValue;  // lowest value counted by the last knight-fork test
+extern uint64_t threatSquares[PLY_RECORDS];
+extern int8_t threatLines[PLY_RECORDS][THREAT_LINES][THREAT_LINE_LENGTH];
+
+// Scans one ray from kingScan.origin; in full mode it updates the king's check masks, the pin
+// of the first own piece and the discovered-check candidate of the ply.
+void kingRayScan(char rule, int8_t d);
+
+// Number of pieces of the side not to move that attack the square; the side to move's own
+// king is transparent.
+int8_t isSquareAttacked(int8_t square);
+
+// 1 if the side to move may play the pseudo-legal record; sets both flags to 1 on success and
+// flagB to -1 on failure. For en passant it also sets the record's capSlot.
+int8_t isLegal(MoveRecord& record, uint8_t checkState, int8_t kingSlot, int8_t pinStep,
+               const MoveEntry& lastMove, int8_t& flagA, int8_t& flagB);
+
+// True if a knight of the colour on the square would attack enemy pieces worth 10 or more.
+bool knightForkTest(int8_t colour, int8_t square);
+
+// Fills threatLines and threatSquares of searchPly for the lines through the square.
+void scanThreatLines(int8_t square);
+
+}  // namespace board

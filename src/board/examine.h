@@ -1,0 +1,17 @@
+// Examination of one piece: marks its move records for the ply and fills its activity record.
+#pragma once
+
+#include <cstdint>
+
+namespace board {
+
+extern int8_t attackedCount;   // entries written so far to the current piece's attacked list
+
+// Examines curPiece at searchPly: marks its usable moves and captures, rebuilds its activity
+// record and moves its contribution to the sums of plyRecords[searchPly].
+void examinePiece();
+
+// Counts the capture at curMove as a threat of curActivity (force, fork squares, attacked list).
+void recordThreat();
+
+}  // namespace board

@@ -1,0 +1,249 @@
+#include "board/make_move.h"
+
+#include <cstdlib>
+#include <initializer_list>
+
+#include "board/init.h"
+#include "board/squares.h"
+#include "eval/evaluate.h"
+
+namespace board {
+
+uint8_t doingRookMove = 0;
+uint8_t undoingRookMove = 0;
+
+namespace {
+
+constexpr int UNDO_FROM = 0, UNDO_TO = 1, UNDO_ROOK_FROM = 2, UNDO_ROOK_TO = 3;
+constexpr int UNDO_EN_PASSANT = 2;   // the captured pawn's square shares the rook's slot
+constexpr int UNDO_MOVER = 0, UNDO_ROOK = 1;
+
+constexpr int8_t E1 = 51, E8 = 58, A1 = 11, A8 = 18, H1 = 81, H8 = 88;
+constexpr int8_t G1 = 71, C1 = 31, G8 = 78, C8 = 38;
+
+struct RookMove {
+  int8_t slot, from, to;
+};
+
+RookMove castlingRook(int8_t special) {
+  switch (special) {
+    case CASTLE_WHITE_KING: return {14, H1, 61};
+    case CASTLE_WHITE_QUEEN: return {0, A1, 41};
+    case CASTLE_BLACK_KING: return {31, H8, 68};
+    default: return {17, A8, 48};
+  }
+}
+
+bool isCastling(int8_t special) { return special >= CASTLE_WHITE_KING && special <= CASTLE_BLACK_QUEEN; }
+
+void emptySquare(SquareRecord& square) {
+  square.piece = &emptyPiece;
+  square.colour = 0;
+  square.side = -1;
+  square.slot = NO_SLOT;
+  square.value = 0;
+  square.occupant = 0;
+}
+
+// Removes the victim's material and activity from the record.
+void removeVictim(PlyRecord& record, const PieceEntry& victim) {
+  const PieceActivity& a = *victim.activity;
+  const int8_t c = victim.colour;
+  const int8_t side = victim.side;
+  const int32_t value = std::abs(victim.value);
+  record.E_mob -= a.mobility * c;
+  record.E_materiel -= victim.value;
+  if (victim.letter == PAWN) {
+    record.E_materiel_pions[side] -= value;
+  } else {
+    record.E_materiel_pieces[side] -= value;
+    if (victim.letter == QUEEN) {
+      record.queenLost[side] = 1;
+      record.E_materiel_dames[side] -= value;
+    } else if (victim.letter == ROOK) {
+      record.E_materiel_tours[side] -= value;
+    }
+  }
+  eval::updatePhase(record);
+  if (victim.letter == PAWN) {
+    record.E_promo[side] -= a.promo;
+    record.E_menace_promo[side] -= a.promoThreat;
+  }
+  record.E_position -= a.pst;
+  record.E_developpement -= a.development;
+  record.E_tower -= a.tower * c;
+  record.E_force[side] -= a.force;
+}
+
+void promote(PlyRecord& record, PieceEntry& pawn, uint8_t promo) {
+  const int8_t side = pawn.side;
+  pawn.letter = promo;
+  if (!setPieceAttributes(pawn)) {
+    pawn.letter = PAWN;   // an unknown letter is reported and the pawn stays a pawn
+    return;
+  }
+  record.E_materiel -= PAWN_VALUE * pawn.colour;
+  record.E_materiel_pions[side] -= PAWN_VALUE;
+  record.E_materiel += pawn.value;
+  record.E_materiel_pieces[side] += std::abs(pawn.value);
+  eval::updatePhase(record);
+  if (promo == QUEEN) record.E_materiel_dames[side] += QUEEN_VALUE;
+  if (promo == ROOK) record.E_materiel_tours[side] += ROOK_VALUE;
+}
+
+// Marks the en passant square after a double step when an enemy pawn stands beside the arrival.
+void noteDoubleStep(const PieceEntry& pawn, int8_t from, int8_t to) {
+  epBit[searchPly] = 0;
+  if (pawn.letter != PAWN || std::abs(to - from) != 2) return;
+  const int arrivalRank = pawn.colour > 0 ? 4 : 5;
+  if (rankOf(to) != arrivalRank) return;
+  for (int beside : {to - 10, to + 10}) {
+    if (board[beside].occupant == PAWN && board[beside].colour == -pawn.colour) {
+      epBit[searchPly] = uint8_t(board[to - pawn.colour].bit);
+      return;
+    }
+  }
+}
+
+// Rights of one side for rook square q after the slot's move.
+void applyCastlingRule(int8_t slot, int8_t from, int8_t to, int8_t side, int8_t rookSquare, int8_t& right) {
+  PlyRecord& record = plyRecords[searchPly];
+  if (slot == kingIndex[side]) {
+    const int8_t start = side == WHITE ? E1 : E8;
+    const int8_t kingSideTarget = side == WHITE ? G1 : G8;
+    const int8_t queenSideTarget = side == WHITE ? C1 : C8;
+    if (from == start && to == kingSideTarget) {
+      record.castleK[side] = CASTLED_KING_SIDE;
+      record.castleQ[side] = 0;
+    } else if (from == start && to == queenSideTarget) {
+      record.castleK[side] = 0;
+      record.castleQ[side] = CASTLED_QUEEN_SIDE;
+    } else {
+      record.castleK[side] = 0;
+      record.castleQ[side] = 0;
+    }
+  }
+  if (from == rookSquare || to == rookSquare) right = 0;
+}
+
+void updateSideRights(int8_t slot, int8_t from, int8_t to, int8_t side) {
+  PlyRecord& record = plyRecords[searchPly];
+  const int8_t kingRook = side == WHITE ? H1 : H8;
+  const int8_t queenRook = side == WHITE ? A1 : A8;
+  if (record.castleK[side] == CASTLE_K_ALLOWED) applyCastlingRule(slot, from, to, side, kingRook, record.castleK[side]);
+  if (record.castleQ[side] == CASTLE_Q_ALLOWED) applyCastlingRule(slot, from, to, side, queenRook, record.castleQ[side]);
+  record.castleSum[side] = int8_t(record.castleK[side] + record.castleQ[side]);
+}
+
+}  // namespace
+
+void makeMove(int8_t slot, int8_t from, int8_t to, int8_t special, uint8_t promo, uint8_t updateSums) {
+  // 1.
+  PlyRecord& record = searchPly == 0 ? plyRecords[0] : plyRecords[searchPly + 1];
+  // 2.
+  SquareRecord* undo = undoSquares[searchPly];
+  PieceEntry& mover = pieceList[slot];
+  undo[doingRookMove ? UNDO_ROOK_FROM : UNDO_FROM] = board[from];
+  undo[doingRookMove ? UNDO_ROOK_TO : UNDO_TO] = board[to];
+  undoPieces[searchPly][doingRookMove ? UNDO_ROOK : UNDO_MOVER] = mover;
+  // 3.
+  noteDoubleStep(mover, from, to);
+  // 4.
+  SquareRecord* victimSquare = nullptr;
+  if (special == EN_PASSANT) {
+    victimSquare = &board[to - mover.colour];
+    undo[UNDO_EN_PASSANT] = *victimSquare;
+  } else if (board[to].occupant != 0) {
+    victimSquare = &board[to];
+  }
+  if (victimSquare != nullptr) {
+    PieceEntry& victim = *victimSquare->piece;
+    if (updateSums == 1) removeVictim(record, victim);
+    victim.letter = 0;
+    if (special == EN_PASSANT) emptySquare(*victimSquare);
+  }
+  // 5.
+  mover.square = to;
+  // 6.
+  if (promo != 0) promote(record, mover, promo);
+  // 7.
+  SquareRecord& target = board[to];
+  mover.bit = target.bit;
+  mover.file = target.file;
+  mover.rank = target.rank;
+  mover.diag = target.diag;
+  mover.antiDiag = target.antiDiag;
+  target.piece = &mover;
+  target.slot = mover.slot;
+  target.colour = mover.colour;
+  target.side = mover.side;
+  target.occupant = mover.letter;
+  target.value = std::abs(mover.value);
+  // 8.
+  emptySquare(board[from]);
+  // 9.
+  if (isCastling(special)) {
+    const RookMove rook = castlingRook(special);
+    doingRookMove = 1;
+    makeMove(rook.slot, rook.from, rook.to, SPECIAL_NONE, 0, updateSums);
+    doingRookMove = 0;
+    sideToMove = int8_t(1 - sideToMove);
+    return;
+  }
+  if (doingRookMove == 0) sideToMove = int8_t(1 - sideToMove);
+}
+
+void unmakeMove(MoveEntry& entry, uint8_t popActivities) {
+  // 1.
+  if (entry.kind == KIND_NULL_MOVE || entry.kind == KIND_NULL_THREAT) return;
+  // 2.
+  if (popActivities == 1 && undoingRookMove == 0) {
+    uint8_t* row = regenList[searchPly + 1];
+    for (int i = 1; i <= row[0]; ++i) {
+      PieceEntry& piece = pieceList[row[i]];
+      piece.activity = piece.activity->prev;
+      row[i] = 0;
+    }
+    row[0] = 0;
+  }
+  const MoveRecord& move = *entry.move;
+  // 3.
+  if (isCastling(move.special)) {
+    const RookMove rook = castlingRook(move.special);
+    MoveRecord rookRecord{};
+    rookRecord.from = rook.from;
+    rookRecord.to = rook.to;
+    rookRecord.special = SPECIAL_NONE;
+    rookRecord.promo = 0;
+    MoveEntry rookEntry{KIND_PLAYED, board[rook.to].slot, 0, NO_SLOT, &rookRecord};
+    undoingRookMove = 1;
+    unmakeMove(rookEntry, 0);
+    undoingRookMove = 0;
+  }
+  // 4.
+  const SquareRecord* undo = undoSquares[searchPly];
+  board[move.from] = undo[undoingRookMove ? UNDO_ROOK_FROM : UNDO_FROM];
+  board[move.to] = undo[undoingRookMove ? UNDO_ROOK_TO : UNDO_TO];
+  const PieceEntry& saved = undoPieces[searchPly][undoingRookMove ? UNDO_ROOK : UNDO_MOVER];
+  pieceList[saved.slot] = saved;
+  // 5.
+  if (move.special == EN_PASSANT) board[move.to - saved.colour] = undo[UNDO_EN_PASSANT];
+  // 6.
+  if (entry.capLetter != 0 && entry.capLetter != uint8_t(NO_SLOT)) pieceList[entry.capSlot].letter = entry.capLetter;
+  // 7.
+  entry.kind = KIND_PLAYED;
+  if (undoingRookMove == 0) sideToMove = int8_t(1 - sideToMove);
+}
+
+void updateCastling(int8_t slot, int8_t from, int8_t to) {
+  const auto touches = [](int8_t square) {
+    return square == E1 || square == E8 || square == A1 || square == A8 || square == H1 || square == H8;
+  };
+  if (!touches(from) && !touches(to)) return;
+  PlyRecord& record = plyRecords[searchPly];
+  record.castleSum[BLACK] = record.castleSum[WHITE] = 0;
+  updateSideRights(slot, from, to, WHITE);
+  updateSideRights(slot, from, to, BLACK);
+}
+
+}  // namespace board

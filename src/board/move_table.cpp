@@ -1,0 +1,206 @@
+#include "board/move_table.h"
+
+#include <cassert>
+
+#include "board/pst.h"
+#include "board/squares.h"
+#include "board/state.h"
+
+namespace board {
+
+namespace {
+
+constexpr uint8_t KIND_LETTERS[MOVE_KINDS] = {PAWN, PAWN, KNIGHT, BISHOP, ROOK, QUEEN, KING, KING};
+constexpr int8_t KNIGHT_STEPS[8] = {12, 21, 19, 8, -12, -21, -19, -8};
+constexpr int8_t KING_STEPS[8] = {1, 11, 10, 9, -1, -11, -10, -9};
+constexpr int8_t BISHOP_RAYS[4] = {11, 9, -9, -11};
+constexpr int8_t ROOK_RAYS[4] = {1, -1, 10, -10};
+constexpr int QUEEN_ROOK_SLOTS = 4;   // the queen's rook rays follow its four bishop rays
+constexpr uint8_t PROMOTION_LETTERS[4] = {QUEEN, ROOK, BISHOP, KNIGHT};
+constexpr uint8_t CAPTURE_MARK = 'X';   // a non-promoting pawn capture record, before generation
+
+// Build-time piece-square gains of the special records, replaced by fillMoveGains later.
+constexpr int16_t KING_SIDE_CASTLE_GAIN = 60;
+constexpr int16_t QUEEN_SIDE_CASTLE_GAIN = 40;
+constexpr int16_t EN_PASSANT_GAIN = 100;
+
+constexpr int8_t ORDER_TAKES_BIG = 0;
+constexpr int8_t ORDER_PROMOTION = 1;
+constexpr int8_t ORDER_SEVENTH = 2;
+constexpr int8_t ORDER_EN_PASSANT = 6;
+constexpr int8_t ORDER_CASTLING = 8;
+constexpr int8_t ORDER_QUIET = 9;
+
+PieceEntry scratch;   // the piece whose moves are being built; curPiece is left on it
+
+void makeTerminator(MoveRecord& record) {
+  record.from = LIST_END_SQUARE;
+  record.to = LIST_END_SQUARE;
+  record.mover = NO_SLOT;
+  record.usable = 0;
+}
+
+void advance() {
+  ++curMove;
+  ++moveTableCount;
+  assert(moveTableCount <= MOVE_TABLE_CAPACITY);
+}
+
+bool lastRank(int square) { return rankOf(square) == 1 || rankOf(square) == RANKS; }
+bool seventhRank(int square) { return rankOf(square) == 2 || rankOf(square) == RANKS - 1; }
+
+void addStep(int8_t step) {
+  const int to = curPiece->square + step;
+  if (isPlayable(to)) addMoveRecord(curPiece->letter, int8_t(to), 0, SPECIAL_NONE, false);
+}
+
+void addRay(int8_t step, int slot) {
+  makeTerminator(*curMove);
+  moveListHead[curPiece->square][searchPly][curPiece->kind][slot] = curMove;
+  for (int to = curPiece->square + step; board[to].occupant != OFF_BOARD; to += step) {
+    addMoveRecord(curPiece->letter, int8_t(to), 0, SPECIAL_NONE, false);
+  }
+  advance();   // past the ray's terminator
+}
+
+void addKingMoves() {
+  for (int8_t step : KING_STEPS) addStep(step);
+  const int8_t square = curPiece->square;
+  if (curPiece->kind == KIND_WHITE_KING && square == squareAt(5, 1)) {
+    addMoveRecord(KING, squareAt(7, 1), 0, CASTLE_WHITE_KING, false);
+    addMoveRecord(KING, squareAt(3, 1), 0, CASTLE_WHITE_QUEEN, false);
+  } else if (curPiece->kind == KIND_BLACK_KING && square == squareAt(5, 8)) {
+    addMoveRecord(KING, squareAt(7, 8), 0, CASTLE_BLACK_KING, false);
+    addMoveRecord(KING, squareAt(3, 8), 0, CASTLE_BLACK_QUEEN, false);
+  }
+}
+
+void addPawnCaptures(int8_t to) {
+  const int8_t colour = curPiece->colour;
+  if (lastRank(to)) {
+    for (uint8_t promo : PROMOTION_LETTERS) addMoveRecord(PAWN, to, promo, PROMOTION, true);
+    return;
+  }
+  addMoveRecord(PAWN, to, 0, SPECIAL_NONE, true);
+  const int enPassantRank = colour > 0 ? 6 : 3;
+  if (rankOf(to) == enPassantRank) addMoveRecord(PAWN, to, 0, EN_PASSANT, true);
+}
+
+void addPawnMoves() {
+  const int8_t square = curPiece->square;
+  const int8_t colour = curPiece->colour;
+  if (lastRank(square)) return;
+  const int8_t push = int8_t(square + colour);
+  if (lastRank(push)) {
+    for (uint8_t promo : PROMOTION_LETTERS) addMoveRecord(PAWN, push, promo, PROMOTION, false);
+  } else {
+    addMoveRecord(PAWN, push, 0, SPECIAL_NONE, false);
+  }
+  if ((colour > 0 && rankOf(push) == 3) || (colour < 0 && rankOf(push) == 6)) {
+    addMoveRecord(PAWN, int8_t(square + 2 * colour), 0, SPECIAL_NONE, false);
+  }
+  if (fileOf(square) > 1) addPawnCaptures(int8_t(push - 10));
+  if (fileOf(square) < FILES) addPawnCaptures(int8_t(push + 10));
+}
+
+void addKindMoves(int8_t kind) {
+  switch (kind) {
+    case KIND_WHITE_PAWN:
+    case KIND_BLACK_PAWN: addPawnMoves(); break;
+    case KIND_KNIGHT:
+      for (int8_t step : KNIGHT_STEPS) addStep(step);
+      break;
+    case KIND_BISHOP:
+      for (int slot = 0; slot < 4; ++slot) addRay(BISHOP_RAYS[slot], slot);
+      break;
+    case KIND_ROOK:
+      for (int slot = 0; slot < 4; ++slot) addRay(ROOK_RAYS[slot], slot);
+      break;
+    case KIND_QUEEN:
+      for (int slot = 0; slot < 4; ++slot) addRay(BISHOP_RAYS[slot], slot);
+      for (int slot = 0; slot < 4; ++slot) addRay(ROOK_RAYS[slot], QUEEN_ROOK_SLOTS + slot);
+      break;
+    default: addKingMoves(); break;
+  }
+}
+
+}  // namespace
+
+void addMoveRecord(uint8_t letter, int8_t to, uint8_t promo, int8_t special, bool captureOnly) {
+  MoveRecord& record = *curMove;
+  const int8_t from = curPiece->square;
+  const SquareRecord& target = board[to];
+  record.from = from;
+  record.to = to;
+  record.toBit = target.bit;
+  record.toFile = target.file;
+  record.toRank = target.rank;
+  record.toDiag = target.diag;
+  record.toAntiDiag = target.antiDiag;
+  record.letter = letter;
+  record.special = special;
+  record.promo = promo;
+  record.capSlot = NO_SLOT;
+  record.mover = NO_SLOT;
+  record.capLetter = 0;
+  record.gain = 0;
+  record.usable = 1;
+  record.pstGainWhite = int16_t(pstValue(letter, 1, to) - pstValue(letter, 1, from));
+  record.pstGainBlack = int16_t(pstValue(letter, -1, to) - pstValue(letter, -1, from));
+  record.order = ORDER_QUIET;
+  if (letter == PAWN) {
+    if (lastRank(to)) record.order = ORDER_PROMOTION;
+    else if (seventhRank(to)) record.order = ORDER_SEVENTH;
+    if (captureOnly && !lastRank(to)) {
+      record.order = ORDER_TAKES_BIG;
+      record.capLetter = CAPTURE_MARK;
+    }
+  } else if (letter == KING) {
+    record.order = special >= CASTLE_WHITE_KING && special <= CASTLE_BLACK_QUEEN ? ORDER_CASTLING : ORDER_QUIET;
+  }
+  switch (special) {
+    case CASTLE_WHITE_KING:
+    case CASTLE_BLACK_KING: record.pstGainWhite = KING_SIDE_CASTLE_GAIN; break;
+    case CASTLE_WHITE_QUEEN:
+    case CASTLE_BLACK_QUEEN: record.pstGainWhite = QUEEN_SIDE_CASTLE_GAIN; break;
+    case EN_PASSANT:
+      record.order = ORDER_EN_PASSANT;
+      record.capLetter = PAWN;
+      record.pstGainWhite = EN_PASSANT_GAIN;
+      break;
+    case PROMOTION: record.order = ORDER_PROMOTION; break;
+    default: break;
+  }
+  advance();
+  makeTerminator(*curMove);
+}
+
+void buildMoveTable() {
+  scratch = PieceEntry{};
+  curPiece = &scratch;
+  curMove = moveTable;
+  moveTableCount = 1;
+  const int8_t savedPly = searchPly;
+  for (int square = FIRST_SQUARE; square <= LAST_SQUARE; ++square) {
+    if (!isPlayable(square)) continue;
+    for (int ply = 0; ply < PLY_RECORDS; ++ply) {
+      searchPly = int8_t(ply);
+      for (int8_t kind = 0; kind < MOVE_KINDS; ++kind) {
+        scratch.square = int8_t(square);
+        scratch.kind = kind;
+        scratch.letter = KIND_LETTERS[kind];
+        if (kind == KIND_WHITE_PAWN || kind == KIND_WHITE_KING) scratch.colour = 1;
+        if (kind == KIND_BLACK_PAWN || kind == KIND_BLACK_KING) scratch.colour = -1;
+        makeTerminator(*curMove);
+        advance();
+        makeTerminator(*curMove);
+        moveListHead[square][ply][kind][0] = curMove;
+        addKindMoves(kind);
+        makeTerminator(*curMove);
+      }
+    }
+  }
+  searchPly = savedPly;
+}
+
+}  // namespace board

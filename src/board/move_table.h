@@ -1,0 +1,15 @@
+// The table of every move each piece kind could make from every square, one copy per ply.
+#pragma once
+
+#include <cstdint>
+
+namespace board {
+
+// Builds the 41 copies of the move table; the square records and the pst tables must exist.
+void buildMoveTable();
+
+// Fills the record at curMove for a move of curPiece to the square, then advances curMove
+// and makes the new current record a terminator.
+void addMoveRecord(uint8_t letter, int8_t to, uint8_t promo, int8_t special, bool captureOnly);
+
+}  // namespace board

@@ -1,0 +1,99 @@
+#include "board/perft.h"
+
+#include "board/legal_moves.h"
+#include "board/make_move.h"
+#include "board/fen.h"
+#include "board/refresh.h"
+#include "shell/game.h"
+
+namespace board {
+
+namespace {
+
+constexpr int8_t ROOT_PLY = 1;
+
+char promotionText(uint8_t promo) {
+  switch (promo) {
+    case QUEEN: return 'q';
+    case ROOK: return 'r';
+    case BISHOP: return 'b';
+    default: return 'n';
+  }
+}
+
+uint64_t countFrom(int depth, const MoveEntry& lastMove);
+
+uint64_t countThrough(MoveEntry entry, int depth) {
+  playAtPly(entry);
+  const uint64_t nodes = countFrom(depth - 1, entry);
+  takeBackAtPly(entry);
+  return nodes;
+}
+
+uint64_t countFrom(int depth, const MoveEntry& lastMove) {
+  uint64_t nodes = 0;
+  if (depth == 1) {
+    forEachLegalMove(lastMove, [&](const MoveEntry&) { ++nodes; });
+    return nodes;
+  }
+  forEachLegalMove(lastMove, [&](const MoveEntry& entry) { nodes += countThrough(entry, depth); });
+  return nodes;
+}
+
+}  // namespace
+
+void enterSearchRoot() {
+  plyRecords[ROOT_PLY] = plyRecords[0];
+  inCheck[ROOT_PLY] = inCheck[0];
+  evasionMask[ROOT_PLY] = evasionMask[0];
+  discoverPiece[ROOT_PLY] = discoverPiece[0];
+  discoverDir[ROOT_PLY] = discoverDir[0];
+  searchPly = ROOT_PLY;
+  regenList[ROOT_PLY][0] = 0;
+}
+
+void playAtPly(const MoveEntry& entry) {
+  const MoveRecord& move = *entry.move;
+  plyRecords[searchPly + 1] = plyRecords[searchPly];
+  makeMove(entry.mover, move.from, move.to, move.special, move.promo, 1);
+  ++searchPly;
+  regenList[searchPly][0] = 0;
+  updateCastling(entry.mover, move.from, move.to);
+  refreshMoves(entry);
+}
+
+void takeBackAtPly(MoveEntry& entry) {
+  --searchPly;
+  unmakeMove(entry, 1);
+}
+
+std::string moveText(const MoveRecord& record) {
+  std::string text = squareText(record.from) + squareText(record.to);
+  if (record.special == PROMOTION) text += promotionText(record.promo);
+  return text;
+}
+
+uint64_t perft(int depth) {
+  if (depth <= 0) return 1;
+  enterSearchRoot();
+  const uint64_t nodes = countFrom(depth, shell::lastGameMove);
+  searchPly = 0;
+  return nodes;
+}
+
+uint64_t perftDivide(int depth, std::string& out) {
+  uint64_t total = 0;
+  if (depth >= 1) {
+    enterSearchRoot();
+    forEachLegalMove(shell::lastGameMove, [&](const MoveEntry& entry) {
+      const uint64_t nodes = depth == 1 ? 1 : countThrough(entry, depth);
+      out += moveText(*entry.move) + ": " + std::to_string(nodes) + "\n";
+      total += nodes;
+    });
+    searchPly = 0;
+  }
+  out += "\nNodes searched: " + std::to_string(total) + "\n";
+  return total;
+}
+
+}  // namespace board

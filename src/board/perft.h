@@ -1,0 +1,32 @@
+// Perft: counts the leaf positions of the legal move tree, walking moves as the search does.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "board/state.h"
+
+namespace board {
+
+// Makes the ply-1 record a copy of the game position with its check state and sets searchPly
+// to 1, where the search's root stands.
+void enterSearchRoot();
+
+// Plays the entry at searchPly in the search's calling order: the ply record copied, makeMove,
+// the next ply entered, its castling rights updated, its moves refreshed.
+void playAtPly(const MoveEntry& entry);
+
+// Takes back the move played by playAtPly: back to the ply, unmakeMove with its activities.
+void takeBackAtPly(MoveEntry& entry);
+
+// Number of legal move sequences of the given depth from the game position.
+uint64_t perft(int depth);
+
+// Perft with one line per root move ("e2e4: 20"), then an empty line and "Nodes searched: N",
+// appended to out; returns the total.
+uint64_t perftDivide(int depth, std::string& out);
+
+// Coordinate text of a move record ("e7e8q"; castling as the king's move).
+std::string moveText(const MoveRecord& record);
+
+}  // namespace board

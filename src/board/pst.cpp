@@ -1,0 +1,191 @@
+#include "board/pst.h"
+
+#include "board/refresh.h"
+#include "board/setup.h"
+#include "board/squares.h"
+#include "board/state.h"
+#include "eval/evaluate.h"
+#include "shell/game.h"
+
+namespace board {
+
+int8_t pstRook[PST_TABLE_SIZE];
+int8_t pstBishop[PST_TABLE_SIZE];
+int8_t pstKnight[PST_TABLE_SIZE];
+int8_t pstPawn[2][PST_TABLE_SIZE];
+int8_t tablesCastleSum[2];
+int8_t endgameTables = 0;
+
+namespace {
+
+using Row = int8_t[RANKS];   // one file, relative ranks 1..8
+
+constexpr Row ROOK_ROWS[FILES] = {
+    {0, 0, 10, 20, 20, 20, 30, 20}, {0, 0, 10, 20, 20, 20, 30, 20}, {40, 0, 30, 30, 40, 50, 60, 70},
+    {50, 0, 30, 30, 40, 50, 60, 70}, {70, 0, 30, 30, 40, 50, 60, 70}, {0, 0, 30, 30, 40, 50, 60, 70},
+    {0, 0, 30, 30, 40, 50, 60, 70},  {20, 0, 30, 30, 40, 50, 60, 70}};
+
+constexpr Row BISHOP_ROWS[FILES] = {
+    {0, 0, 0, 10, 0, 0, 0, 0},       {0, 20, 20, 0, 40, 40, 0, 0},  {-50, 20, 10, 40, 10, 10, 20, 0},
+    {-10, -5, 10, 10, 10, 10, 0, 0}, {0, 40, 0, 40, 20, 30, 0, 0},  {-70, 0, 20, 20, 20, 20, 50, 0},
+    {0, 20, 0, 0, 40, 0, 20, 0},     {0, 0, 0, 0, 0, 0, 0, 20}};
+
+constexpr Row KNIGHT_ROWS[FILES] = {
+    {-100, -80, -60, -60, -60, -60, -60, -100}, {-70, -50, -30, 20, 20, 20, -20, -40},
+    {-20, 1, 40, 30, 40, 40, 70, 50},           {-20, 20, 20, 60, 60, 40, 30, 20},
+    {-20, 20, 30, 50, 70, 50, 30, 20},          {-20, 20, 40, 30, 50, 60, 60, 20},
+    {-20, 0, 20, 20, 20, 20, 10, 0},            {-100, -80, -60, -60, -60, -60, -60, -100}};
+
+// Pawn rows by file group and by where the kings have castled.
+constexpr Row PAWN_QUEEN_SHELTER_AB = {0, 1, -10, -50, -40, 30, 100, 120};
+constexpr Row PAWN_QUEEN_SHELTER_C = {0, 1, 0, -50, -40, 30, 100, 120};
+constexpr Row PAWN_STORM_AB = {0, -50, 20, 50, 70, 90, 100, 120};
+constexpr Row PAWN_STORM_C = {0, -50, -10, 0, 20, 50, 100, 120};
+constexpr Row PAWN_OPEN_A = {0, 1, 2, 2, 4, 35, 100, 120};
+constexpr Row PAWN_OPEN_B = {0, 1, 2, 3, 4, 35, 100, 120};
+constexpr Row PAWN_OPEN_C = {0, -30, -10, 50, 52, 55, 100, 120};
+constexpr Row PAWN_CENTRE = {0, -50, 20, 50, 52, 55, 100, 120};
+constexpr Row PAWN_KING_SHELTER_F = {0, 1, 1, 2, 50, 80, 100, 120};
+constexpr Row PAWN_KING_SHELTER_GH = {0, 1, -10, -50, -40, 30, 100, 120};
+constexpr Row PAWN_STORM_F = {0, -20, -10, 0, 20, 50, 100, 120};
+constexpr Row PAWN_STORM_GH = {0, -50, 20, 50, 70, 90, 100, 120};
+constexpr Row PAWN_OPEN_FGH = {0, 1, 0, 10, 20, 40, 60, 120};
+constexpr Row PAWN_ENDGAME = {0, 1, 20, 40, 60, 80, 100, 120};
+
+constexpr int FILE_A = 1, FILE_C = 3, FILE_D = 4, FILE_E = 5, FILE_F = 6, FILE_H = 8;
+constexpr int GAME_PLY_ENDGAME = 79;   // beyond this real game ply the endgame pawns apply
+constexpr int PST_COLUMNS = 12;
+constexpr uint8_t COLUMN_LETTERS[PST_COLUMNS / 2] = {PAWN, KNIGHT, BISHOP, ROOK, QUEEN, KING};
+
+constexpr int tableIndex(int file, int relativeRank) { return 10 * (file - 1) + (relativeRank - 1); }
+
+void copyRow(int8_t* table, int file, const Row& row) {
+  for (int rank = 1; rank <= RANKS; ++rank) table[tableIndex(file, rank)] = row[rank - 1];
+}
+
+void copyRows(int8_t* table, const Row (&rows)[FILES]) {
+  for (int file = 1; file <= FILES; ++file) copyRow(table, file, rows[file - 1]);
+}
+
+// One side's pawn table from the castling state of both sides in record 0.
+void buildPawnTable(int side) {
+  const PlyRecord& root = plyRecords[0];
+  const int8_t own = root.castleSum[side];
+  const int8_t opp = root.castleSum[1 - side];
+  int8_t* table = pstPawn[side];
+  if (own == CASTLED_QUEEN_SIDE) {
+    copyRow(table, 1, PAWN_QUEEN_SHELTER_AB);
+    copyRow(table, 2, PAWN_QUEEN_SHELTER_AB);
+    copyRow(table, 3, PAWN_QUEEN_SHELTER_C);
+  } else if (own == CASTLED_KING_SIDE && opp == CASTLED_QUEEN_SIDE) {
+    copyRow(table, 1, PAWN_STORM_AB);
+    copyRow(table, 2, PAWN_STORM_AB);
+    copyRow(table, 3, PAWN_STORM_C);
+  } else {
+    copyRow(table, 1, PAWN_OPEN_A);
+    copyRow(table, 2, PAWN_OPEN_B);
+    copyRow(table, 3, PAWN_OPEN_C);
+  }
+  copyRow(table, FILE_D, PAWN_CENTRE);
+  copyRow(table, FILE_E, PAWN_CENTRE);
+  if (own == CASTLED_KING_SIDE || root.castleK[side] == CASTLE_K_ALLOWED) {
+    copyRow(table, FILE_F, PAWN_KING_SHELTER_F);
+    copyRow(table, FILE_F + 1, PAWN_KING_SHELTER_GH);
+    copyRow(table, FILE_H, PAWN_KING_SHELTER_GH);
+  } else if (own == CASTLED_QUEEN_SIDE && opp == CASTLED_KING_SIDE) {
+    copyRow(table, FILE_F, PAWN_STORM_F);
+    copyRow(table, FILE_F + 1, PAWN_STORM_GH);
+    copyRow(table, FILE_H, PAWN_STORM_GH);
+  } else {
+    for (int file = FILE_F; file <= FILE_H; ++file) copyRow(table, file, PAWN_OPEN_FGH);
+  }
+}
+
+// A full refresh of the game position, as a table rebuild needs.
+void refreshGamePosition() {
+  const int8_t ply = searchPly;
+  searchPly = 0;
+  refreshAll();
+  regenList[0][0] = 0;
+  searchPly = ply;
+}
+
+}  // namespace
+
+int8_t pstValue(uint8_t letter, int8_t colour, int8_t square) {
+  if (plyRecords[0].phase >= 1 && letter != KNIGHT && letter != PAWN) return 0;
+  const int relativeRank = colour > 0 ? rankOf(square) : RANKS + 1 - rankOf(square);
+  const int index = tableIndex(fileOf(square), relativeRank);
+  switch (letter) {
+    case KNIGHT: return pstKnight[index];
+    case BISHOP: return pstBishop[index];
+    case ROOK: return pstRook[index];
+    case PAWN: return pstPawn[sideOfColour(colour)][index];
+    default: return 0;
+  }
+}
+
+void buildTables() {
+  copyRows(pstRook, ROOK_ROWS);
+  copyRows(pstBishop, BISHOP_ROWS);
+  copyRows(pstKnight, KNIGHT_ROWS);
+  buildPawnTable(BLACK);
+  buildPawnTable(WHITE);
+}
+
+void installEndgamePawns() {
+  for (int side = BLACK; side <= WHITE; ++side) {
+    for (int file = FILE_A; file <= FILE_H; ++file) copyRow(pstPawn[side], file, PAWN_ENDGAME);
+  }
+}
+
+void fillSquareValues() {
+  for (int square = FIRST_SQUARE; square <= LAST_SQUARE; ++square) {
+    if (!isPlayable(square)) continue;
+    for (int column = 0; column < PST_COLUMNS; ++column) {
+      const int8_t colour = column % 2 == 0 ? 1 : -1;
+      board[square].pst[column] = int8_t(pstValue(COLUMN_LETTERS[column / 2], colour, int8_t(square)) * colour);
+    }
+  }
+}
+
+void fillMoveGains() {
+  if (moveTable == nullptr) return;
+  for (int32_t i = 0; i < moveTableCount; ++i) {
+    MoveRecord& record = moveTable[i];
+    if (record.from == LIST_END_SQUARE) continue;
+    record.pstGainWhite = int16_t(pstValue(record.letter, 1, record.to) - pstValue(record.letter, 1, record.from));
+    record.pstGainBlack = int16_t(pstValue(record.letter, -1, record.to) - pstValue(record.letter, -1, record.from));
+  }
+}
+
+void updateTables() {
+  PlyRecord& root = plyRecords[0];
+  const int8_t phaseBefore = root.phase;
+  // 1. A king has castled (or the rights changed): the pawn shelters change.
+  const bool castlingChanged =
+      root.castleSum[BLACK] != tablesCastleSum[BLACK] || root.castleSum[WHITE] != tablesCastleSum[WHITE];
+  if (castlingChanged && endgameTables == 0) {
+    buildTables();
+    fillSquareValues();
+    fillMoveGains();
+    refreshGamePosition();
+    tablesCastleSum[BLACK] = root.castleSum[BLACK];
+    tablesCastleSum[WHITE] = root.castleSum[WHITE];
+    plyRecords[1].E_position = root.E_position;
+  }
+  // 2. The game has left the opening: the endgame pawn tables replace the others for good.
+  const int realGamePly = setupPly + shell::gamePly;
+  if ((phaseBefore > 0 || realGamePly > GAME_PLY_ENDGAME) && endgameTables == 0) {
+    endgameTables = 1;
+    installEndgamePawns();
+    fillSquareValues();
+    fillMoveGains();
+    refreshGamePosition();
+    plyRecords[1].E_position = root.E_position;
+  }
+  // 3. Record 0's sums recomputed from the activity records.
+  eval::checkEvalTerms(0, true);
+}
+
+}  // namespace board

@@ -1,0 +1,226 @@
+#include "board/refresh.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "board/attacks.h"
+#include "board/examine.h"
+#include "board/squares.h"
+
+namespace board {
+
+PieceEntry* checker = nullptr;
+PieceEntry* secondChecker = nullptr;
+int8_t checkDir = 0;
+int8_t kingLineDirs[2][KING_LINE_SLOTS];
+
+namespace {
+
+constexpr int8_t SCAN_STEPS[8] = {-9, 9, -11, 11, -1, 1, -10, 10};
+
+bool fullScan[2];   // per king: every ray is rescanned in this refresh
+
+struct RookSquares {
+  int8_t from, to;
+};
+
+RookSquares castlingRookSquares(int8_t special) {
+  switch (special) {
+    case CASTLE_WHITE_KING: return {81, 61};
+    case CASTLE_WHITE_QUEEN: return {11, 41};
+    case CASTLE_BLACK_KING: return {88, 68};
+    default: return {18, 48};
+  }
+}
+
+void examineOn(PieceEntry* piece) {
+  curPiece = piece;
+  examinePiece();
+}
+
+void storeLineDir(int8_t (&dirs)[KING_LINE_SLOTS], int8_t d) {
+  if (dirs[0] == 0 || dirs[0] == d) dirs[0] = d;
+  else if (dirs[1] == 0 || dirs[1] == d) dirs[1] = d;
+  else dirs[2] = d;
+}
+
+// Whether the piece first met from the changed square in step d, at distance n, has moves
+// or activity that depend on that square.
+bool dependsOnSquare(const SquareRecord& met, int8_t d, int n, const PieceEntry* reference) {
+  switch (met.occupant) {
+    case QUEEN: return true;
+    case BISHOP: return isDiagonalStep(d);
+    case ROOK: return !isDiagonalStep(d);
+    case PAWN:
+      if (met.colour > 0) return (n == 1 && (d == -1 || d == -11 || d == 9)) || (n == 2 && d == -1 && met.rank == 2);
+      return (n == 1 && (d == 1 || d == 11 || d == -9)) || (n == 2 && d == 1 && met.rank == RANKS - 1);
+    case KING:
+      // A distant king only for its exposure, when one of its own pawns has changed.
+      return n == 1 || (reference != nullptr && reference->letter == PAWN && reference->colour == met.colour);
+    default: return false;
+  }
+}
+
+// Pawn-threat bits of a non-pawn piece of colour c on the square: s - 9c (left), s + 11c (right).
+void setThreatBits(PlyRecord& record, int8_t side, int square, bool set) {
+  const int8_t colour = colourOfSide(side);
+  const int element = 1 - side;
+  const int left = square - 9 * colour;
+  const int right = square + 11 * colour;
+  if (isPlayable(left)) {
+    if (set) record.pawnThreatLeft[element] |= squareBit(left);
+    else record.pawnThreatLeft[element] &= ~squareBit(left);
+  }
+  if (isPlayable(right)) {
+    if (set) record.pawnThreatRight[element] |= squareBit(right);
+    else record.pawnThreatRight[element] &= ~squareBit(right);
+  }
+}
+
+void moveThreatBits(PlyRecord& record, int8_t side, int from, int to) {
+  setThreatBits(record, side, from, false);
+  setThreatBits(record, side, to, true);
+}
+
+void scanRay(int8_t d) { kingRayScan(isDiagonalStep(d) ? BISHOP_RULE : ROOK_RULE, d); }
+
+void scanKing(int8_t side) {
+  PlyRecord& record = *curPlyRec;
+  const PieceEntry& king = pieceList[kingIndex[side]];
+  const int element = 1 - side;
+  kingScan = KingScan{king.square, king.colour, side, true};
+  if (!fullScan[side]) {
+    for (int8_t d : kingLineDirs[side]) {
+      if (d != 0) scanRay(d);
+    }
+  } else {
+    record.kingFile[side] = king.file;
+    record.kingRank[side] = king.rank;
+    record.kingDiag[side] = king.diag;
+    record.kingAntiDiag[side] = king.antiDiag;
+    record.kingSquare[side] = king.square;
+    const int first = side == WHITE ? WHITE_FIRST_SLOT : BLACK_FIRST_SLOT;
+    for (int slot = first; slot < first + PIECE_SLOTS / 2; ++slot) record.pinDir[slot] = 0;
+    record.rookCheckMask[element] = record.bishopCheckMask[element] = record.pawnCheckMask[element] = 0;
+    for (int8_t d : SCAN_STEPS) scanRay(d);
+  }
+  record.queenCheckMask[element] = record.rookCheckMask[element] | record.bishopCheckMask[element];
+}
+
+void setCheckState() {
+  const int8_t ply = searchPly;
+  if (checker == nullptr) {
+    inCheck[ply] = NOT_IN_CHECK;
+    return;
+  }
+  if (secondChecker != nullptr) {
+    inCheck[ply] = DOUBLE_CHECK;
+    evasionMask[ply] = 0;
+    return;
+  }
+  inCheck[ply] = checker->letter;
+  if (checker->letter == KNIGHT) {
+    evasionMask[ply] = uint64_t(1) << checker->bit;
+    return;
+  }
+  uint64_t mask = 0;
+  const int kingSquare = pieceList[kingIndex[sideToMove]].square;
+  for (int s = kingSquare + checkDir; board[s].occupant != OFF_BOARD; s += checkDir) {
+    mask |= squareBit(s);
+    if (s == checker->square) break;
+  }
+  evasionMask[ply] = mask;
+}
+
+void refresh(const MoveEntry* entry) {
+  if (entry != nullptr && (entry->kind == KIND_NULL_MOVE || entry->kind == KIND_NULL_THREAT)) {
+    checker = secondChecker = nullptr;
+    inCheck[searchPly] = NOT_IN_CHECK;
+    return;
+  }
+  curPlyRec = &plyRecords[searchPly];
+  PlyRecord& record = *curPlyRec;
+  std::memset(kingLineDirs, 0, sizeof kingLineDirs);
+  checker = secondChecker = nullptr;
+  fullScan[BLACK] = fullScan[WHITE] = false;
+  if (entry == nullptr) {
+    for (int element = 0; element < 2; ++element) record.pawnThreatLeft[element] = record.pawnThreatRight[element] = 0;
+    fullScan[BLACK] = fullScan[WHITE] = true;
+    for (PieceEntry& piece : pieceList) {
+      if (piece.letter == 0) continue;
+      examineOn(&piece);
+      if (piece.letter != PAWN) setThreatBits(record, piece.side, piece.square, true);
+    }
+  } else {
+    const MoveRecord& move = *entry->move;
+    PieceEntry* moved = board[move.to].piece;
+    if (move.letter == KING) fullScan[moved->side] = true;
+    // The moving piece stands for the departure square in the distant-king test.
+    curPiece = moved;
+    refreshAround(move.from, 0);
+    refreshAround(move.to, 1);
+    const bool castling = move.special >= CASTLE_WHITE_KING && move.special <= CASTLE_BLACK_QUEEN;
+    const RookSquares rook = castlingRookSquares(move.special);
+    if (castling) {
+      curPiece = moved;
+      refreshAround(rook.from, 0);
+      refreshAround(rook.to, 1);
+    } else if (move.special == EN_PASSANT) {
+      curPiece = moved;
+      refreshAround(int8_t(move.to - moved->colour), 0);
+    }
+    if (move.letter != PAWN) {
+      moveThreatBits(record, moved->side, move.from, move.to);
+      if (castling) moveThreatBits(record, moved->side, rook.from, rook.to);
+    } else if (move.special == PROMOTION) {
+      setThreatBits(record, moved->side, move.to, true);   // the new piece can be attacked by pawns
+    }
+    if (move.capLetter != 0 && move.capLetter != PAWN && move.capLetter != NO_SLOT) {
+      setThreatBits(record, sideToMove, move.to, false);
+    }
+  }
+  scanKing(BLACK);
+  scanKing(WHITE);
+  setCheckState();
+}
+
+}  // namespace
+
+void refreshAround(int8_t square, uint8_t examineOccupant) {
+  if (examineOccupant == 1) examineOn(board[square].piece);
+  const PieceEntry* reference = curPiece;
+  // 2. King rays through the square.
+  for (int side = BLACK; side <= WHITE; ++side) {
+    const SquareRecord& king = board[pieceList[kingIndex[side]].square];
+    if (king.square == square) continue;
+    const int fileDiff = board[square].file - king.file;
+    const int rankDiff = board[square].rank - king.rank;
+    const int fileDistance = std::abs(fileDiff);
+    const int rankDistance = std::abs(rankDiff);
+    if (fileDiff != 0 && rankDiff != 0 && fileDistance != rankDistance) continue;
+    const int distance = fileDistance > rankDistance ? fileDistance : rankDistance;
+    storeLineDir(kingLineDirs[side], int8_t((square - king.square) / distance));
+  }
+  // 3. The first piece along each king direction.
+  for (int8_t d : kingDirs) {
+    int n = 1;
+    int s = square + d;
+    while (board[s].occupant == 0) {
+      s += d;
+      ++n;
+    }
+    const SquareRecord& met = board[s];
+    if (met.occupant != OFF_BOARD && dependsOnSquare(met, d, n, reference)) examineOn(met.piece);
+  }
+  // 4. Knights a jump away.
+  for (int8_t offset : knightOffsets) {
+    const int s = square + offset;
+    if (s >= FIRST_SQUARE && s <= LAST_SQUARE && board[s].occupant == KNIGHT) examineOn(board[s].piece);
+  }
+}
+
+void refreshMoves(const MoveEntry& entry) { refresh(&entry); }
+
+void refreshAll() { refresh(nullptr); }
+
+}  // namespace board

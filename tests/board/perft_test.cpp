@@ -1,0 +1,39 @@
+// Perft counts of positions chosen for their special moves, walked as the search walks them.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "board/perft.h"
+#include "board_support.h"
+
+namespace {
+
+using board_test::BoardTest;
+
+struct PerftCase {
+  const char* fen;
+  std::vector<uint64_t> counts;   // depth 1, 2, ...
+};
+
+// Depths kept small so that the whole table stays at a few million nodes.
+const PerftCase PERFT_CASES[] = {
+    {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", {20, 400, 8902, 197281}},
+    {"r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1", {48, 2039, 97862}},
+    {"8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1", {14, 191, 2812, 43238, 674624}},
+    {"r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 w kq - 0 1", {6, 264, 9467, 422333}},
+    {"rnbq1k1r/pp1Pbppp/2p5/8/2B5/8/PPP1NnPP/RNBQK2R w KQ - 1 8", {44, 1486, 62379}},
+    {"r4rk1/1pp1qppp/p1np1n2/2b1p1B1/2B1P1b1/P1NP1N2/1PP1QPPP/R4RK1 w - - 0 10", {46, 2079, 89890}},
+};
+
+TEST_F(BoardTest, PerftMatchesThePublishedCounts) {
+  for (const PerftCase& c : PERFT_CASES) {
+    board_test::setUpFen(c.fen);
+    for (size_t depth = 1; depth <= c.counts.size(); ++depth) {
+      EXPECT_EQ(board::perft(int(depth)), c.counts[depth - 1]) << c.fen << " depth " << depth;
+    }
+  }
+}
+
+}  // namespace
