@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "board/setup.h"
 #include "eval/pawn_ending.h"
 #include "search/state.h"
 #include "shell/game.h"
@@ -260,7 +261,7 @@ int32_t openingScore(const board::PlyRecord& record, EvalTerms& terms) {
 
 }  // namespace
 
-int16_t gamePlyOfNode() { return int16_t(shell::gamePly + board::searchPly); }
+int16_t gamePlyOfNode() { return int16_t(board::setupPly + shell::gamePly + board::searchPly); }
 
 int16_t pliesSinceIrreversible(const board::PlyRecord& record) {
   return int16_t(shell::gamePly + board::searchPly - record.lastIrreversiblePly);

@@ -70,10 +70,12 @@ int32_t evaluate(int8_t ply);
 // Scores like evaluate and keeps every term in terms; both share this one code path.
 int32_t evaluateTerms(int8_t ply, EvalTerms& terms);
 
-// Game ply of the node being searched, counted from the start of the game.
+// Game ply of the node being searched, counted from the start of the game (a FEN set-up
+// position counts its own moves).
 int16_t gamePlyOfNode();
 
-// Plies between the record's last irreversible move and the node being searched.
+// Plies between the record's last irreversible move and the node being searched; a FEN's
+// halfmove clock counts, its move number does not.
 int16_t pliesSinceIrreversible(const board::PlyRecord& record);
 
 // Recomputes the record's phase (0..3) from its piece material.

@@ -155,6 +155,13 @@ TEST(Evaluate, CastleTermsEndWithALostQueenAndAfterPlySixty) {
   shell::gamePly = 61;
   eval::evaluateTerms(0, terms);
   EXPECT_EQ(terms.castleBlack, 0);
+  // A FEN position's own moves count for the game ply, not for the fade.
+  shell::gamePly = 0;
+  board::setupPly = 61;
+  root().E_position = 100;
+  eval::evaluateTerms(0, terms);
+  EXPECT_EQ(terms.castleBlack, 0);
+  EXPECT_EQ(terms.positionalFinal, 1000);
 }
 
 TEST(Evaluate, DevelopmentLeadAndMobilityRamps) {

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "board/setup.h"
 #include "board/state.h"
 #include "eval/evaluate.h"
 #include "eval/pawns.h"
@@ -134,6 +135,7 @@ inline void setPosition(const std::string& fen) {
   eval::updatePhase(record);
   board::searchPly = 0;
   shell::gamePly = 0;
+  board::setupPly = 0;
   shell::gameMode = shell::MODE_COMMANDS;
   search::kingDistanceRef = 0;
   eval::evaluatePawns(record);
