@@ -74,7 +74,8 @@ bool blackPawn(const char* name) { return pieceOn(board::PAWN, BLACK, sq(name));
 
 bool kingOnOneOf(int side, std::initializer_list<const char*> names) {
   const int8_t king = board::pieceList[board::kingIndex[side]].square;
-  return std::any_of(names.begin(), names.end(), [king](const char* name) { return sq(name) == king; });
+  return std::any_of(names.begin(), names.end(),
+                     [king](const char* name) { return sq(name) == king; });
 }
 
 bool whiteKingSideShelter() {
@@ -159,7 +160,9 @@ void developmentTerm(const board::PlyRecord& record, EvalTerms& terms) {
 
 // Step 4: bishops that block their centre pawn or are trapped on the rim.
 int32_t bishopPatterns() {
-  const auto bishop = [](int side, const char* name) { return pieceOn(board::BISHOP, side, sq(name)); };
+  const auto bishop = [](int side, const char* name) {
+    return pieceOn(board::BISHOP, side, sq(name));
+  };
   int32_t x = 0;
   if (bishop(WHITE, "d3") && whitePawn("d2")) x -= BISHOP_BLOCKS_PAWN;
   if (bishop(BLACK, "e6") && blackPawn("e7")) x += BISHOP_BLOCKS_PAWN;
@@ -193,7 +196,9 @@ int32_t pawnSurplus(const board::PlyRecord& record) {
 
 int32_t developmentRamp(int16_t n) {
   if (n <= FULL_DEVELOPMENT_UNTIL) return PERCENT;
-  if (n < NO_DEVELOPMENT_FROM) return PERCENT - DEVELOPMENT_RAMP_STEP * (n - FULL_DEVELOPMENT_UNTIL);
+  if (n < NO_DEVELOPMENT_FROM) {
+    return PERCENT - DEVELOPMENT_RAMP_STEP * (n - FULL_DEVELOPMENT_UNTIL);
+  }
   return 0;
 }
 
@@ -247,7 +252,8 @@ int32_t endingScore(const board::PlyRecord& record, EvalTerms& terms) {
 
 // Step 10: the positional sum of phases 0 and 1, faded by reversible plies and clamped.
 int32_t openingScore(const board::PlyRecord& record, EvalTerms& terms) {
-  int32_t p = record.pawnScore + POSITION_WEIGHT * (record.E_position + TOWER_WEIGHT * record.E_tower) +
+  int32_t p = record.pawnScore +
+              POSITION_WEIGHT * (record.E_position + TOWER_WEIGHT * record.E_tower) +
               terms.attackOnBlack + terms.attackOnWhite + terms.developmentScaled +
               terms.mobilityScaled + terms.castleWhite + terms.castleBlack;
   terms.positional = p;
@@ -302,7 +308,8 @@ int32_t evaluateTerms(int8_t ply, EvalTerms& terms) {
   attackTerms(record, terms);                                           // 8.
 
   // 9. and 10.
-  terms.total = terms.phase == PHASE_ENDING ? endingScore(record, terms) : openingScore(record, terms);
+  terms.total =
+      terms.phase == PHASE_ENDING ? endingScore(record, terms) : openingScore(record, terms);
   return terms.total;
 }
 

@@ -13,7 +13,9 @@ constexpr int CASTLE_STATES = 6;   // castleSum 0..5
 
 uint32_t highHalf(uint64_t key) { return uint32_t(key >> KEY_HALF_BITS); }
 
-hash::PawnEntry* firstSlot(uint64_t key) { return &hash::pawnTable[uint32_t(key) & hash::pawnMask]; }
+hash::PawnEntry* firstSlot(uint64_t key) {
+  return &hash::pawnTable[uint32_t(key) & hash::pawnMask];
+}
 
 }  // namespace
 

@@ -18,7 +18,8 @@ constexpr int MAX_GAME_PLIES = 160;
 constexpr int MAX_LINE_LENGTH = 4;
 
 // The fields resyncEvalTerms rebuilds; E_developpement only while it is kept.
-void expectSameSums(const board::PlyRecord& kept, const board::PlyRecord& fresh, const std::string& where) {
+void expectSameSums(const board::PlyRecord& kept, const board::PlyRecord& fresh,
+                    const std::string& where) {
   EXPECT_EQ(kept.E_materiel, fresh.E_materiel) << where;
   EXPECT_EQ(kept.E_mob, fresh.E_mob) << where;
   EXPECT_EQ(kept.E_tower, fresh.E_tower) << where;

@@ -131,7 +131,9 @@ inline void setPosition(const std::string& fen) {
     if (c == 'k') record.castleK[board::BLACK] = board::CASTLE_K_ALLOWED;
     if (c == 'q') record.castleQ[board::BLACK] = board::CASTLE_Q_ALLOWED;
   }
-  for (int side = 0; side < 2; ++side) record.castleSum[side] = int8_t(record.castleK[side] + record.castleQ[side]);
+  for (int side = 0; side < 2; ++side) {
+    record.castleSum[side] = int8_t(record.castleK[side] + record.castleQ[side]);
+  }
   eval::updatePhase(record);
   board::searchPly = 0;
   shell::gamePly = 0;
