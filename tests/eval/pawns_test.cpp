@@ -86,26 +86,38 @@ TEST(PawnStructure, OpenFilesAndPassedCountsReachTheRecord) {
   EXPECT_EQ(root().passedCount[BLACK], 1);
 }
 
-// A small pawn table of the test's own, with keys that differ per square.
+// Puts a table in place of the engine's for one test and gives the engine's back afterwards.
+class TableSwap {
+ public:
+  TableSwap(hash::PawnEntry* entries, uint32_t count)
+      : table(hash::pawnTable), size(hash::pawnEntries), half(hash::pawnHalf), mask(hash::pawnMask) {
+    hash::pawnTable = entries;
+    hash::pawnEntries = count;
+    hash::pawnHalf = count / 2;
+    hash::pawnMask = count / 2 - 1;
+  }
+  ~TableSwap() {
+    hash::pawnTable = table;
+    hash::pawnEntries = size;
+    hash::pawnHalf = half;
+    hash::pawnMask = mask;
+  }
+
+ private:
+  hash::PawnEntry* table;
+  uint32_t size, half, mask;
+};
+
+// A small pawn table of the test's own, with the engine's keys.
 class PawnTable : public ::testing::Test {
  protected:
   static constexpr uint32_t ENTRIES = 8;
   hash::PawnEntry entries[ENTRIES] = {};
+  TableSwap swap{entries, ENTRIES};
 
   void SetUp() override {
-    for (int i = 0; i < 128; ++i) hash::pawnKeys[i] = (uint64_t(i + 1) << 40) | uint64_t(i * 7 + 1);
-    for (int i = 0; i < 4; ++i) hash::pawnPhaseKeys[i] = uint64_t(i + 1) << 50;
-    hash::pawnTable = entries;
-    hash::pawnEntries = ENTRIES;
-    hash::pawnHalf = ENTRIES / 2;
-    hash::pawnMask = ENTRIES / 2 - 1;
+    hash::generateKeys();
     hash::pawnStores = hash::pawnDisplaced = 0;
-  }
-  void TearDown() override {
-    hash::pawnTable = nullptr;
-    hash::pawnEntries = hash::pawnHalf = hash::pawnMask = 0;
-    for (uint64_t& key : hash::pawnKeys) key = 0;
-    for (uint64_t& key : hash::pawnPhaseKeys) key = 0;
   }
   static uint64_t key(uint32_t high, uint32_t low) { return (uint64_t(high) << 32) | low; }
   static void storeScore(uint64_t k, int32_t score) {
@@ -154,7 +166,7 @@ TEST_F(PawnTable, HitRestoresTheStoredResultsAndMissEvaluates) {
 }
 
 TEST(PawnStructure, WithoutATableEveryCallEvaluates) {
-  ASSERT_EQ(hash::pawnTable, nullptr);
+  TableSwap none(nullptr, 0);
   setPosition("4k3/8/8/4P3/8/8/8/4K3 w - -");
   root().pawnScore = -1;
   eval::pawnStructure();
