@@ -18,6 +18,7 @@
 #include <new>
 
 #include "board/perft.h"
+#include "eval/evaluate.h"
 #include "hash/hash.h"
 #include "records/book.h"
 #include "search/state.h"
@@ -157,7 +158,7 @@ bool takeCommandWord(const std::string& token) {
   } else if (sameWord(token, "where") || sameWord(token, "what")) {
     shell::info(statusText);
   } else if (sameWord(token, "eval")) {
-    // TODO(lands with eval): eval::printEvaluation();
+    eval::printEvaluation();
   } else {
     return false;
   }

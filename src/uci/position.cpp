@@ -274,7 +274,7 @@ void applyPosition() {
   eval::pawnStructure();
   board::plyRecords[1] = root;
   // 6.
-  search::referenceScore = search::lastScore = 0;  // TODO(lands with eval): eval::evaluate(0)
+  search::referenceScore = search::lastScore = eval::evaluate(0);
   const int32_t sign = 2 * board::sideToMove - 1;
   search::plyMaterial[0] = search::plyMaterial[1] = root.E_materiel * sign;
   eval::expectedMaterialGain = 0;

@@ -2,6 +2,7 @@
 // checked before it is made.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "board/make_move.h"
 #include "board/refresh.h"
 #include "board/setup.h"
+#include "eval/evaluate.h"
 #include "records/book.h"
 #include "search/state.h"
 #include "shell/game.h"
@@ -75,6 +77,21 @@ TEST_F(Position, StartposWithMovesRebuildsTheGame) {
   dispatch("position startpos");
   EXPECT_EQ(board::positionFen(), START_FEN) << "every command starts again from its start";
   EXPECT_EQ(shell::gamePly, 0);
+}
+
+TEST_F(Position, TheGamePositionIsScoredAndCopiedForTheSearch) {
+  search::lastScore = search::referenceScore = 0;
+  eval::expectedMaterialGain = 777;
+  dispatch("position startpos moves e2e4 d7d5 e4d5");
+  const int32_t score = eval::evaluate(0);
+  EXPECT_NE(score, 0);
+  EXPECT_EQ(search::referenceScore, score);
+  EXPECT_EQ(search::lastScore, score);
+  EXPECT_EQ(board::plyRecords[0].E_materiel, board::PAWN_VALUE);
+  EXPECT_EQ(search::plyMaterial[0], -board::PAWN_VALUE) << "from black's side, to move";
+  EXPECT_EQ(search::plyMaterial[1], -board::PAWN_VALUE);
+  EXPECT_EQ(eval::expectedMaterialGain, 0);
+  EXPECT_EQ(std::memcmp(&board::plyRecords[1], &board::plyRecords[0], sizeof(board::PlyRecord)), 0);
 }
 
 TEST_F(Position, SpecialMovesAreRecognisedFromTheBoard) {

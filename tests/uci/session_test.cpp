@@ -61,6 +61,22 @@ TEST(Session, APositionFromAFenIsCountedByGoPerft) {
   EXPECT_EQ(engine.waitExit(), 0);
 }
 
+TEST(Session, EvalAndWhereAnswerAtTheConsole) {
+  EngineProcess engine;
+  handshake(engine);
+  engine.send("isready\nposition startpos moves e2e4 d7d5 e4d5\neval\nwhere\n");
+  ASSERT_FALSE(engine.readUntil("readyok").empty());
+  std::vector<std::string> report;
+  while (auto line = engine.readLine()) {
+    if (*line == "info Waiting ....") break;
+    if (line->rfind("info string   E_materiel", 0) == 0) report.push_back(*line);
+  }
+  ASSERT_EQ(report.size(), 1u) << "one evaluation report with the material of the position";
+  EXPECT_NE(report[0].find("10000"), std::string::npos) << report[0];
+  engine.sendLine("quit");
+  EXPECT_EQ(engine.waitExit(), 0);
+}
+
 TEST(Session, HashResizesOnlyOnItsOptionAndAnImpossibleSizeLeavesTheEngineRunning) {
   EngineProcess engine;
   engine.sendLine("uci");
