@@ -216,6 +216,7 @@ bool takePositionArgument(const std::string& token) {
   } else if (sameWord(token, "ponder")) {
     ponderWord();
   } else if (sameWord(token, "name") || sameWord(token, "value")) {
+    // They only frame an option and its value.
   } else if (sameWord(token, "sound")) {
     soundWord();
   } else {
