@@ -151,11 +151,22 @@ void fillSquareValues() {
 
 void fillMoveGains() {
   if (moveTable == nullptr) return;
+  // Every record of the 41 copies reads one of these values; look each up once.
+  int8_t value[2][PST_COLUMNS / 2][BOARD_SQUARES] = {};
+  for (int square = FIRST_SQUARE; square <= LAST_SQUARE; ++square) {
+    if (!isPlayable(square)) continue;
+    for (int letter = 0; letter < PST_COLUMNS / 2; ++letter) {
+      value[WHITE][letter][square] = pstValue(COLUMN_LETTERS[letter], 1, int8_t(square));
+      value[BLACK][letter][square] = pstValue(COLUMN_LETTERS[letter], -1, int8_t(square));
+    }
+  }
   for (int32_t i = 0; i < moveTableCount; ++i) {
     MoveRecord& record = moveTable[i];
     if (record.from == LIST_END_SQUARE) continue;
-    record.pstGainWhite = int16_t(pstValue(record.letter, 1, record.to) - pstValue(record.letter, 1, record.from));
-    record.pstGainBlack = int16_t(pstValue(record.letter, -1, record.to) - pstValue(record.letter, -1, record.from));
+    int letter = 0;
+    while (letter < PST_COLUMNS / 2 - 1 && COLUMN_LETTERS[letter] != record.letter) ++letter;
+    record.pstGainWhite = int16_t(value[WHITE][letter][record.to] - value[WHITE][letter][record.from]);
+    record.pstGainBlack = int16_t(value[BLACK][letter][record.to] - value[BLACK][letter][record.from]);
   }
 }
 

@@ -1,5 +1,6 @@
 #include "board/setup.h"
 
+#include <algorithm>
 #include <cstring>
 #include <initializer_list>
 #include <string>
@@ -205,6 +206,7 @@ int8_t internalLetter(char c) {
 
 std::string readPlacement(const std::string& field, FenPosition& out) {
   std::memset(out.letters, 0, sizeof out.letters);
+  if (std::count(field.begin(), field.end(), '/') != RANKS - 1) return "nombre de rang\xE9""es incorrect";
   int rank = RANKS;
   int file = 1;
   int kings[2] = {0, 0};
