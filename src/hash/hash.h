@@ -19,13 +19,25 @@ constexpr uint8_t BOUND_EXACT = 2;
 constexpr uint8_t BOUND_LOWER = 3;
 constexpr uint8_t BOUND_REFUSED = 99;
 
+// Bytes per entry as the sizing counts them; the records below have exactly these sizes.
+constexpr int8_t ttEntrySize = 16;
+constexpr int8_t pawnEntrySize = 12;
+
+// The fixed seed of the key tables; being negative, it reinitialises the generator.
+constexpr int32_t KEY_SEED = -1712913483;
+
+// depthLeft of an entry stored as absolute.
+constexpr int8_t ABSOLUTE_DEPTH = -1;
+
 struct TtEntry {
-  uint32_t keyHigh;            // 0 means empty
+  uint32_t keyHigh;            // high half of the key; 0 means empty
   int32_t score;
-  board::MoveRecord* move;
-  int8_t depthLeft;            // -1 for an entry stored as absolute
-  uint8_t flags;               // bound << 3 | absolute << 1 | aux
+  uint32_t move;               // 1 + index of the best move's record in board::moveTable, 0 for none
+  int8_t depthLeft;            // ABSOLUTE_DEPTH for an entry stored as absolute
+  uint8_t flags;               // 8 * bound + 2 * absolute + aux
 };
+// A 32-bit move reference instead of a pointer keeps the entry at the size the sizing counts.
+static_assert(sizeof(TtEntry) == ttEntrySize);
 
 // Pawn-table entry; its use belongs to the pawn structure code.
 struct PawnEntry {
@@ -36,39 +48,59 @@ struct PawnEntry {
   uint8_t openFilesBlack;
   uint8_t openFilesWhite;
 };
+static_assert(sizeof(PawnEntry) == pawnEntrySize);
 
+// Both tables: slot 1 of a key is (low half AND mask), slot 2 lies one half further on.
 extern TtEntry* ttTable;       // null when not allocated
 extern uint32_t ttEntries, ttHalf, ttMask;
 extern PawnEntry* pawnTable;   // null when not allocated: pawn structure is then evaluated every time
 extern uint32_t pawnEntries, pawnHalf, pawnMask;
 extern uint8_t hashEnabled;    // 1 when the transposition table exists
+// Stores, and stores that pushed another position from slot 1 to slot 2; reset per root iteration.
 extern uint32_t ttStores, ttDisplaced, pawnStores, pawnDisplaced;
 
 // Results of the last probe.
 extern int32_t ttScore;
-extern board::MoveRecord* ttMove;
+extern board::MoveRecord* ttMove;   // null when the entry holds no move
 extern int8_t ttDepthLeft;
-extern uint8_t ttBound;
+extern uint8_t ttBound;             // a BOUND_ value
 
-// Key tables, filled from the fixed seed.
-extern uint64_t pieceKeys[12 * 64];
-extern uint64_t sideKeys[2];
-extern uint64_t castleKeys[36];
-extern uint64_t epKeys[64];
-extern uint64_t nullKeys[3];
-extern uint64_t pawnKeys[2 * 64];
-extern uint64_t pawnCastleKeys[36];
-extern uint64_t pawnQueenKeys[4];
-extern uint64_t pawnPhaseKeys[4];
+// Key tables, filled from the fixed seed; all zero before the first sizing.
+extern uint64_t pieceKeys[12 * 64];       // pstColumn * 64 + square bit
+extern uint64_t sideKeys[2];              // side index of the side to move
+extern uint64_t castleKeys[36];           // 6 * castleSum of the side not to move + castleSum of the mover
+extern uint64_t epKeys[64];               // epBit of the ply, 0 for none
+extern uint64_t nullKeys[3];              // nullMode
+extern uint64_t pawnKeys[2 * 64];         // side index * 64 + square bit
+extern uint64_t pawnCastleKeys[36];       // 6 * Black's castleSum + White's castleSum
+extern uint64_t pawnQueenKeys[4];         // (Black has no queen) + 2 * (White has no queen)
+extern uint64_t pawnPhaseKeys[4];         // phase
 
+// Advances the seed's generator and returns its next value in (0, 1); a seed <= 0 restarts it.
 double uniformRandom(int32_t& seed);
+
+// Returns 1 when the generator's next value is above one half, else 0.
 int randomBit(int32_t& seed);
 
-void sizeHashTables(int16_t ttMB, int16_t pawnMB);
+// Fills every key table in its fixed order from KEY_SEED; every call gives the same keys.
+void generateKeys();
+
+// Sizes both tables from megabytes, regenerates the keys and allocates the tables zero-filled;
+// a ttMB below 1 turns hashing off and keeps the tables as they are.
+void sizeHashTables(int32_t ttMB, int32_t pawnMB);
+
+// Releases both tables; hashing is off afterwards.
 void freeHashTables();
+
+// Returns the key of the position at searchPly, or 0 when hashing is off.
 uint64_t positionKey();
+
+// Stores a search result under the key in slot 1, moving a different position there to slot 2.
 void ttStore(uint64_t key, int32_t score, int8_t depth, uint8_t absolute, uint8_t aux, uint8_t bound,
              const board::MoveEntry& move);
+
+// Looks the key up, leaves the entry in ttScore, ttMove, ttDepthLeft and ttBound, and returns
+// TT_EXACT, TT_SHALLOW, TT_BOUND or TT_MISS.
 uint8_t ttProbe(uint64_t key, int8_t depth, uint8_t anyDepth);
 
 }  // namespace hash

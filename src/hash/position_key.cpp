@@ -1,0 +1,31 @@
+// The Zobrist key of the current position.
+#include <cstdint>
+
+#include "hash/hash.h"
+#include "search/state.h"
+
+namespace hash {
+
+namespace {
+
+constexpr int BOARD_BITS = 64;
+constexpr int CASTLE_STATES = 6;   // castleSum runs 0..5
+
+}  // namespace
+
+uint64_t positionKey() {
+  if (hashEnabled == 0) return 0;
+  uint64_t key = 0;
+  for (const board::PieceEntry& piece : board::pieceList) {
+    if (piece.letter != 0) key ^= pieceKeys[piece.pstColumn * BOARD_BITS + piece.bit];
+  }
+  const int8_t mover = board::sideToMove;
+  const board::PlyRecord& record = board::plyRecords[board::searchPly];
+  key ^= sideKeys[mover];
+  key ^= castleKeys[CASTLE_STATES * record.castleSum[1 - mover] + record.castleSum[mover]];
+  key ^= epKeys[board::epBit[board::searchPly]];
+  key ^= nullKeys[search::nullMode];
+  return key;
+}
+
+}  // namespace hash

@@ -1,0 +1,117 @@
+// The transposition table: two slots per key, the newest position always in slot 1.
+#include <cstdint>
+
+#include "hash/hash.h"
+
+namespace hash {
+
+int32_t ttScore = 0;
+board::MoveRecord* ttMove = nullptr;
+int8_t ttDepthLeft = 0;
+uint8_t ttBound = BOUND_REFUSED;
+
+namespace {
+
+constexpr int HALF_KEY_BITS = 32;
+constexpr int BOUND_SHIFT = 3;          // flags: bound above, 2 * absolute + aux below
+constexpr uint8_t MODE_MASK = 7;
+constexpr uint8_t ABSOLUTE_MODE = 2;    // 2 * absolute
+constexpr uint8_t NO_MOVE = 0;          // TtEntry::move of an entry without a move
+constexpr int8_t LAST_MOVE_PLY = 38;    // moves stored from deeper plies are dropped
+constexpr int8_t UNUSED_SQUARE = 0;     // from of a zeroed record, never of a move-table record
+
+uint32_t highHalf(uint64_t key) { return uint32_t(key >> HALF_KEY_BITS); }
+
+uint32_t slot1Index(uint64_t key) { return uint32_t(key) & ttMask; }
+
+// Returns the reference stored for the entry's move: none for list ends, null moves, plies above
+// LAST_MOVE_PLY, and records outside the move table or zeroed like the empty move record.
+uint32_t moveReference(const board::MoveEntry& entry) {
+  if (entry.kind >= board::KIND_LIST_END || entry.kind == board::KIND_NULL_MOVE ||
+      entry.kind == board::KIND_NULL_THREAT || board::searchPly > LAST_MOVE_PLY)
+    return NO_MOVE;
+  const board::MoveRecord* record = entry.move;
+  if (record == nullptr || board::moveTable == nullptr || record->from == UNUSED_SQUARE) return NO_MOVE;
+  // Compared as addresses: a record outside the table is not an element of it.
+  const uintptr_t first = reinterpret_cast<uintptr_t>(board::moveTable);
+  const uintptr_t address = reinterpret_cast<uintptr_t>(record);
+  const uintptr_t end = first + sizeof(board::MoveRecord) * board::MOVE_TABLE_CAPACITY;
+  if (address < first || address >= end) return NO_MOVE;
+  return uint32_t(record - board::moveTable) + 1;
+}
+
+board::MoveRecord* recordOf(uint32_t reference) {
+  return reference == NO_MOVE ? nullptr : &board::moveTable[reference - 1];
+}
+
+uint8_t refuse() {
+  ttBound = BOUND_REFUSED;
+  return TT_MISS;
+}
+
+}  // namespace
+
+void ttStore(uint64_t key, int32_t score, int8_t depth, uint8_t absolute, uint8_t aux, uint8_t bound,
+             const board::MoveEntry& move) {
+  // 1. A key whose high half is 0 cannot be told from an empty entry, so it is never stored.
+  if (hashEnabled == 0 || score == 0 || highHalf(key) == 0) return;
+  // 2.
+  if (depth < 1) depth = 1;
+  const uint8_t isAbsolute = absolute != 0 ? 1 : 0;
+  const int8_t depthLeft = isAbsolute ? ABSOLUTE_DEPTH : int8_t(depth - board::searchPly);
+  // 3.
+  const uint32_t keyHigh = highHalf(key);
+  TtEntry& slot1 = ttTable[slot1Index(key)];
+  if (slot1.keyHigh != 0 && slot1.keyHigh != keyHigh) {
+    ttTable[slot1Index(key) + ttHalf] = slot1;
+    ++ttDisplaced;
+  }
+  // 4.
+  ++ttStores;
+  slot1.keyHigh = keyHigh;
+  slot1.score = score;
+  slot1.move = moveReference(move);
+  slot1.depthLeft = depthLeft;
+  slot1.flags = uint8_t((bound << BOUND_SHIFT) + isAbsolute * ABSOLUTE_MODE + aux);
+}
+
+uint8_t ttProbe(uint64_t key, int8_t depth, uint8_t anyDepth) {
+  // 1.
+  if (hashEnabled == 0) return TT_MISS;
+  if (depth < 1) depth = 1;
+  ttMove = nullptr;
+  // 2. A key whose high half is 0 would match every empty entry.
+  const uint32_t keyHigh = highHalf(key);
+  if (keyHigh == 0) return TT_MISS;
+  const TtEntry* entry = &ttTable[slot1Index(key)];
+  if (entry->keyHigh != keyHigh) entry += ttHalf;
+  if (entry->keyHigh != keyHigh) return TT_MISS;
+  // 3.
+  ttScore = entry->score;
+  ttMove = recordOf(entry->move);
+  ttDepthLeft = entry->depthLeft;
+  ttBound = BOUND_EXACT;
+  const uint8_t bound = entry->flags >> BOUND_SHIFT;
+  const uint8_t mode = entry->flags & MODE_MASK;
+  // 4. An entry from a shallower search than this one leaves a negative adjustment.
+  int16_t adjustment = 0;
+  if (anyDepth == 0) {
+    const int8_t ply = board::searchPly;
+    if (ply > depth) return refuse();
+    if (ply == depth) {
+      // An absolute entry stored inside a null-move line (aux 1 or 2) does not serve here.
+      if (mode == ABSOLUTE_MODE + 1 || mode == ABSOLUTE_MODE + 2) return refuse();
+    } else {
+      if (mode != 0) return refuse();
+      adjustment = int16_t(ply - depth + ttDepthLeft);
+    }
+  }
+  // 5.
+  if (bound == BOUND_UPPER || bound == BOUND_LOWER) {
+    ttBound = bound;
+    return adjustment >= 0 ? TT_BOUND : TT_SHALLOW;
+  }
+  return adjustment >= 0 ? TT_EXACT : TT_SHALLOW;
+}
+
+}  // namespace hash
