@@ -93,24 +93,21 @@ bool castlingAllowed(const MoveRecord& record, uint8_t checkState) {
   const PlyRecord& current = plyRecords[searchPly];
   const int8_t side = sideToMove;
   if (current.castleK[side] != CASTLE_K_ALLOWED && current.castleQ[side] != CASTLE_Q_ALLOWED) return false;
-  const auto empty = [](int file, int rank) { return board[squareAt(file, rank)].occupant == 0; };
+  const auto empty = [](int square) { return board[square].occupant == 0; };
+  // The square the king passes over must not be attacked; its destination is tested by the caller.
   switch (record.special) {
     case CASTLE_WHITE_KING:
-      return current.castleK[WHITE] == CASTLE_K_ALLOWED && empty(6, 1) && empty(7, 1) &&
-             isSquareAttacked(squareAt(6, 1)) == 0;
+      return current.castleK[WHITE] == CASTLE_K_ALLOWED && empty(F1) && empty(G1) && isSquareAttacked(F1) == 0;
     case CASTLE_WHITE_QUEEN:
-      return current.castleQ[WHITE] == CASTLE_Q_ALLOWED && empty(2, 1) && empty(3, 1) && empty(4, 1) &&
-             isSquareAttacked(squareAt(4, 1)) == 0;
+      return current.castleQ[WHITE] == CASTLE_Q_ALLOWED && empty(B1) && empty(C1) && empty(D1) &&
+             isSquareAttacked(D1) == 0;
     case CASTLE_BLACK_KING:
-      return current.castleK[BLACK] == CASTLE_K_ALLOWED && empty(6, 8) && empty(7, 8) &&
-             isSquareAttacked(squareAt(6, 8)) == 0;
+      return current.castleK[BLACK] == CASTLE_K_ALLOWED && empty(F8) && empty(G8) && isSquareAttacked(F8) == 0;
     default:
-      return current.castleQ[BLACK] == CASTLE_Q_ALLOWED && empty(2, 8) && empty(3, 8) && empty(4, 8) &&
-             isSquareAttacked(squareAt(4, 8)) == 0;
+      return current.castleQ[BLACK] == CASTLE_Q_ALLOWED && empty(B8) && empty(C8) && empty(D8) &&
+             isSquareAttacked(D8) == 0;
   }
 }
-
-bool isCastling(int8_t special) { return special >= CASTLE_WHITE_KING && special <= CASTLE_BLACK_QUEEN; }
 
 }  // namespace
 

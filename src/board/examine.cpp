@@ -90,7 +90,7 @@ void applyVictim(const VictimRule& rule) {
       m.order = rule.order;
       recordThreat();
       break;
-    case Victim::Checker:
+    case Victim::Checker:   // a knight giving check: the refresh's check state reads it
       if (checker == nullptr) checker = curPiece;
       else if (checker != curPiece) secondChecker = curPiece;
       break;
@@ -336,17 +336,16 @@ int8_t development(const PieceEntry& piece, int mobility) {
   switch (piece.letter) {
     case KNIGHT: {
       const bool rim = rank == 1 || rank == RANKS || file == 1 || file == FILES;
-      const bool badSquare = white ? (s == 13 || s == 83 || s == 25 || s == 75)
-                                   : (s == 16 || s == 86 || s == 24 || s == 74);
+      const bool badSquare = white ? (s == A3 || s == H3 || s == B5 || s == G5) : (s == A6 || s == H6 || s == B4 || s == G4);
       if (rim || badSquare) return int8_t(2 * sign);
       if (mobility < 3) return white ? -1 : 2;
       return 0;
     }
     case BISHOP:
       if (rank == backRank) return int8_t(2 * sign);
-      if (white ? (s == 25 && pawnOn(17, -1)) : (s == 24 && pawnOn(12, 1))) return int8_t(2 * sign);
-      if (white ? (s == 43 && pawnOn(42, 1)) : (s == 46 && pawnOn(47, -1))) return int8_t(2 * sign);
-      if (white ? (s == 72 && pawnOn(73, 1)) : (s == 77 && pawnOn(76, -1))) return int8_t(-sign);
+      if (white ? (s == B5 && pawnOn(A7, -1)) : (s == B4 && pawnOn(A2, 1))) return int8_t(2 * sign);
+      if (white ? (s == D3 && pawnOn(D2, 1)) : (s == D6 && pawnOn(D7, -1))) return int8_t(2 * sign);
+      if (white ? (s == G2 && pawnOn(G3, 1)) : (s == G7 && pawnOn(G6, -1))) return int8_t(-sign);   // fianchetto
       if (mobility < 5) return sign;
       return 0;
     case PAWN:
@@ -356,8 +355,8 @@ int8_t development(const PieceEntry& piece, int mobility) {
       return 0;
     case KING: return curPlyRec->castleSum[piece.side] < CASTLED_KING_SIDE ? sign : 0;
     case ROOK: {
-      const bool corner = white ? (s == 11 || s == 21 || s == 71 || s == 81 || s == 82)
-                                : (s == 18 || s == 28 || s == 78 || s == 88 || s == 87);
+      const bool corner = white ? (s == A1 || s == B1 || s == G1 || s == H1 || s == H2)
+                                : (s == A8 || s == B8 || s == G8 || s == H8 || s == H7);
       if (corner) return sign;
       if (rank == backRank && file >= 3 && file <= 6 && (pawnOnEither(s + up) || pawnOnEither(s + 2 * up))) {
         return sign;

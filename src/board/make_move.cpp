@@ -18,24 +18,6 @@ constexpr int UNDO_FROM = 0, UNDO_TO = 1, UNDO_ROOK_FROM = 2, UNDO_ROOK_TO = 3;
 constexpr int UNDO_EN_PASSANT = 2;   // the captured pawn's square shares the rook's slot
 constexpr int UNDO_MOVER = 0, UNDO_ROOK = 1;
 
-constexpr int8_t E1 = 51, E8 = 58, A1 = 11, A8 = 18, H1 = 81, H8 = 88;
-constexpr int8_t G1 = 71, C1 = 31, G8 = 78, C8 = 38;
-
-struct RookMove {
-  int8_t slot, from, to;
-};
-
-RookMove castlingRook(int8_t special) {
-  switch (special) {
-    case CASTLE_WHITE_KING: return {14, H1, 61};
-    case CASTLE_WHITE_QUEEN: return {0, A1, 41};
-    case CASTLE_BLACK_KING: return {31, H8, 68};
-    default: return {17, A8, 48};
-  }
-}
-
-bool isCastling(int8_t special) { return special >= CASTLE_WHITE_KING && special <= CASTLE_BLACK_QUEEN; }
-
 void emptySquare(SquareRecord& square) {
   square.piece = &emptyPiece;
   square.colour = 0;
@@ -183,7 +165,7 @@ void makeMove(int8_t slot, int8_t from, int8_t to, int8_t special, uint8_t promo
   emptySquare(board[from]);
   // 9.
   if (isCastling(special)) {
-    const RookMove rook = castlingRook(special);
+    const CastlingRook rook = castlingRook(special);
     doingRookMove = 1;
     makeMove(rook.slot, rook.from, rook.to, SPECIAL_NONE, 0, updateSums);
     doingRookMove = 0;
@@ -209,7 +191,7 @@ void unmakeMove(MoveEntry& entry, uint8_t popActivities) {
   const MoveRecord& move = *entry.move;
   // 3.
   if (isCastling(move.special)) {
-    const RookMove rook = castlingRook(move.special);
+    const CastlingRook rook = castlingRook(move.special);
     MoveRecord rookRecord{};
     rookRecord.from = rook.from;
     rookRecord.to = rook.to;
@@ -236,7 +218,7 @@ void unmakeMove(MoveEntry& entry, uint8_t popActivities) {
 }
 
 void updateCastling(int8_t slot, int8_t from, int8_t to) {
-  const auto touches = [](int8_t square) {
+  const auto touches = [](int square) {
     return square == E1 || square == E8 || square == A1 || square == A8 || square == H1 || square == H8;
   };
   if (!touches(from) && !touches(to)) return;

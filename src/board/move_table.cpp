@@ -66,12 +66,12 @@ void addRay(int8_t step, int slot) {
 void addKingMoves() {
   for (int8_t step : KING_STEPS) addStep(step);
   const int8_t square = curPiece->square;
-  if (curPiece->kind == KIND_WHITE_KING && square == squareAt(5, 1)) {
-    addMoveRecord(KING, squareAt(7, 1), 0, CASTLE_WHITE_KING, false);
-    addMoveRecord(KING, squareAt(3, 1), 0, CASTLE_WHITE_QUEEN, false);
-  } else if (curPiece->kind == KIND_BLACK_KING && square == squareAt(5, 8)) {
-    addMoveRecord(KING, squareAt(7, 8), 0, CASTLE_BLACK_KING, false);
-    addMoveRecord(KING, squareAt(3, 8), 0, CASTLE_BLACK_QUEEN, false);
+  if (curPiece->kind == KIND_WHITE_KING && square == E1) {
+    addMoveRecord(KING, G1, 0, CASTLE_WHITE_KING, false);
+    addMoveRecord(KING, C1, 0, CASTLE_WHITE_QUEEN, false);
+  } else if (curPiece->kind == KIND_BLACK_KING && square == E8) {
+    addMoveRecord(KING, G8, 0, CASTLE_BLACK_KING, false);
+    addMoveRecord(KING, C8, 0, CASTLE_BLACK_QUEEN, false);
   }
 }
 
@@ -156,7 +156,7 @@ void addMoveRecord(uint8_t letter, int8_t to, uint8_t promo, int8_t special, boo
       record.capLetter = CAPTURE_MARK;
     }
   } else if (letter == KING) {
-    record.order = special >= CASTLE_WHITE_KING && special <= CASTLE_BLACK_QUEEN ? ORDER_CASTLING : ORDER_QUIET;
+    record.order = isCastling(special) ? ORDER_CASTLING : ORDER_QUIET;
   }
   switch (special) {
     case CASTLE_WHITE_KING:

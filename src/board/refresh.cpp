@@ -20,19 +20,6 @@ constexpr int8_t SCAN_STEPS[8] = {-9, 9, -11, 11, -1, 1, -10, 10};
 
 bool fullScan[2];   // per king: every ray is rescanned in this refresh
 
-struct RookSquares {
-  int8_t from, to;
-};
-
-RookSquares castlingRookSquares(int8_t special) {
-  switch (special) {
-    case CASTLE_WHITE_KING: return {81, 61};
-    case CASTLE_WHITE_QUEEN: return {11, 41};
-    case CASTLE_BLACK_KING: return {88, 68};
-    default: return {18, 48};
-  }
-}
-
 void examineOn(PieceEntry* piece) {
   curPiece = piece;
   examinePiece();
@@ -159,8 +146,8 @@ void refresh(const MoveEntry* entry) {
     curPiece = moved;
     refreshAround(move.from, 0);
     refreshAround(move.to, 1);
-    const bool castling = move.special >= CASTLE_WHITE_KING && move.special <= CASTLE_BLACK_QUEEN;
-    const RookSquares rook = castlingRookSquares(move.special);
+    const bool castling = isCastling(move.special);
+    const CastlingRook rook = castlingRook(move.special);
     if (castling) {
       curPiece = moved;
       refreshAround(rook.from, 0);

@@ -27,7 +27,6 @@ int16_t setupHalfmove = 0;
 
 namespace {
 
-constexpr int8_t E1 = 51, E8 = 58, A1 = 11, A8 = 18, H1 = 81, H8 = 88;
 constexpr int SIDE_SLOTS = PIECE_SLOTS / 2;
 constexpr int16_t MAX_COUNTER = 9999;   // larger move counters are refused
 constexpr int COUNTER_DIGITS = 4;
@@ -66,8 +65,9 @@ void placePieces() {
     int8_t letter;   // as in letterBoard
     int8_t slot;
   };
-  constexpr FixedSlot FIXED[] = {{E1, KING, 8}, {E8, -KING, 25}, {A1, ROOK, 0},
-                                 {H1, ROOK, 14}, {A8, -ROOK, 17}, {H8, -ROOK, 31}};
+  constexpr FixedSlot FIXED[] = {{E1, KING, WHITE_KING_SLOT},       {E8, -KING, BLACK_KING_SLOT},
+                                 {A1, ROOK, WHITE_QUEEN_ROOK_SLOT}, {H1, ROOK, WHITE_KING_ROOK_SLOT},
+                                 {A8, -ROOK, BLACK_QUEEN_ROOK_SLOT}, {H8, -ROOK, BLACK_KING_ROOK_SLOT}};
   for (PieceEntry& entry : pieceList) entry.letter = 0;
   int8_t work[sizeof letterBoard];
   std::memcpy(work, letterBoard, sizeof work);
