@@ -4,6 +4,8 @@
 // are also run by that engine's "go perft" in the same run, and the time ratio is printed.
 //
 //   perft [--file F] [--max-nodes N] [--stockfish PATH]
+#include "board/perft.h"
+
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -20,7 +22,6 @@
 #include <vector>
 
 #include "board/init.h"
-#include "board/perft.h"
 #include "board/setup.h"
 
 namespace {
@@ -138,9 +139,12 @@ int main(int argc, char** argv) {
   uint64_t limit = DEFAULT_NODE_LIMIT;
   for (int i = 1; i + 1 < argc; i += 2) {
     const std::string option = argv[i];
-    if (option == "--file") file = argv[i + 1];
-    else if (option == "--max-nodes") limit = std::strtoull(argv[i + 1], nullptr, 10);
-    else if (option == "--stockfish") stockfish = argv[i + 1];
+    if (option == "--file")
+      file = argv[i + 1];
+    else if (option == "--max-nodes")
+      limit = std::strtoull(argv[i + 1], nullptr, 10);
+    else if (option == "--stockfish")
+      stockfish = argv[i + 1];
   }
   std::ifstream list(file);
   if (!list) {
@@ -201,7 +205,8 @@ int main(int argc, char** argv) {
     std::printf("; stockfish %.3f s, %.2f Mnps, time ratio %.1f", otherSeconds,
                 double(totalNodes) / otherSeconds / 1e6, totalSeconds / otherSeconds);
   }
-  std::printf("\n%s\n", mismatches == 0 ? "all counts match" : (std::to_string(mismatches) + " mismatches").c_str());
+  std::printf("\n%s\n",
+              mismatches == 0 ? "all counts match" : (std::to_string(mismatches) + " mismatches").c_str());
   delete other;
   return mismatches == 0 ? 0 : 1;
 }

@@ -15,7 +15,7 @@ uint8_t undoingRookMove = 0;
 namespace {
 
 constexpr int UNDO_FROM = 0, UNDO_TO = 1, UNDO_ROOK_FROM = 2, UNDO_ROOK_TO = 3;
-constexpr int UNDO_EN_PASSANT = 2;   // the captured pawn's square shares the rook's slot
+constexpr int UNDO_EN_PASSANT = 2;  // the captured pawn's square shares the rook's slot
 constexpr int UNDO_MOVER = 0, UNDO_ROOK = 1;
 
 void emptySquare(SquareRecord& square) {
@@ -61,7 +61,7 @@ void promote(PlyRecord& record, PieceEntry& pawn, uint8_t promo) {
   const int8_t side = pawn.side;
   pawn.letter = promo;
   if (!setPieceAttributes(pawn)) {
-    pawn.letter = PAWN;   // an unknown letter is reported and the pawn stays a pawn
+    pawn.letter = PAWN;  // an unknown letter is reported and the pawn stays a pawn
     return;
   }
   record.E_materiel -= PAWN_VALUE * pawn.colour;
@@ -112,8 +112,10 @@ void updateSideRights(int8_t slot, int8_t from, int8_t to, int8_t side) {
   PlyRecord& record = plyRecords[searchPly];
   const int8_t kingRook = side == WHITE ? H1 : H8;
   const int8_t queenRook = side == WHITE ? A1 : A8;
-  if (record.castleK[side] == CASTLE_K_ALLOWED) applyCastlingRule(slot, from, to, side, kingRook, record.castleK[side]);
-  if (record.castleQ[side] == CASTLE_Q_ALLOWED) applyCastlingRule(slot, from, to, side, queenRook, record.castleQ[side]);
+  if (record.castleK[side] == CASTLE_K_ALLOWED)
+    applyCastlingRule(slot, from, to, side, kingRook, record.castleK[side]);
+  if (record.castleQ[side] == CASTLE_Q_ALLOWED)
+    applyCastlingRule(slot, from, to, side, queenRook, record.castleQ[side]);
   record.castleSum[side] = int8_t(record.castleK[side] + record.castleQ[side]);
 }
 
@@ -211,7 +213,8 @@ void unmakeMove(MoveEntry& entry, uint8_t popActivities) {
   // 5.
   if (move.special == EN_PASSANT) board[move.to - saved.colour] = undo[UNDO_EN_PASSANT];
   // 6.
-  if (entry.capLetter != 0 && entry.capLetter != uint8_t(NO_SLOT)) pieceList[entry.capSlot].letter = entry.capLetter;
+  if (entry.capLetter != 0 && entry.capLetter != uint8_t(NO_SLOT))
+    pieceList[entry.capSlot].letter = entry.capLetter;
   // 7.
   entry.kind = KIND_PLAYED;
   if (undoingRookMove == 0) sideToMove = int8_t(1 - sideToMove);

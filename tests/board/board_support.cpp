@@ -52,10 +52,10 @@ std::string positionDump() {
   out << "\nside " << int(sideToMove) << '\n';
   for (const PieceEntry& e : pieceList) {
     const long activity = e.activity == nullptr ? -1 : long(e.activity - &activityPool[0][0]);
-    out << int(e.slot) << ':' << int(e.letter) << ',' << int(e.colour) << ',' << int(e.side) << ',' << e.value << ','
-        << int(e.square) << ',' << int(e.file) << ',' << int(e.rank) << ',' << int(e.diag) << ',' << int(e.antiDiag)
-        << ',' << int(e.kind) << ',' << int(e.pstColumn) << ',' << int(e.dirCount) << ',' << int(e.bit) << ",act "
-        << activity / ACTIVITY_PLIES << '/' << activity % ACTIVITY_PLIES << '\n';
+    out << int(e.slot) << ':' << int(e.letter) << ',' << int(e.colour) << ',' << int(e.side) << ',' << e.value
+        << ',' << int(e.square) << ',' << int(e.file) << ',' << int(e.rank) << ',' << int(e.diag) << ','
+        << int(e.antiDiag) << ',' << int(e.kind) << ',' << int(e.pstColumn) << ',' << int(e.dirCount) << ','
+        << int(e.bit) << ",act " << activity / ACTIVITY_PLIES << '/' << activity % ACTIVITY_PLIES << '\n';
   }
   return out.str();
 }
@@ -111,8 +111,10 @@ std::string sumErrors(const PlyRecord& record, bool withDevelopment) {
     if (e.letter == 0) continue;
     const int32_t value = std::abs(e.value);
     materiel += e.value;
-    if (e.letter == PAWN) pawns[e.side] += value;
-    else if (e.letter != KING) pieces[e.side] += value;
+    if (e.letter == PAWN)
+      pawns[e.side] += value;
+    else if (e.letter != KING)
+      pieces[e.side] += value;
     if (e.letter == QUEEN) queens[e.side] += value;
     if (e.letter == ROOK) rooks[e.side] += value;
     const PieceActivity& a = *e.activity;
@@ -163,7 +165,8 @@ bool playGameMove(const std::string& text) {
   makeMove(entry.mover, move.from, move.to, move.special, move.promo, 1);
   eval::pawnStructure();
   shell::lastGameMoveRecord = move;
-  shell::lastGameMove = MoveEntry{entry.kind, entry.mover, entry.capLetter, entry.capSlot, &shell::lastGameMoveRecord};
+  shell::lastGameMove =
+      MoveEntry{entry.kind, entry.mover, entry.capLetter, entry.capSlot, &shell::lastGameMoveRecord};
   refreshMoves(entry);
   regenList[0][0] = 0;
   if (pieceList[entry.mover].letter == PAWN || move.special == PROMOTION ||
@@ -192,7 +195,9 @@ bool SearchLine::play(const std::string& text) {
 
 void SearchLine::takeBack() { takeBackAtPly(entries[--count]); }
 
-const MoveEntry& SearchLine::lastMove() const { return count == 0 ? shell::lastGameMove : entries[count - 1]; }
+const MoveEntry& SearchLine::lastMove() const {
+  return count == 0 ? shell::lastGameMove : entries[count - 1];
+}
 
 std::vector<std::string> SearchLine::legalMoves() const { return legalMoveTexts(lastMove()); }
 

@@ -19,11 +19,21 @@ TEST_F(BoardTest, StartPositionMobilitiesAfterTheFirstRefresh) {
   for (const PieceEntry& piece : pieceList) {
     int expected = 0;
     switch (piece.letter) {
-      case PAWN: expected = 2; break;
-      case KNIGHT: expected = 2; break;
-      case QUEEN: expected = 4; break;   // a count of 0 maps to 4
-      case KING: expected = 2; break;    // both castling records, by record 0's rights
-      default: expected = 0; break;      // bishops (0 is below 5) and rooks
+      case PAWN:
+        expected = 2;
+        break;
+      case KNIGHT:
+        expected = 2;
+        break;
+      case QUEEN:
+        expected = 4;
+        break;  // a count of 0 maps to 4
+      case KING:
+        expected = 2;
+        break;  // both castling records, by record 0's rights
+      default:
+        expected = 0;
+        break;  // bishops (0 is below 5) and rooks
     }
     EXPECT_EQ(piece.activity->mobility, expected) << "slot " << int(piece.slot);
   }
@@ -41,7 +51,8 @@ TEST_F(BoardTest, RooksOnOpenFilesAndSeventhRankGetTheirTowerBonus) {
                         Case{"4k3/R5R1/8/8/8/8/8/4K3 w - - 0 1", {"a7", "g7"}, 10},
                         Case{"4k3/8/8/8/8/8/8/R3K3 w - - 0 1", {"a1", "a1"}, 5}}) {
     setUpFen(c.fen);
-    for (const char* rook : c.rooks) EXPECT_EQ(pieceOn(rook).activity->tower, c.tower) << c.fen << " " << rook;
+    for (const char* rook : c.rooks)
+      EXPECT_EQ(pieceOn(rook).activity->tower, c.tower) << c.fen << " " << rook;
   }
 }
 
@@ -58,7 +69,7 @@ TEST_F(BoardTest, DevelopmentCountsOnlyInTheOpeningPhase) {
   EXPECT_EQ(plyRecords[0].E_developpement, 0);
   EXPECT_EQ(pieceOn("b1").activity->development, 0);
   board_test::setUpStandard();
-  EXPECT_EQ(pieceOn("b1").activity->development, -2);   // white knight on its back rank
+  EXPECT_EQ(pieceOn("b1").activity->development, -2);  // white knight on its back rank
   EXPECT_EQ(pieceOn("b8").activity->development, 2);
   EXPECT_EQ(pieceOn("e2").activity->development, -2);
   EXPECT_EQ(pieceOn("c7").activity->development, 1);
@@ -75,7 +86,8 @@ TEST_F(BoardTest, EnPassantRecordsAreUsableWithoutADoubleStep) {
     EXPECT_EQ(m->mover, pawn.slot);
   }
   EXPECT_EQ(enPassant, 2);
-  EXPECT_EQ(board_test::legalMoveTexts(), (std::vector<std::string>{"e1d1", "e1d2", "e1e2", "e1f1", "e1f2", "e5e6"}));
+  EXPECT_EQ(board_test::legalMoveTexts(),
+            (std::vector<std::string>{"e1d1", "e1d2", "e1e2", "e1f1", "e1f2", "e5e6"}));
 }
 
 }  // namespace

@@ -1,10 +1,11 @@
 // Set-up from FEN: the round trip, the game ply and clock it continues from, en passant, and
 // every kind of bad FEN refused with the position left as it was.
+#include "board/fen.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "board/fen.h"
 #include "board/setup.h"
 #include "board/state.h"
 #include "board_support.h"
@@ -46,12 +47,13 @@ TEST_F(BoardTest, FenRightsNeedTheirKingAndRookAtHome) {
     const char* fen;
     const char* rights;
   };
-  for (const Case& c : {Case{"4k3/8/8/8/8/8/8/4K2R w KQ - 0 1", "K"},
-                        Case{"r3k3/8/8/8/8/8/8/R4K1R w KQkq - 0 1", "q"},
-                        Case{"r3k2r/8/8/8/8/8/8/R3K2R w qkQK - 0 1", "KQkq"}}) {
+  for (const Case& c :
+       {Case{"4k3/8/8/8/8/8/8/4K2R w KQ - 0 1", "K"}, Case{"r3k3/8/8/8/8/8/8/R4K1R w KQkq - 0 1", "q"},
+        Case{"r3k2r/8/8/8/8/8/8/R3K2R w qkQK - 0 1", "KQkq"}}) {
     setUpFen(c.fen);
     const std::string fen = positionFen();
-    EXPECT_EQ(fen.substr(fen.find(' ', fen.find(' ') + 1) + 1, std::string(c.rights).size()), c.rights) << fen;
+    EXPECT_EQ(fen.substr(fen.find(' ', fen.find(' ') + 1) + 1, std::string(c.rights).size()), c.rights)
+        << fen;
   }
 }
 
@@ -89,7 +91,7 @@ TEST_F(BoardTest, FenEnPassantSquareBecomesTheLastDoubleStep) {
   EXPECT_EQ(last.move->to, sq("d5"));
   EXPECT_EQ(last.move->letter, PAWN);
   EXPECT_EQ(epBit[0], board::board[sq("d6")].bit);
-  setUpFen("4k3/8/8/3p4/8/8/8/4K3 w - d6 0 1");   // no pawn to take it: the square stays unmarked
+  setUpFen("4k3/8/8/3p4/8/8/8/4K3 w - d6 0 1");  // no pawn to take it: the square stays unmarked
   EXPECT_EQ(epBit[0], 0);
   EXPECT_EQ(last.move->to, sq("d5"));
 }
@@ -137,7 +139,11 @@ TEST_F(BoardTest, BadFenIsRefusedWholeAndChangesNothing) {
     bool taken = true;
     const std::string sent = testing_support::captureStdout([&] { taken = setupFromFen(fen); });
     EXPECT_FALSE(taken) << fen;
-    EXPECT_EQ(sent.rfind("info string FEN refus\xE9""e : ", 0), 0u) << fen << " -> " << sent;
+    EXPECT_EQ(sent.rfind("info string FEN refus\xE9"
+                         "e : ",
+                         0),
+              0u)
+        << fen << " -> " << sent;
     EXPECT_EQ(state(), before) << fen;
   }
 }

@@ -43,7 +43,7 @@ TEST_F(BoardTest, PinnedPiecesStayOnTheirPinLine) {
   EXPECT_EQ(movesFrom("b2"), (Texts{"b2c3", "b2d4", "b2e5", "b2f6", "b2g7", "b2h8"}));
   setUpFen("4k2b/8/8/8/8/8/1N6/K7 w - - 0 1");
   EXPECT_TRUE(movesFrom("b2").empty());
-  setUpFen("4k3/8/8/8/8/8/1N6/K6b w - - 0 1");   // not pinned along the first rank
+  setUpFen("4k3/8/8/8/8/8/1N6/K6b w - - 0 1");  // not pinned along the first rank
   EXPECT_EQ(movesFrom("b2").size(), 4u);
 }
 
@@ -106,11 +106,14 @@ TEST_F(BoardTest, ChecksLeaveOnlyTheirEvasions) {
     const char* fen;
     uint8_t check;
     uint64_t mask;
-    Texts others;   // legal moves of pieces other than the king on e1
+    Texts others;  // legal moves of pieces other than the king on e1
     Texts king;
   };
   const Case cases[] = {
-      {"3R4/7k/8/8/8/3n4/8/1B2K3 w - - 0 1", KNIGHT, bits({"d3"}), {"b1d3", "d8d3"},
+      {"3R4/7k/8/8/8/3n4/8/1B2K3 w - - 0 1",
+       KNIGHT,
+       bits({"d3"}),
+       {"b1d3", "d8d3"},
        {"e1d1", "e1d2", "e1e2", "e1f1"}},
       {"4k3/8/8/8/8/8/8/4K2r w - - 0 1", ROOK, bits({"f1", "g1", "h1"}), {}, {"e1d2", "e1e2", "e1f2"}},
       {"4k3/8/8/8/8/3n4/3R4/4K2r w - - 0 1", DOUBLE_CHECK, 0, {}, {"e1e2"}},
@@ -132,14 +135,14 @@ TEST_F(BoardTest, CastlingNeedsItsPassageUnattackedButNotB1) {
     const char* fen;
     Texts castling;
   };
-  for (const Case& c : {Case{"r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", {"e1c1", "e1g1"}},
-                        Case{"r3kr2/8/8/8/8/8/8/R3K2R w KQq - 0 1", {"e1c1"}},
-                        Case{"1r2k2r/8/8/8/8/8/8/R3K2R w KQk - 0 1", {"e1c1", "e1g1"}},
-                        Case{"r3k1r1/8/8/8/8/8/8/R3K2R w KQq - 0 1", {"e1c1"}},
-                        Case{"r2rk3/8/8/8/8/8/8/R3K2R w KQ - 0 1", {"e1g1"}},
-                        Case{"r3k2r/8/8/8/8/8/8/RN2K1NR w KQkq - 0 1", {}},
-                        Case{"r3k2r/8/8/8/8/8/8/R3K2R w - - 0 1", {}},
-                        Case{"r3k2r/8/8/8/8/8/8/R3K2R w kq - 0 1", {}}}) {
+  for (const Case& c :
+       {Case{"r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", {"e1c1", "e1g1"}},
+        Case{"r3kr2/8/8/8/8/8/8/R3K2R w KQq - 0 1", {"e1c1"}},
+        Case{"1r2k2r/8/8/8/8/8/8/R3K2R w KQk - 0 1", {"e1c1", "e1g1"}},
+        Case{"r3k1r1/8/8/8/8/8/8/R3K2R w KQq - 0 1", {"e1c1"}},
+        Case{"r2rk3/8/8/8/8/8/8/R3K2R w KQ - 0 1", {"e1g1"}},
+        Case{"r3k2r/8/8/8/8/8/8/RN2K1NR w KQkq - 0 1", {}}, Case{"r3k2r/8/8/8/8/8/8/R3K2R w - - 0 1", {}},
+        Case{"r3k2r/8/8/8/8/8/8/R3K2R w kq - 0 1", {}}}) {
     setUpFen(c.fen);
     Texts castling;
     for (const std::string& m : movesFrom("e1")) {

@@ -15,8 +15,8 @@ namespace {
 
 using namespace board;
 using board_test::BoardTest;
-using board_test::SearchLine;
 using board_test::positionDump;
+using board_test::SearchLine;
 using board_test::setUpFen;
 
 int sq(const char* name) { return 10 * (name[0] - 'a' + 1) + (name[1] - '0'); }
@@ -56,7 +56,7 @@ TEST_F(BoardTest, DoubleStepMarksThePassedSquareOnlyBesideAnEnemyPawn) {
   struct Case {
     const char* fen;
     const char* move;
-    const char* passed;   // "" none
+    const char* passed;  // "" none
   };
   for (const Case& c : {Case{"4k3/8/8/8/8/8/4P3/4K3 w - - 0 1", "e2e4", ""},
                         Case{"4k3/8/8/8/3p4/8/4P3/4K3 w - - 0 1", "e2e4", "e3"},
@@ -79,7 +79,7 @@ TEST_F(BoardTest, EnPassantTakesThePawnBesideAndGivesItBack) {
   EXPECT_EQ(board::board[sq("d5")].occupant, 0);
   EXPECT_EQ(board::board[sq("d6")].occupant, PAWN);
   EXPECT_EQ(pieceList[victim].letter, 0);
-  EXPECT_EQ(pieceList[victim].square, sq("d5"));   // a captured piece keeps its square and value
+  EXPECT_EQ(pieceList[victim].square, sq("d5"));  // a captured piece keeps its square and value
   EXPECT_EQ(pieceList[victim].value, -PAWN_VALUE);
   EXPECT_EQ(plyRecords[searchPly].E_materiel, material + PAWN_VALUE);
   line.takeBack();
@@ -109,7 +109,7 @@ TEST_F(BoardTest, CastlingRightsFollowKingAndRookMoves) {
     int8_t whiteK, whiteQ, blackK, blackQ;
   };
   const Case cases[] = {
-      {{"h1h8"}, 0, CASTLE_Q_ALLOWED, 0, CASTLE_Q_ALLOWED},   // a capture on h8 ends black's king side
+      {{"h1h8"}, 0, CASTLE_Q_ALLOWED, 0, CASTLE_Q_ALLOWED},  // a capture on h8 ends black's king side
       {{"a1a2", "a8a7", "a2a1"}, CASTLE_K_ALLOWED, 0, CASTLE_K_ALLOWED, 0},
       {{"e1f1"}, 0, 0, CASTLE_K_ALLOWED, CASTLE_Q_ALLOWED},
       {{"e1g1"}, CASTLED_KING_SIDE, 0, CASTLE_K_ALLOWED, CASTLE_Q_ALLOWED},

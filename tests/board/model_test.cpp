@@ -19,8 +19,8 @@ TEST_F(BoardTest, SquareRecordsCarryTheirCoordinates) {
     int square;
     int bit, diag, antiDiag;
   };
-  for (const Case& c : {Case{11, 0, 0, 0}, Case{88, 63, 14, 0}, Case{18, 7, 7, 7}, Case{81, 56, 7, 14},
-                        Case{55, 36, 8, 0}}) {
+  for (const Case& c :
+       {Case{11, 0, 0, 0}, Case{88, 63, 14, 0}, Case{18, 7, 7, 7}, Case{81, 56, 7, 14}, Case{55, 36, 8, 0}}) {
     const SquareRecord& s = board::board[c.square];
     EXPECT_EQ(s.square, c.square);
     EXPECT_EQ(s.file, c.square / 10);
@@ -29,7 +29,8 @@ TEST_F(BoardTest, SquareRecordsCarryTheirCoordinates) {
     EXPECT_EQ(s.diag, c.diag) << c.square;
     EXPECT_EQ(s.antiDiag, c.antiDiag) << c.square;
   }
-  for (int border : {0, 10, 19, 20, 89, 90, 99}) EXPECT_EQ(board::board[border].occupant, OFF_BOARD) << border;
+  for (int border : {0, 10, 19, 20, 89, 90, 99})
+    EXPECT_EQ(board::board[border].occupant, OFF_BOARD) << border;
   EXPECT_EQ(board::board[0].bit, -9);
   // Every playable square's diag and antiDiag equal f + r - 2 and the anti-diagonal index.
   for (int f = 1; f <= 8; ++f) {
@@ -68,8 +69,10 @@ TEST_F(BoardTest, PieceAttributesFollowLetterAndColour) {
 }
 
 TEST_F(BoardTest, StandardPositionTakesItsSlotsAndSums) {
-  const char* white[16] = {"a1", "a2", "b1", "b2", "c1", "c2", "d1", "d2", "e1", "e2", "f1", "f2", "g1", "g2", "h1", "h2"};
-  const char* black[16] = {"a7", "a8", "b7", "b8", "c7", "c8", "d7", "d8", "e7", "e8", "f7", "f8", "g7", "g8", "h7", "h8"};
+  const char* white[16] = {"a1", "a2", "b1", "b2", "c1", "c2", "d1", "d2",
+                           "e1", "e2", "f1", "f2", "g1", "g2", "h1", "h2"};
+  const char* black[16] = {"a7", "a8", "b7", "b8", "c7", "c8", "d7", "d8",
+                           "e7", "e8", "f7", "f8", "g7", "g8", "h7", "h8"};
   for (int i = 0; i < 16; ++i) {
     for (const auto& [slot, name] : {std::pair{i, white[i]}, std::pair{16 + i, black[i]}}) {
       const int square = 10 * (name[0] - 'a' + 1) + (name[1] - '0');

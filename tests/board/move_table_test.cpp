@@ -23,10 +23,14 @@ std::vector<std::string> listAt(int square, int kind, int slot, int ply = UNTOUC
   std::vector<std::string> texts;
   for (const MoveRecord* m = moveListHead[square][ply][kind][slot]; m->from != LIST_END_SQUARE; ++m) {
     std::string text = squareText(m->to);
-    if (m->special == EN_PASSANT) text += "ep";
-    else if (m->special == PROMOTION) text += char(m->promo);
-    else if (m->special >= CASTLE_WHITE_KING && m->special <= CASTLE_BLACK_QUEEN) text += 'O';
-    else if (m->capLetter == 'X') text += 'x';
+    if (m->special == EN_PASSANT)
+      text += "ep";
+    else if (m->special == PROMOTION)
+      text += char(m->promo);
+    else if (m->special >= CASTLE_WHITE_KING && m->special <= CASTLE_BLACK_QUEEN)
+      text += 'O';
+    else if (m->capLetter == 'X')
+      text += 'x';
     EXPECT_EQ(m->from, square);
     texts.push_back(text);
   }
@@ -75,7 +79,8 @@ TEST_F(BoardTest, OnlyKingsOnTheirStartSquaresHaveCastlingRecords) {
 TEST_F(BoardTest, EveryPlyHasItsOwnCopyOfEveryList) {
   EXPECT_LE(moveTableCount, MOVE_TABLE_CAPACITY);
   for (int ply : {0, 1, 17}) {
-    EXPECT_NE(moveListHead[sq("e2")][ply][KIND_WHITE_PAWN][0], moveListHead[sq("e2")][UNTOUCHED_PLY][KIND_WHITE_PAWN][0]);
+    EXPECT_NE(moveListHead[sq("e2")][ply][KIND_WHITE_PAWN][0],
+              moveListHead[sq("e2")][UNTOUCHED_PLY][KIND_WHITE_PAWN][0]);
     EXPECT_EQ(listAt(sq("h5"), KIND_BLACK_KING, 0, ply), listAt(sq("h5"), KIND_BLACK_KING, 0));
     EXPECT_EQ(listAt(sq("c6"), KIND_QUEEN, 5, ply), listAt(sq("c6"), KIND_QUEEN, 5));
   }

@@ -1,4 +1,6 @@
 // Perft counts of positions chosen for their special moves, walked as the search walks them.
+#include "board/perft.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -6,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "board/perft.h"
 #include "board_support.h"
 
 namespace {
@@ -15,7 +16,7 @@ using board_test::BoardTest;
 
 struct PerftCase {
   const char* fen;
-  std::vector<uint64_t> counts;   // depth 1, 2, ...
+  std::vector<uint64_t> counts;  // depth 1, 2, ...
 };
 
 // Depths kept small so that the whole table stays at a few million nodes.

@@ -1,8 +1,9 @@
 // Piece-square tables: their copies in the square records, the castled pawn shelters and the
 // endgame switch.
+#include "board/pst.h"
+
 #include <gtest/gtest.h>
 
-#include "board/pst.h"
 #include "board/state.h"
 #include "board_support.h"
 #include "shell/game.h"
@@ -15,10 +16,11 @@ using board_test::setUpFen;
 
 int sq(const char* name) { return 10 * (name[0] - 'a' + 1) + (name[1] - '0'); }
 
-constexpr int WHITE_PAWN_COLUMN = 0, BLACK_KNIGHT_COLUMN = 3, WHITE_BISHOP_COLUMN = 4, WHITE_KNIGHT_COLUMN = 2;
+constexpr int WHITE_PAWN_COLUMN = 0, BLACK_KNIGHT_COLUMN = 3, WHITE_BISHOP_COLUMN = 4,
+              WHITE_KNIGHT_COLUMN = 2;
 
 TEST_F(BoardTest, SquareRecordsHoldSignedTableValues) {
-  EXPECT_EQ(pstValue(KNIGHT, -1, int8_t(sq("b8"))), -70);   // relative rank 1 for black is rank 8
+  EXPECT_EQ(pstValue(KNIGHT, -1, int8_t(sq("b8"))), -70);  // relative rank 1 for black is rank 8
   EXPECT_EQ(board::board[sq("b8")].pst[BLACK_KNIGHT_COLUMN], 70);
   EXPECT_EQ(board::board[sq("c1")].pst[WHITE_BISHOP_COLUMN], -50);
   EXPECT_EQ(pstValue(QUEEN, 1, int8_t(sq("d4"))), 0);
@@ -34,7 +36,7 @@ TEST_F(BoardTest, CastlingKingSideRebuildsThePawnShelter) {
   EXPECT_EQ(board::board[sq("g4")].pst[WHITE_PAWN_COLUMN], -50);
   // Black may still castle king side: its f, g and h files keep the shelter rows.
   EXPECT_EQ(pstValue(PAWN, -1, int8_t(sq("g5"))), -50);
-  ASSERT_TRUE(board_test::playGameMove("h8g8"));   // the right is gone without castling
+  ASSERT_TRUE(board_test::playGameMove("h8g8"));  // the right is gone without castling
   updateTables();
   EXPECT_EQ(pstValue(PAWN, -1, int8_t(sq("g5"))), 10);
   EXPECT_EQ(board_test::sumErrors(plyRecords[0], true), "");

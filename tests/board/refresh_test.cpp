@@ -1,11 +1,12 @@
 // Which pieces a move re-examines, the king rays it rescans, and the check state it leaves.
+#include "board/refresh.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <string>
 #include <vector>
 
-#include "board/refresh.h"
 #include "board/state.h"
 #include "board_support.h"
 
@@ -44,7 +45,8 @@ TEST_F(BoardTest, KingMoveRescansAllItsRays) {
   }
   setUpFen("r3k3/8/8/1q6/8/8/3N1K2/7R b - - 1 1");
   const std::string fresh = board_test::plyRecordDump(plyRecords[0]);
-  for (const char* mask : {"pawnCheckMask", "bishopCheckMask", "rookCheckMask", "queenCheckMask", "kingSquare"}) {
+  for (const char* mask :
+       {"pawnCheckMask", "bishopCheckMask", "rookCheckMask", "queenCheckMask", "kingSquare"}) {
     const auto line = [&](const std::string& dump) {
       const size_t at = dump.find(mask);
       return dump.substr(at, dump.find('\n', at) - at);
