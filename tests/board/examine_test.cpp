@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "board/squares.h"
 #include "board/state.h"
 #include "board_support.h"
 
@@ -73,6 +74,32 @@ TEST_F(BoardTest, DevelopmentCountsOnlyInTheOpeningPhase) {
   EXPECT_EQ(pieceOn("b8").activity->development, 2);
   EXPECT_EQ(pieceOn("e2").activity->development, -2);
   EXPECT_EQ(pieceOn("c7").activity->development, 1);
+}
+
+TEST_F(BoardTest, ActivityRecordsCountThreatsAttacksAndExposure) {
+  setUpFen("4k3/8/2q1r3/1b3p2/3N4/8/5PPP/6K1 w - - 0 1");
+  const PieceActivity& knight = *pieceOn("d4").activity;
+  EXPECT_EQ(knight.mobility, 8);
+  EXPECT_EQ(knight.force, 2);  // queen and rook
+  EXPECT_EQ(knight.forkSquare[0], sq("e6"));
+  EXPECT_EQ(knight.forkSquare[1], sq("c6"));
+  EXPECT_EQ(knight.forkMask, squareBit(sq("e6")) | squareBit(sq("c6")));
+  EXPECT_EQ(knight.moveMask,
+            squareBit(sq("f3")) | squareBit(sq("e2")) | squareBit(sq("c2")) | squareBit(sq("b3")));
+  const int8_t attacked[] = {pieceOn("e6").slot, pieceOn("f5").slot, pieceOn("b5").slot, pieceOn("c6").slot};
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(knight.attacked[i], attacked[i]) << i;
+  EXPECT_EQ(knight.attacked[4], -1);
+  EXPECT_EQ(plyRecords[0].E_force[WHITE], 2);
+  // The king on g1 behind its pawns: only the file towards e1 and d1 is open.
+  EXPECT_EQ(plyRecords[0].kingDiagExposure[WHITE], 0);
+  EXPECT_EQ(plyRecords[0].kingLineExposure[WHITE], 2);
+
+  setUpFen("4k3/8/8/3n1p2/4P3/8/8/4K3 w - - 0 1");
+  const PieceActivity& pawn = *pieceOn("e4").activity;
+  EXPECT_EQ(pawn.attacked[0], pieceOn("d5").slot);
+  EXPECT_EQ(pawn.attacked[1], pieceOn("f5").slot);
+  EXPECT_EQ(pawn.force, 1);  // the knight, not the pawn
+  EXPECT_EQ(pawn.mobility, 3);
 }
 
 TEST_F(BoardTest, EnPassantRecordsAreUsableWithoutADoubleStep) {
