@@ -1,0 +1,85 @@
+// Cost of the static evaluation: evaluate on fixed positions of every phase, and at every node of
+// short walks where the cost of the walk itself is measured alongside to be taken away.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+
+#include "board/init.h"
+#include "board/legal_moves.h"
+#include "board/perft.h"
+#include "board/setup.h"
+#include "eval/evaluate.h"
+#include "eval/pawns.h"
+#include "shell/game.h"
+
+namespace {
+
+struct Position {
+  const char* name;
+  const char* fen;
+};
+
+const Position POSITIONS[] = {
+    {"start", "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1"},
+    {"middle game", "r1bq1rk1/pp2bppp/2n2n2/3p4/3P4/2NB1N2/PP3PPP/R1BQ1RK1 w - - 4 10"},
+    {"heavy pieces", "2r2rk1/1q3ppp/p3p3/1p1pP3/3P4/P2Q1P2/1P4PP/2R2RK1 b - - 0 24"},
+    {"ending", "8/5pk1/6p1/3n4/8/4BKP1/5P2/8 w - - 0 45"},
+    {"pawn ending", "8/5pk1/6p1/8/8/5KP1/5P2/8 w - - 0 50"},
+};
+constexpr int POSITION_COUNT = sizeof POSITIONS / sizeof POSITIONS[0];
+
+void setUp(int index) {
+  board::initBoardTables();
+  board::setupFromFen(POSITIONS[index].fen);
+}
+
+void evaluateGamePosition(benchmark::State& state) {
+  const int index = int(state.range(0));
+  setUp(index);
+  for (auto _ : state) benchmark::DoNotOptimize(eval::evaluate(0));
+  state.SetLabel(POSITIONS[index].name);
+}
+BENCHMARK(evaluateGamePosition)->DenseRange(0, POSITION_COUNT - 1);
+
+bool touchesPawns(const board::MoveEntry& entry) {
+  return entry.move->letter == board::PAWN || entry.capLetter == board::PAWN;
+}
+
+// Walks every line of the depth, refreshing the pawn structure after pawn moves as the search
+// does and evaluating each node `repeats` times; returns the nodes visited.
+int64_t walk(int depth, const board::MoveEntry& lastMove, int repeats) {
+  int64_t nodes = 0;
+  board::forEachLegalMove(lastMove, [&](const board::MoveEntry& legal) {
+    board::MoveEntry entry = legal;
+    board::playAtPly(entry);
+    if (touchesPawns(entry)) eval::pawnStructure();
+    for (int i = 0; i < repeats; ++i) benchmark::DoNotOptimize(eval::evaluate(board::searchPly));
+    ++nodes;
+    if (depth > 1) nodes += walk(depth - 1, entry, repeats);
+    board::takeBackAtPly(entry);
+  });
+  return nodes;
+}
+
+// Arguments: the position and the evaluations per node (0 measures the walk alone).
+void evaluateWhileWalking(benchmark::State& state) {
+  const int index = int(state.range(0));
+  const int repeats = int(state.range(1));
+  constexpr int WALK_DEPTH = 3;
+  setUp(index);
+  int64_t nodes = 0;
+  for (auto _ : state) {
+    board::enterSearchRoot();
+    nodes += walk(WALK_DEPTH, shell::lastGameMove, repeats);
+    board::searchPly = 0;
+  }
+  state.counters["nodes"] = benchmark::Counter(double(nodes), benchmark::Counter::kIsRate);
+  state.SetLabel(POSITIONS[index].name);
+}
+BENCHMARK(evaluateWhileWalking)
+    ->ArgsProduct({{0, 1, 3}, {0, 4}})
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

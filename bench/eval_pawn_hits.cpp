@@ -1,0 +1,78 @@
+// Pawn-table hit rate along perft-like walks: every line of the depth is played as the search
+// plays it, and the pawn structure is refreshed after each move that moves or takes a pawn.
+// Usage: eval_pawn_hits [depth]   (default 4)
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+
+#include "board/init.h"
+#include "board/legal_moves.h"
+#include "board/perft.h"
+#include "board/setup.h"
+#include "eval/pawns.h"
+#include "hash/hash.h"
+#include "shell/game.h"
+
+namespace {
+
+struct Position {
+  const char* name;
+  const char* fen;
+};
+
+const Position POSITIONS[] = {
+    {"start", "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1"},
+    {"middle game", "r1bq1rk1/pp2bppp/2n2n2/3p4/3P4/2NB1N2/PP3PPP/R1BQ1RK1 w - - 4 10"},
+    {"ending", "8/5pk1/6p1/3n4/8/4BKP1/5P2/8 w - - 0 45"},
+    {"pawn ending", "8/5pk1/6p1/8/8/5KP1/5P2/8 w - - 0 50"},
+};
+
+constexpr int16_t TT_MB = 1;      // the transposition table is not used here
+constexpr int16_t PAWN_MB = 2;    // the size the engine runs with
+constexpr int DEFAULT_DEPTH = 4;
+
+uint64_t calls = 0;
+
+bool touchesPawns(const board::MoveEntry& entry) {
+  return entry.move->letter == board::PAWN || entry.capLetter == board::PAWN;
+}
+
+void walk(int depth, const board::MoveEntry& lastMove) {
+  board::forEachLegalMove(lastMove, [&](const board::MoveEntry& legal) {
+    board::MoveEntry entry = legal;
+    board::playAtPly(entry);
+    if (touchesPawns(entry)) {
+      eval::pawnStructure();
+      ++calls;
+    }
+    if (depth > 1) walk(depth - 1, entry);
+    board::takeBackAtPly(entry);
+  });
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int depth = argc > 1 ? std::atoi(argv[1]) : DEFAULT_DEPTH;
+  board::initBoardTables();
+  hash::sizeHashTables(TT_MB, PAWN_MB);
+  if (hash::pawnTable == nullptr) {
+    std::printf("no pawn table\n");
+    return 1;
+  }
+  std::printf("pawn table of %u entries, depth %d\n", hash::pawnEntries, depth);
+  for (const Position& position : POSITIONS) {
+    board::setupFromFen(position.fen);
+    calls = 0;
+    hash::pawnStores = hash::pawnDisplaced = 0;
+    board::enterSearchRoot();
+    walk(depth, shell::lastGameMove);
+    board::searchPly = 0;
+    const uint64_t misses = hash::pawnStores;
+    const double hitRate = calls == 0 ? 0.0 : 100.0 * double(calls - misses) / double(calls);
+    std::printf("%-12s probes %10llu  misses %9llu  displaced %9u  hit rate %5.1f %%\n",
+                position.name, static_cast<unsigned long long>(calls),
+                static_cast<unsigned long long>(misses), hash::pawnDisplaced, hitRate);
+  }
+  return 0;
+}

@@ -1,0 +1,84 @@
+// The pawn table: the key of a pawn skeleton, the two-slot probe and store, and the cached
+// pawn-structure routine the search calls.
+#include "eval/pawns.h"
+#include "hash/hash.h"
+
+namespace eval {
+
+namespace {
+
+constexpr int KEY_HALF_BITS = 32;
+constexpr int SQUARE_BITS = 64;
+constexpr int CASTLE_STATES = 6;   // castleSum 0..5
+
+uint32_t highHalf(uint64_t key) { return uint32_t(key >> KEY_HALF_BITS); }
+
+hash::PawnEntry* firstSlot(uint64_t key) {
+  return &hash::pawnTable[uint32_t(key) & hash::pawnMask];
+}
+
+}  // namespace
+
+uint64_t pawnKey() {
+  const board::PlyRecord& record = board::plyRecords[board::searchPly];
+  uint64_t key = 0;
+  for (const board::PieceEntry& piece : board::pieceList) {
+    if (piece.letter == board::PAWN) key ^= hash::pawnKeys[piece.side * SQUARE_BITS + piece.bit];
+  }
+  key ^= hash::pawnCastleKeys[CASTLE_STATES * record.castleSum[board::BLACK] +
+                              record.castleSum[board::WHITE]];
+  key ^= hash::pawnPhaseKeys[record.phase];
+  key ^= hash::pawnQueenKeys[(record.E_materiel_dames[board::BLACK] == 0) +
+                             2 * (record.E_materiel_dames[board::WHITE] == 0)];
+  return key;
+}
+
+bool pawnProbe(uint64_t key) {
+  // keyHigh 0 marks an empty entry, so such a key is never taken as found.
+  const uint32_t high = highHalf(key);
+  if (high == 0) return false;
+  hash::PawnEntry* entry = firstSlot(key);
+  if (entry->keyHigh != high) {
+    entry += hash::pawnHalf;
+    if (entry->keyHigh != high) return false;
+  }
+  board::PlyRecord& record = board::plyRecords[board::searchPly];
+  record.pawnScore = entry->score;
+  record.passedCount[board::WHITE] = int8_t(entry->passedWhite);
+  record.passedCount[board::BLACK] = int8_t(entry->passedBlack);
+  record.openFileMask[board::BLACK] = entry->openFilesBlack;
+  record.openFileMask[board::WHITE] = entry->openFilesWhite;
+  return true;
+}
+
+void pawnStore(uint64_t key) {
+  board::PlyRecord& record = board::plyRecords[board::searchPly];
+  hash::PawnEntry* slot = firstSlot(key);
+  const uint32_t high = highHalf(key);
+  if (slot->keyHigh != 0 && slot->keyHigh != high) {
+    slot[hash::pawnHalf] = *slot;
+    ++hash::pawnDisplaced;
+  }
+  ++hash::pawnStores;
+  const uint8_t openFiles = openFileBits();
+  slot->keyHigh = high;
+  slot->score = record.pawnScore;
+  slot->passedWhite = uint8_t(record.passedCount[board::WHITE]);
+  slot->passedBlack = uint8_t(record.passedCount[board::BLACK]);
+  slot->openFilesBlack = slot->openFilesWhite = openFiles;
+  record.openFileMask[board::BLACK] = record.openFileMask[board::WHITE] = openFiles;
+}
+
+void pawnStructure() {
+  board::PlyRecord& record = board::plyRecords[board::searchPly];
+  if (hash::pawnTable == nullptr) {
+    evaluatePawns(record);
+    return;
+  }
+  const uint64_t key = pawnKey();
+  if (pawnProbe(key)) return;
+  evaluatePawns(record);
+  pawnStore(key);
+}
+
+}  // namespace eval

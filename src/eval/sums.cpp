@@ -1,0 +1,123 @@
+// The sums of a ply record rebuilt from the pieces, and the check of the kept sums against them.
+#include <cstdlib>
+
+#include "eval/evaluate.h"
+#include "search/state.h"
+#include "shell/output.h"
+
+namespace eval {
+
+namespace {
+
+using board::BLACK;
+using board::WHITE;
+
+// The sums a ply record keeps incrementally; 8-bit sums wrap as in the record.
+struct Sums {
+  int32_t materiel = 0;
+  int8_t mob = 0;
+  int8_t force[2] = {0, 0};
+  int8_t promo[2] = {0, 0};
+  int8_t promoThreat[2] = {0, 0};
+  int8_t developpement = 0;
+  int8_t tower = 0;
+  int32_t position = 0;
+  int32_t pieces[2] = {0, 0};
+  int32_t pawns[2] = {0, 0};
+  int32_t queens[2] = {0, 0};
+  int32_t rooks[2] = {0, 0};
+};
+
+int8_t wrap(int value) { return int8_t(value); }
+
+Sums recompute() {
+  Sums sums;
+  for (const board::PieceEntry& piece : board::pieceList) {
+    if (piece.letter == 0) continue;
+    const int s = piece.side;
+    const int c = piece.colour;
+    sums.materiel += piece.value;
+    const int32_t value = std::abs(piece.value);
+    if (piece.letter == board::PAWN) {
+      sums.pawns[s] += value;
+    } else if (piece.letter != board::KING) {
+      sums.pieces[s] += value;
+      if (piece.letter == board::QUEEN) sums.queens[s] += value;
+      if (piece.letter == board::ROOK) sums.rooks[s] += value;
+    }
+    const board::PieceActivity* activity = piece.activity;
+    if (activity == nullptr) continue;   // never examined: only its material counts
+    sums.position += activity->pst;
+    sums.mob = wrap(sums.mob + activity->mobility * c);
+    sums.developpement = wrap(sums.developpement + activity->development);
+    sums.tower = wrap(sums.tower + activity->tower * c);
+    sums.force[s] = wrap(sums.force[s] + activity->force);
+    sums.promo[s] = wrap(sums.promo[s] + activity->promo);
+    sums.promoThreat[s] = wrap(sums.promoThreat[s] + activity->promoThreat);
+  }
+  return sums;
+}
+
+// Development is kept only in phase 0 and while both queens are on the board.
+bool developmentKept(const board::PlyRecord& record) {
+  return record.phase == PHASE_OPENING && record.queenLost[BLACK] == 0 &&
+         record.queenLost[WHITE] == 0;
+}
+
+void store(board::PlyRecord& record, const Sums& sums) {
+  record.E_materiel = sums.materiel;
+  record.E_mob = sums.mob;
+  record.E_tower = sums.tower;
+  record.E_position = sums.position;
+  if (developmentKept(record)) record.E_developpement = sums.developpement;
+  for (int s = BLACK; s <= WHITE; ++s) {
+    record.E_force[s] = sums.force[s];
+    record.E_promo[s] = sums.promo[s];
+    record.E_menace_promo[s] = sums.promoThreat[s];
+    record.E_materiel_pieces[s] = sums.pieces[s];
+    record.E_materiel_pions[s] = sums.pawns[s];
+    record.E_materiel_dames[s] = sums.queens[s];
+    record.E_materiel_tours[s] = sums.rooks[s];
+  }
+}
+
+// The deepest plies generate no moves, so their activity records are not rebuilt.
+bool sumsRebuildable() { return board::searchPly < search::levelMax - 1; }
+
+template <typename T>
+bool pairDiffers(const T kept[2], const T fresh[2]) {
+  return kept[BLACK] != fresh[BLACK] || kept[WHITE] != fresh[WHITE];
+}
+
+void report(bool differs, const char* message) {
+  if (differs) shell::errorWithValue(message, gamePlyOfNode());
+}
+
+}  // namespace
+
+void resyncEvalTerms(int8_t ply) {
+  if (!sumsRebuildable()) return;
+  store(board::plyRecords[ply < 0 ? 0 : ply], recompute());
+}
+
+void checkEvalTerms(int8_t ply, bool repair) {
+  if (!sumsRebuildable()) return;
+  board::PlyRecord& record = board::plyRecords[ply < 0 ? 0 : ply];
+  const Sums fresh = recompute();
+  report(record.E_mob != fresh.mob, "\nErreur E_mob en : %d");
+  report(record.E_tower != fresh.tower, "\nErreur E_tower en : %d");
+  report(developmentKept(record) && record.E_developpement != fresh.developpement,
+         "\nErreur E_developpement en : %d");
+  report(record.E_position != fresh.position, "\nErreur E_position en : %d");
+  report(pairDiffers(record.E_force, fresh.force), "\nErreur E_force en : %d");
+  report(pairDiffers(record.E_promo, fresh.promo), "\nErreur E_promo en : %d");
+  report(pairDiffers(record.E_menace_promo, fresh.promoThreat), "\nErreur E_menace promo en : %d");
+  report(record.E_materiel != fresh.materiel, "\nErreur E_materiel en : %d");
+  report(pairDiffers(record.E_materiel_pieces, fresh.pieces), "\nErreur E_materiel_pieces en : %d");
+  report(pairDiffers(record.E_materiel_pions, fresh.pawns), "\nErreur E_materiel_pions en : %d");
+  report(pairDiffers(record.E_materiel_dames, fresh.queens), "\nErreur E_materiel_dames en : %d");
+  report(pairDiffers(record.E_materiel_tours, fresh.rooks), "\nErreur E_materiel_tours en : %d");
+  if (repair) store(record, fresh);
+}
+
+}  // namespace eval

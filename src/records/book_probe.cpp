@@ -1,0 +1,227 @@
+#include <algorithm>
+#include <cstring>
+
+#include "records/book.h"
+#include "search/state.h"
+#include "shell/game.h"
+#include "shell/output.h"
+#include "shell/random.h"
+
+namespace records {
+
+namespace {
+
+// The figure's range that the selection weights tell apart.
+constexpr int32_t FIGURE_LOW = 20;
+constexpr int32_t FIGURE_SPAN = 40;
+
+bool isBlankOrLineFeed(char c) { return c == ' ' || c == '\n'; }
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+const char* gameMoveText(int ply) {
+  if (shell::gameRecord == nullptr || ply < 1 || ply > shell::gamePly) return "";
+  return shell::gameRecord[ply].moveText;
+}
+
+// The weight written after a candidate token ending at `end`: " (NN)" with two digits, else
+// the default.
+int32_t weightAfter(int32_t end) {
+  if (end + 4 >= bookLength) return BOOK_DEFAULT_WEIGHT;
+  const char* after = bookText + end + 1;
+  if (after[0] != '(' || after[3] != ')' || !isDigit(after[1]) || !isDigit(after[2])) {
+    return BOOK_DEFAULT_WEIGHT;
+  }
+  return (after[1] - '0') * 10 + (after[2] - '0');
+}
+
+bool alreadyTaken(const Candidate* candidates, int count, const char* text) {
+  for (int i = 0; i < count; ++i) {
+    if (compareMoveText(candidates[i].text, text) == 0) return true;
+  }
+  return false;
+}
+
+void appendToSan(char* san, char c) {
+  const size_t length = strnlen(san, MOVE_TEXT_CHARS);
+  if (length < size_t(MOVE_TEXT_CHARS)) {
+    san[length] = c;
+    san[length + 1] = 0;
+  }
+}
+
+int8_t leaveBook() {
+  shell::info("\nSortie de la bibliotheque d'ouverture");
+  ownBookActive = 0;
+  return 0;
+}
+
+}  // namespace
+
+int scanBook(Candidate (&candidates)[BOOK_MAX_CANDIDATES]) {
+  int count = 0;
+  if (bookText == nullptr) return 0;
+  const int gamePly = shell::gamePly;
+  bool inHeader = false;
+  bool matching = false;
+  bool inParen = false;
+  bool afterHeader = false;
+  bool afterWeight = false;
+  int ply = 0;
+  char previous = 0;
+
+  // One step past the text: its end closes a last token as a line feed would.
+  for (int32_t i = 0; i <= bookLength; ++i) {
+    const bool pastEnd = i == bookLength;
+    const char c = pastEnd ? '\n' : bookText[i];
+    // 1.
+    if (c == '\r') continue;
+    const char before = previous;
+    previous = c;
+    // 2. An @ of a move already played is only a mark.
+    if (c == BOOK_NOT_PROPOSED && ply < gamePly + 1) continue;
+    // 3.
+    if (isBlankOrLineFeed(c) && isBlankOrLineFeed(before)) continue;
+    // 4.
+    if (c == '[') {
+      inHeader = true;
+      continue;
+    }
+    // 5. Headers are skipped; the end of one starts a game.
+    if (inHeader) {
+      if (c == ']') {
+        inHeader = false;
+        std::memset(bookSan, 0, sizeof(bookSan));
+        matching = true;
+        ply = 1;
+        inParen = false;
+        afterHeader = true;
+        afterWeight = false;
+      }
+      continue;
+    }
+    // 6.
+    if (!matching) continue;
+    // 7. Weights are read only with a candidate.
+    if (c == '(') {
+      inParen = true;
+      continue;
+    }
+    if (c == ')') {
+      inParen = false;
+      afterWeight = true;
+      continue;
+    }
+    if (inParen) continue;
+    // 8.
+    if (ply > gamePly + 1 || ply > BOOK_MAX_PLY) continue;
+    // 9.
+    if (!isBlankOrLineFeed(c)) {
+      if (c == 'x' || c == '+') continue;
+      appendToSan(bookSan[ply], c);
+      afterHeader = false;
+      continue;
+    }
+    // 10. The end of a token.
+    if (afterWeight) {
+      afterWeight = false;
+      continue;
+    }
+    if (afterHeader) continue;
+    if (ply <= gamePly && compareMoveText(bookSan[ply], gameMoveText(ply)) != 0) matching = false;
+    if (ply == gamePly + 1 && matching) {
+      matching = false;  // the rest of this game is skipped
+      const char* text = bookSan[ply];
+      if (std::strchr(text, BOOK_NOT_PROPOSED) == nullptr &&
+          !alreadyTaken(candidates, count, text)) {
+        Candidate& candidate = candidates[count++];
+        std::memcpy(candidate.text, text, MOVE_TEXT_SIZE);
+        candidate.weight = pastEnd ? BOOK_DEFAULT_WEIGHT : weightAfter(i);
+        if (count == BOOK_MAX_CANDIDATES) return count;
+      }
+    }
+    ++ply;
+    afterWeight = false;
+  }
+  return count;
+}
+
+int32_t selectionFigure(int32_t weight) {
+  return FIGURE_LOW + std::clamp(weight, 0, BOOK_MAX_WEIGHT) * FIGURE_SPAN / BOOK_MAX_WEIGHT;
+}
+
+int32_t selectionWeight(int32_t figure) {
+  if (figure < 20) return 1;
+  if (figure < 30) return 3 * figure - 40;
+  if (figure < 40) return (figure - 30) * 3 / 2 + 50;
+  if (figure < 50) return 80 * figure - 3000;
+  if (figure < 60) return 50 * (figure - 20);
+  return 50 * (figure - 10);
+}
+
+int chooseCandidate(const Candidate* candidates, int count) {
+  int64_t total = 0;
+  for (int i = 0; i < count; ++i) total += selectionWeight(selectionFigure(candidates[i].weight));
+  const int64_t draw = std::min<int64_t>(shell::randomValue() * total / shell::RANDOM_MAX, total);
+  int64_t running = 0;
+  for (int i = 0; i < count; ++i) {
+    running += selectionWeight(selectionFigure(candidates[i].weight));
+    if (running >= draw) return i;
+  }
+  return count - 1;
+}
+
+// The texts are equal once normalised, without the tolerance of compareMoveText.
+bool sameNormalizedText(const char* a, const char* b) {
+  char left[MOVE_TEXT_SIZE] = {};
+  char right[MOVE_TEXT_SIZE] = {};
+  std::memcpy(left, a, strnlen(a, MOVE_TEXT_CHARS));
+  std::memcpy(right, b, strnlen(b, MOVE_TEXT_CHARS));
+  normalizeMoveText(left);
+  normalizeMoveText(right);
+  return std::strcmp(left, right) == 0;
+}
+
+int findBookMove(const char* text, bool exactText) {
+  if (exactText) {
+    for (int i = 0; i < BOOK_MAX_MOVES && bookMoveList[i] != nullptr; ++i) {
+      if (std::strcmp(bookMoveText[i], text) == 0) return i;
+    }
+    return -1;
+  }
+  // A two-character pawn capture such as "dc" also matches dxc4: a move whose text is the
+  // same as the book's goes before one that only compares equal.
+  for (int i = 0; i < BOOK_MAX_MOVES && bookMoveList[i] != nullptr; ++i) {
+    if (sameNormalizedText(bookMoveText[i], text)) return i;
+  }
+  for (int i = 0; i < BOOK_MAX_MOVES && bookMoveList[i] != nullptr; ++i) {
+    if (compareMoveText(bookMoveText[i], text) == 0) return i;
+  }
+  return -1;
+}
+
+int8_t probeBook() {
+  // The book's games start from the standard position.
+  if (shell::standardStart == 0) return leaveBook();
+  Candidate candidates[BOOK_MAX_CANDIDATES];
+  const int count = scanBook(candidates);
+  if (count == 0) return leaveBook();
+  const int index = findBookMove(candidates[chooseCandidate(candidates, count)].text, false);
+  if (index < 0) return leaveBook();
+
+  board::MoveRecord* record = bookMoveList[index];
+  bookPly = int16_t(shell::gamePly + 1);
+  bookMovePlayed = 1;
+  bookUpdated = 0;
+  search::searchResult = 0;
+  search::bestMove.kind = board::KIND_PLAYED;
+  search::bestMove.mover = board::board[record->from].slot;
+  search::bestMove.capLetter = board::board[record->to].occupant;
+  search::bestMove.capSlot = board::board[record->to].slot;
+  search::bestMove.move = record;
+  search::ponderMove.kind = NO_REPLY_KIND;
+  search::lastScore = 0;
+  search::prevIterScore = 0;
+  return 1;
+}
+
+}  // namespace records

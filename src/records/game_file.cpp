@@ -1,0 +1,140 @@
+#include "records/game_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <sstream>
+
+#include "board/state.h"
+#include "records/notation.h"
+#include "records/replace_file.h"
+#include "shell/output.h"
+
+namespace records {
+
+namespace {
+
+constexpr mode_t OWNER_READ_WRITE = S_IRUSR | S_IWUSR;
+constexpr int PLIES_PER_LINE = 12;  // six full moves a line
+
+// The tags written before PlyCount, always empty.
+constexpr const char* EMPTY_TAGS[] = {"Event", "Site",  "Date",   "Round",
+                                      "White", "Black", "Result", "ECO"};
+
+// Where the numbering of a game starts: its first full-move number and whether black moves first.
+struct Numbering {
+  int firstMoveNumber = 1;
+  bool blackFirst = false;
+};
+
+// Reads the side to move (second field) and the full-move number (sixth field) of a FEN.
+Numbering numberingOf(const std::string& fen) {
+  Numbering numbering;
+  std::istringstream fields(fen);
+  std::string placement, side, castling, enPassant, halfMoves, fullMoves;
+  fields >> placement >> side >> castling >> enPassant >> halfMoves >> fullMoves;
+  numbering.blackFirst = side == "b";
+  const long number = std::strtol(fullMoves.c_str(), nullptr, 10);
+  if (number >= 1 && number <= 9999) numbering.firstMoveNumber = int(number);
+  return numbering;
+}
+
+const char* markText(uint8_t mark) {
+  switch (mark) {
+    case shell::MARK_WHITE_MATES:
+      return "# 1-0";
+    case shell::MARK_BLACK_MATES:
+      return "# 0-1";
+    case shell::MARK_STALEMATE:
+      return " 1/2-1/2";
+    default:
+      return "";
+  }
+}
+
+bool carriesMove(const shell::GameMoveRecord& entry) { return entry.from != 0 || entry.to != 0; }
+
+int8_t moverLetterOn(const NotationBoard& board, int8_t from) {
+  return isPlayableSquare(from) ? int8_t(std::abs(board[size_t(from)])) : 0;
+}
+
+// Appends the text of the entry's move, as played on the board, to out.
+void writeEntryText(const shell::GameMoveRecord& entry, const NotationBoard& board, char* out,
+                    Disambiguation rule) {
+  writeMoveText(entry.from, entry.to, toEnglishLetter(int8_t(entry.promo)),
+                toEnglishLetter(int8_t(entry.capLetter)), entry.special,
+                moverLetterOn(board, entry.from), out, board, rule);
+}
+
+void replayEntry(NotationBoard& board, const shell::GameMoveRecord& entry) {
+  replayOnNotationBoard(board, entry.from, entry.to, entry.special,
+                        toEnglishLetter(int8_t(entry.promo)));
+}
+
+}  // namespace
+
+int16_t openGameFile(const char* fileName) {
+  const int fd = ::open(fileName, O_WRONLY | O_CREAT | O_TRUNC, OWNER_READ_WRITE);
+  if (fd < 0) shell::error("\nErr I_007 - Fichier inexistant\n!");
+  return int16_t(fd);
+}
+
+void recordMoveText() {
+  if (shell::gameRecord == nullptr || shell::gamePly < 1) return;
+  shell::GameMoveRecord& last = shell::gameRecord[shell::gamePly];
+  last.moveText[0] = 0;
+  NotationBoard board;
+  fillNotationBoard(board, board::letterBoard);
+  for (int ply = 1; ply < shell::gamePly; ++ply) replayEntry(board, shell::gameRecord[ply]);
+  if (carriesMove(last)) writeEntryText(last, board, last.moveText, Disambiguation::RULE_A);
+}
+
+std::string gameFileText(const shell::GameMoveRecord* record, int16_t plyCount) {
+  std::string text;
+  for (const char* tag : EMPTY_TAGS) text += std::string("[") + tag + " \"\"]\n";
+  text += "[PlyCount \"" + std::to_string(plyCount) + "\"]\n";
+
+  // A game set up from a FEN says so, and numbers its moves from the FEN's move number.
+  Numbering numbering;
+  if (shell::standardStart == 0) {
+    text += "[SetUp \"1\"]\n[FEN \"" + shell::startFen + "\"]\n";
+    numbering = numberingOf(shell::startFen);
+  }
+
+  NotationBoard board;
+  fillNotationBoard(board, board::letterBoard);
+  for (int ply = 1; ply <= plyCount; ++ply) {
+    const shell::GameMoveRecord& entry = record[ply];
+    const int halfMove = ply + (numbering.blackFirst ? 1 : 0);  // 1 is white's first move
+    if (ply == 1 || halfMove % PLIES_PER_LINE == 1) text += '\n';
+    if (carriesMove(entry)) {
+      const int moveNumber = numbering.firstMoveNumber + (halfMove - 1) / 2;
+      if (halfMove % 2 == 1) {
+        text += std::to_string(moveNumber) + ".";
+      } else if (ply == 1) {
+        text += std::to_string(moveNumber) + "... ";
+      }
+      char move[MOVE_TEXT_SIZE] = {};
+      writeEntryText(entry, board, move, Disambiguation::RULE_B);
+      text += move;
+    }
+    text += markText(entry.mark);
+    text += ' ';
+    replayEntry(board, entry);
+  }
+  return text;
+}
+
+int16_t writeGameFile(int16_t fd, const char* fileName, const shell::GameMoveRecord* record,
+                      int16_t plyCount) {
+  if (fd >= 0) ::close(fd);
+  const std::string text = gameFileText(record, record == nullptr ? 0 : plyCount);
+  const int newFd = replaceFile(fileName, text.data(), text.size(), true);
+  if (newFd < 0) shell::error("\nErr I_012 !");
+  return int16_t(newFd);
+}
+
+}  // namespace records

@@ -1,0 +1,199 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "records/book.h"
+#include "records/book_test_support.h"
+#include "search/state.h"
+#include "shell/random.h"
+#include "support/capture.h"
+
+namespace {
+
+using records_test::GameFixture;
+using records_test::MoveListFixture;
+using records_test::setBook;
+
+constexpr const char* LEAVING = "info Sortie de la bibliotheque d'ouverture\n";
+
+struct Scan {
+  std::vector<std::string> texts;
+  std::vector<int32_t> weights;
+};
+
+Scan scan() {
+  records::Candidate candidates[records::BOOK_MAX_CANDIDATES];
+  const int count = records::scanBook(candidates);
+  Scan result;
+  for (int i = 0; i < count; ++i) {
+    result.texts.emplace_back(candidates[i].text);
+    result.weights.push_back(candidates[i].weight);
+  }
+  return result;
+}
+
+class BookProbe : public testing::Test {
+ protected:
+  void SetUp() override {
+    records::ownBookActive = 1;
+    records::bookPly = 0;
+    records::bookMovePlayed = 0;
+    records::bookUpdated = 1;
+  }
+  void TearDown() override {
+    records::freeBook();
+    records::ownBookActive = 1;
+  }
+  GameFixture game;
+};
+
+TEST_F(BookProbe, ASingleGameProposesItsFirstMove) {
+  setBook("[x]\n1.e4 e5 2.Nf3 Nc6\n");
+  const Scan found = scan();
+  EXPECT_EQ(found.texts, std::vector<std::string>{"e4"});
+  EXPECT_EQ(found.weights, std::vector<int32_t>{30});
+
+  MoveListFixture moves(records_test::startMoves());
+  search::ponderMove.kind = 0;
+  search::lastScore = search::prevIterScore = 1234;
+  std::string out = testing_support::captureStdout([] { EXPECT_EQ(records::probeBook(), 1); });
+  EXPECT_EQ(out, "");
+  EXPECT_EQ(search::bestMove.move, &moves.records[0]);
+  EXPECT_EQ(search::bestMove.kind, board::KIND_PLAYED);
+  EXPECT_EQ(search::bestMove.mover, 12);
+  EXPECT_EQ(search::bestMove.capSlot, board::NO_SLOT);
+  EXPECT_EQ(search::ponderMove.kind, records::NO_REPLY_KIND);
+  EXPECT_EQ(search::lastScore, 0);
+  EXPECT_EQ(search::prevIterScore, 0);
+  EXPECT_EQ(records::bookPly, 1);
+  EXPECT_EQ(records::bookMovePlayed, 1);
+  EXPECT_EQ(records::bookUpdated, 0);
+  EXPECT_EQ(records::ownBookActive, 1);
+}
+
+TEST_F(BookProbe, GamesProposingTheSameMoveCountOnce) {
+  setBook("[a]\ne4 (90) e5\n[b]\nd4 (10) d5\n[c]\ne4 (50) c5\n");
+  const Scan found = scan();
+  EXPECT_EQ(found.texts, (std::vector<std::string>{"e4", "d4"}));
+  EXPECT_EQ(found.weights, (std::vector<int32_t>{90, 10}));
+}
+
+TEST_F(BookProbe, FollowsTheGameThroughTheDialectsVariants) {
+  setBook("[a]\ne4 d5 exd5 Qxd5 Nc3\n[b]\ne4 d5 e5 c5\n[c]\nd4 d5 c4\n[d]\ne4 d5 ed Nf6\n");
+  game.playLine("e2e4 d7d5");
+  game.play("e4", "d5", 0, 0, board::PAWN);
+  ASSERT_STREQ(game.record[3].moveText, "ed");
+  const Scan found = scan();
+  EXPECT_EQ(found.texts, (std::vector<std::string>{"Qd5", "Nf6"}));  // the probe drops x
+}
+
+TEST_F(BookProbe, AnAtMoveIsFollowedButNeverProposed) {
+  setBook("[a]\ne4 e5 Nf3@ Nc6\n");
+  game.playLine("e2e4 e7e5");
+  EXPECT_TRUE(scan().texts.empty());
+  const std::string out =
+      testing_support::captureStdout([] { EXPECT_EQ(records::probeBook(), 0); });
+  EXPECT_EQ(out, LEAVING);
+  EXPECT_EQ(records::ownBookActive, 0);
+
+  game.playLine("g1f3");
+  EXPECT_EQ(scan().texts, std::vector<std::string>{"Nc6"});
+}
+
+TEST_F(BookProbe, AResultTokenIsACandidateThatNoMoveMatches) {
+  setBook("[a]\ne4 e5 1/2-1/2\n");
+  game.playLine("e2e4 e7e5");
+  EXPECT_EQ(scan().texts, std::vector<std::string>{"1/2-1/2"});
+  MoveListFixture moves(records_test::startMoves());
+  const std::string out =
+      testing_support::captureStdout([] { EXPECT_EQ(records::probeBook(), 0); });
+  EXPECT_EQ(out, LEAVING);
+  EXPECT_EQ(records::ownBookActive, 0);
+}
+
+TEST_F(BookProbe, ReadsTheLineEndQuirksAndWeights) {
+  // A move directly before CR LF runs into the first move of the next line.
+  setBook("[a]\r\ne4 e5\r\nNf3 Nc6\r\n");
+  game.playLine("e2e4");
+  EXPECT_EQ(scan().texts, std::vector<std::string>{"e5Nf3"});
+  setBook("[a]\r\ne4 e5 \r\nNf3 Nc6\n[b]\ne4 e5\nNc3\n");
+  game.playLine("e7e5");
+  EXPECT_EQ(scan().texts, (std::vector<std::string>{"Nf3", "Nc3"}));
+
+  // Only two digits between parentheses are a weight; the text's end ends its last move.
+  setBook("[a]\ne4 (7)\n[b]\nd4 (x5)\n[c]\nc4 (05)\n[d]\nNf3");
+  shell::gamePly = 0;
+  const Scan found = scan();
+  EXPECT_EQ(found.texts, (std::vector<std::string>{"e4", "d4", "c4", "Nf3"}));
+  EXPECT_EQ(found.weights, (std::vector<int32_t>{30, 30, 5, 30}));
+}
+
+TEST_F(BookProbe, PrefersTheListedMoveWithTheBooksOwnText) {
+  // "dc" (d4xc3, a pawn taking a pawn) also compares equal to the book's dxc4.
+  setBook("[a]\ndxc4\n");
+  MoveListFixture moves({{"d4", "c3", "dc", 3}, {"d5", "c4", "dxc4", 4}});
+  testing_support::captureStdout([] { EXPECT_EQ(records::probeBook(), 1); });
+  EXPECT_EQ(search::bestMove.move, &moves.records[1]);
+}
+
+TEST_F(BookProbe, TakesAtMostTwentyCandidates) {
+  std::string book;
+  for (int i = 0; i < 30; ++i) {
+    book += "[g]\n" + std::string(1, char('a' + i % 8)) + std::string(1, char('1' + i / 8)) + "\n";
+  }
+  setBook(book);
+  const Scan found = scan();
+  ASSERT_EQ(found.texts.size(), size_t(records::BOOK_MAX_CANDIDATES));
+  EXPECT_EQ(found.texts.back(), "d3");
+}
+
+TEST_F(BookProbe, LeavesTheBookForASetUpGameOrNoBook) {
+  setBook("[a]\ne4 e5\n");
+  shell::standardStart = 0;
+  MoveListFixture moves(records_test::startMoves());
+  std::string out = testing_support::captureStdout([] { EXPECT_EQ(records::probeBook(), 0); });
+  EXPECT_EQ(out, LEAVING);
+  EXPECT_EQ(records::bookMovePlayed, 0);
+
+  shell::standardStart = 1;
+  records::ownBookActive = 1;
+  records::freeBook();
+  out = testing_support::captureStdout([] { EXPECT_EQ(records::probeBook(), 0); });
+  EXPECT_EQ(out, LEAVING);
+  EXPECT_EQ(records::ownBookActive, 0);
+}
+
+TEST(BookSelection, MapsFiguresToSelectionWeightsInOrder) {
+  const std::pair<int32_t, int32_t> samples[] = {{0, 1},     {19, 1},    {20, 20},  {29, 47},
+                                                 {30, 50},   {39, 63},   {40, 200}, {49, 920},
+                                                 {50, 1500}, {60, 2500}, {70, 3000}};
+  for (const auto& [figure, weight] : samples) EXPECT_EQ(records::selectionWeight(figure), weight);
+  EXPECT_EQ(records::selectionFigure(0), 20);
+  EXPECT_EQ(records::selectionFigure(99), 60);
+  EXPECT_EQ(records::selectionFigure(150), 60);
+  EXPECT_EQ(records::selectionFigure(-5), 20);
+  for (int32_t w = 1; w <= records::BOOK_MAX_WEIGHT; ++w) {
+    EXPECT_LE(records::selectionWeight(records::selectionFigure(w - 1)),
+              records::selectionWeight(records::selectionFigure(w)));
+  }
+}
+
+TEST(BookSelection, ChancesFollowTheSelectionWeights) {
+  const records::Candidate candidates[] = {{"a", 10}, {"b", 30}, {"c", 50}, {"d", 90}};
+  const double expected[] = {32.0 / 2085, 53.0 / 2085, 200.0 / 2085, 1800.0 / 2085};
+  constexpr int DRAWS = 200000;
+  int chosen[4] = {};
+  shell::seedRandom(12345);
+  for (int i = 0; i < DRAWS; ++i) ++chosen[records::chooseCandidate(candidates, 4)];
+  for (int i = 0; i < 4; ++i) EXPECT_NEAR(chosen[i] / double(DRAWS), expected[i], 0.004) << i;
+
+  // Equal weights: equal chances but for the one draw value in S that the first candidate gets
+  // more (r runs over 0..S).
+  const records::Candidate equal[] = {{"a", 30}, {"b", 30}, {"c", 30}};
+  int equalChosen[3] = {};
+  for (int i = 0; i < DRAWS; ++i) ++equalChosen[records::chooseCandidate(equal, 3)];
+  for (const int count : equalChosen) EXPECT_NEAR(count / double(DRAWS), 1.0 / 3, 0.01);
+}
+
+}  // namespace
