@@ -27,5 +27,12 @@ sanitize:
 	cmake --build $(SANITIZE_DIR) -j $(JOBS)
 	ctest --test-dir $(SANITIZE_DIR) --output-on-failure -j $(JOBS)
 
+# Perft of every position of bench/perft.epd with the release build; PERFT_ARGS may add
+# --stockfish PATH to time that engine's "go perft" on the same positions in the same run.
+perft:
+	cmake -S . -B $(RELEASE_DIR) -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
+	cmake --build $(RELEASE_DIR) -j $(JOBS) --target perft
+	$(RELEASE_DIR)/bench/perft $(PERFT_ARGS)
+
 clean:
 	rm -rf build

@@ -38,21 +38,29 @@ bool attacksOrigin(const SquareRecord& enemy, char rule, int n, int d, int colou
 void countAttacker(PieceEntry* attacker, int8_t d) {
   ++attackCount;
   checkDir = d;
-  if (checker == nullptr) checker = attacker;
-  else if (checker != attacker) secondChecker = attacker;
+  if (checker == nullptr)
+    checker = attacker;
+  else if (checker != attacker)
+    secondChecker = attacker;
 }
 
 bool staysOnPinLine(const MoveRecord& record, int8_t pinStep) {
   const SquareRecord& from = board[record.from];
   switch (pinStep) {
-    case 1: return from.file == record.toFile;
-    case 9: return from.diag == record.toDiag;
-    case 10: return from.rank == record.toRank;
-    default: return from.antiDiag == record.toAntiDiag;
+    case 1:
+      return from.file == record.toFile;
+    case 9:
+      return from.diag == record.toDiag;
+    case 10:
+      return from.rank == record.toRank;
+    default:
+      return from.antiDiag == record.toAntiDiag;
   }
 }
 
-bool isNullMove(const MoveEntry& entry) { return entry.kind == KIND_NULL_MOVE || entry.kind == KIND_NULL_THREAT; }
+bool isNullMove(const MoveEntry& entry) {
+  return entry.kind == KIND_NULL_MOVE || entry.kind == KIND_NULL_THREAT;
+}
 
 // Checks that the en passant capture answers the enemy's double step just made and does not
 // uncover the own king along the rank; sets the record's capSlot.
@@ -61,14 +69,15 @@ bool enPassantAllowed(MoveRecord& record, int8_t kingSlot, const MoveEntry& last
   const MoveRecord& last = *lastMove.move;
   const int8_t victimSquare = int8_t(record.to - colour);
   if (last.to != victimSquare) return false;
-  if (lastMove.mover < 0 || lastMove.mover >= PIECE_SLOTS || pieceList[lastMove.mover].letter != PAWN) return false;
+  if (lastMove.mover < 0 || lastMove.mover >= PIECE_SLOTS || pieceList[lastMove.mover].letter != PAWN)
+    return false;
   const int enemyStartRank = colour > 0 ? RANKS - 1 : 2;
   if (last.from < 0 || last.from >= BOARD_SQUARES || board[last.from].rank != enemyStartRank) return false;
   const PieceEntry& king = pieceList[kingSlot];
   const int rank = board[record.from].rank;
   if (king.rank == rank) {
-    bool enemySlider = false;   // flag A: an enemy rook or queen since the last blocker
-    bool ownKing = false;       // flag B: the own king since the last blocker
+    bool enemySlider = false;  // flag A: an enemy rook or queen since the last blocker
+    bool ownKing = false;      // flag B: the own king since the last blocker
     for (int file = 1; file <= FILES; ++file) {
       const int8_t square = squareAt(file, rank);
       const SquareRecord& occupant = board[square];
@@ -93,24 +102,23 @@ bool castlingAllowed(const MoveRecord& record, uint8_t checkState) {
   const PlyRecord& current = plyRecords[searchPly];
   const int8_t side = sideToMove;
   if (current.castleK[side] != CASTLE_K_ALLOWED && current.castleQ[side] != CASTLE_Q_ALLOWED) return false;
-  const auto empty = [](int file, int rank) { return board[squareAt(file, rank)].occupant == 0; };
+  const auto empty = [](int square) { return board[square].occupant == 0; };
+  // The square the king passes over must not be attacked; its destination is tested by the caller.
   switch (record.special) {
     case CASTLE_WHITE_KING:
-      return current.castleK[WHITE] == CASTLE_K_ALLOWED && empty(6, 1) && empty(7, 1) &&
-             isSquareAttacked(squareAt(6, 1)) == 0;
+      return current.castleK[WHITE] == CASTLE_K_ALLOWED && empty(F1) && empty(G1) &&
+             isSquareAttacked(F1) == 0;
     case CASTLE_WHITE_QUEEN:
-      return current.castleQ[WHITE] == CASTLE_Q_ALLOWED && empty(2, 1) && empty(3, 1) && empty(4, 1) &&
-             isSquareAttacked(squareAt(4, 1)) == 0;
+      return current.castleQ[WHITE] == CASTLE_Q_ALLOWED && empty(B1) && empty(C1) && empty(D1) &&
+             isSquareAttacked(D1) == 0;
     case CASTLE_BLACK_KING:
-      return current.castleK[BLACK] == CASTLE_K_ALLOWED && empty(6, 8) && empty(7, 8) &&
-             isSquareAttacked(squareAt(6, 8)) == 0;
+      return current.castleK[BLACK] == CASTLE_K_ALLOWED && empty(F8) && empty(G8) &&
+             isSquareAttacked(F8) == 0;
     default:
-      return current.castleQ[BLACK] == CASTLE_Q_ALLOWED && empty(2, 8) && empty(3, 8) && empty(4, 8) &&
-             isSquareAttacked(squareAt(4, 8)) == 0;
+      return current.castleQ[BLACK] == CASTLE_Q_ALLOWED && empty(B8) && empty(C8) && empty(D8) &&
+             isSquareAttacked(D8) == 0;
   }
 }
-
-bool isCastling(int8_t special) { return special >= CASTLE_WHITE_KING && special <= CASTLE_BLACK_QUEEN; }
 
 }  // namespace
 
@@ -123,7 +131,7 @@ void kingRayScan(char rule, int8_t d) {
   int8_t* pinDir = nullptr;
   if (full) {
     PlyRecord& record = *curPlyRec;
-    const int king = 1 - kingScan.side;   // the masks' element 0 belongs to the white king
+    const int king = 1 - kingScan.side;  // the masks' element 0 belongs to the white king
     slider = rule == BISHOP_RULE ? &record.bishopCheckMask[king] : &record.rookCheckMask[king];
     pawnMask = &record.pawnCheckMask[king];
     pinDir = record.pinDir;
@@ -146,7 +154,7 @@ void kingRayScan(char rule, int8_t d) {
           if (isPawnStep(n, d, colour)) *pawnMask |= bit;
         }
       } else if (isOwn) {
-        if (square.occupant == KING) continue;   // the attack test's own king is transparent
+        if (square.occupant == KING) continue;  // the attack test's own king is transparent
         if (!full) return;
         candidate = square.slot;
         *slider |= bit;
@@ -247,7 +255,8 @@ bool knightForkTest(int8_t colour, int8_t square) {
   if (searchPly >= search::selectiveStartPly + 2) {
     const SquareRecord& right = board[square + 11 * colour];
     const SquareRecord& left = board[square - 9 * colour];
-    if ((right.occupant == PAWN && right.colour == -colour) || (left.occupant == PAWN && left.colour == -colour)) {
+    if ((right.occupant == PAWN && right.colour == -colour) ||
+        (left.occupant == PAWN && left.colour == -colour)) {
       return false;
     }
   }
@@ -271,7 +280,8 @@ bool knightForkTest(int8_t colour, int8_t square) {
         total += BISHOP_COUNT;
         if (forkTargetValue > BISHOP_VALUE) forkTargetValue = BISHOP_VALUE;
         break;
-      default: break;
+      default:
+        break;
     }
   }
   return total >= FORK_TOTAL;

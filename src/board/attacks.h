@@ -7,10 +7,10 @@
 
 namespace board {
 
-constexpr char BISHOP_RULE = 'F';   // the king scan's rule on the diagonal steps
-constexpr char ROOK_RULE = 'T';     // and on the file and rank steps
+constexpr char BISHOP_RULE = 'F';  // the king scan's rule on the diagonal steps
+constexpr char ROOK_RULE = 'T';    // and on the file and rank steps
 constexpr int THREAT_LINES = 4;
-constexpr int THREAT_LINE_LENGTH = 8;   // up to seven squares, then 99
+constexpr int THREAT_LINE_LENGTH = 8;  // up to seven squares, then 99
 
 // Context of a king scan, set by the caller: the origin and colour of the king whose lines
 // are scanned, and whether the scan maintains masks and pins (full) or only counts attackers.

@@ -25,7 +25,7 @@ constexpr int8_t TOWER_OPEN_FILE = 5;
 constexpr int8_t TOWER_DOUBLED = 6;
 constexpr int8_t TOWER_SEVENTH = 10;
 
-constexpr int BISHOP_MIN_MOBILITY = 5;   // a bishop with fewer free squares counts 0
+constexpr int BISHOP_MIN_MOBILITY = 5;  // a bishop with fewer free squares counts 0
 constexpr int BISHOP_RAYS = 4;
 
 // What an examiner does with an enemy piece its record captures.
@@ -42,8 +42,10 @@ PieceActivity& activity() { return *curActivity; }
 void addToAttacked(int8_t victimSlot) {
   PieceActivity& a = activity();
   if (curPiece->letter == PAWN) {
-    if (a.attacked[0] == NONE || a.attacked[0] == victimSlot) a.attacked[0] = victimSlot;
-    else a.attacked[1] = victimSlot;
+    if (a.attacked[0] == NONE || a.attacked[0] == victimSlot)
+      a.attacked[0] = victimSlot;
+    else
+      a.attacked[1] = victimSlot;
     return;
   }
   if (attackedCount >= ATTACKED_SLOTS) return;
@@ -90,48 +92,66 @@ void applyVictim(const VictimRule& rule) {
       m.order = rule.order;
       recordThreat();
       break;
-    case Victim::Checker:
-      if (checker == nullptr) checker = curPiece;
-      else if (checker != curPiece) secondChecker = curPiece;
+    case Victim::Checker:  // a knight giving check: the refresh's check state reads it
+      if (checker == nullptr)
+        checker = curPiece;
+      else if (checker != curPiece)
+        secondChecker = curPiece;
       break;
-    case Victim::Nothing: break;
+    case Victim::Nothing:
+      break;
   }
 }
 
 VictimRule knightVictim(uint8_t letter) {
   switch (letter) {
     case KNIGHT:
-    case BISHOP: return {ORDER_TAKES_PIECE, Victim::Attacked};
-    case PAWN: return {ORDER_TAKES_PAWN, Victim::Attacked};
-    case KING: return {0, Victim::Checker};
-    default: return {ORDER_TAKES_BIG, Victim::Threat};
+    case BISHOP:
+      return {ORDER_TAKES_PIECE, Victim::Attacked};
+    case PAWN:
+      return {ORDER_TAKES_PAWN, Victim::Attacked};
+    case KING:
+      return {0, Victim::Checker};
+    default:
+      return {ORDER_TAKES_BIG, Victim::Threat};
   }
 }
 
 VictimRule bishopVictim(uint8_t letter) {
   switch (letter) {
     case QUEEN:
-    case ROOK: return {ORDER_TAKES_BIG, Victim::Threat};
-    case PAWN: return {ORDER_TAKES_PAWN, Victim::Attacked};
-    case KING: return {0, Victim::Nothing};
-    default: return {ORDER_TAKES_PIECE, Victim::Attacked};
+    case ROOK:
+      return {ORDER_TAKES_BIG, Victim::Threat};
+    case PAWN:
+      return {ORDER_TAKES_PAWN, Victim::Attacked};
+    case KING:
+      return {0, Victim::Nothing};
+    default:
+      return {ORDER_TAKES_PIECE, Victim::Attacked};
   }
 }
 
 VictimRule rookVictim(uint8_t letter) {
   switch (letter) {
-    case QUEEN: return {ORDER_TAKES_BIG, Victim::Threat};
-    case PAWN: return {ORDER_TAKES_PAWN, Victim::Attacked};
-    case KING: return {0, Victim::Nothing};
-    default: return {ORDER_TAKES_PIECE, Victim::Attacked};
+    case QUEEN:
+      return {ORDER_TAKES_BIG, Victim::Threat};
+    case PAWN:
+      return {ORDER_TAKES_PAWN, Victim::Attacked};
+    case KING:
+      return {0, Victim::Nothing};
+    default:
+      return {ORDER_TAKES_PIECE, Victim::Attacked};
   }
 }
 
 VictimRule queenVictim(uint8_t letter) {
   switch (letter) {
-    case PAWN: return {ORDER_TAKES_PAWN, Victim::Attacked};
-    case KING: return {0, Victim::Nothing};
-    default: return {ORDER_TAKES_PIECE, Victim::Attacked};
+    case PAWN:
+      return {ORDER_TAKES_PAWN, Victim::Attacked};
+    case KING:
+      return {0, Victim::Nothing};
+    default:
+      return {ORDER_TAKES_PIECE, Victim::Attacked};
   }
 }
 
@@ -170,7 +190,7 @@ int walkRay(MoveRecord* head, VictimRule (*victimRule)(uint8_t), bool towerPiece
     }
     ++count;
     applyVictim(victimRule(m->capLetter));
-    (m + 1)->usable = 0;   // closes the ray for this generation; at worst the ray's terminator
+    (m + 1)->usable = 0;  // closes the ray for this generation; at worst the ray's terminator
     return count;
   }
   return count;
@@ -201,11 +221,16 @@ int walkSteps(MoveRecord* head, VictimRule (*victimRule)(uint8_t)) {
 
 int32_t promotionGain(uint8_t promo) {
   switch (promo) {
-    case KNIGHT: return KNIGHT_VALUE - PAWN_VALUE;
-    case BISHOP: return BISHOP_VALUE - PAWN_VALUE;
-    case ROOK: return ROOK_VALUE - PAWN_VALUE;
-    case QUEEN: return QUEEN_VALUE - PAWN_VALUE;
-    default: return 0;
+    case KNIGHT:
+      return KNIGHT_VALUE - PAWN_VALUE;
+    case BISHOP:
+      return BISHOP_VALUE - PAWN_VALUE;
+    case ROOK:
+      return ROOK_VALUE - PAWN_VALUE;
+    case QUEEN:
+      return QUEEN_VALUE - PAWN_VALUE;
+    default:
+      return 0;
   }
 }
 
@@ -221,7 +246,7 @@ int examinePawn(MoveRecord* head) {
     const int distance = m->to > m->from ? m->to - m->from : m->from - m->to;
     const SquareRecord& target = board[m->to];
     if (m->special == EN_PASSANT) {
-      m->usable = 1;   // only the legality test knows whether the enemy has just made its double step
+      m->usable = 1;  // only the legality test knows whether the enemy has just made its double step
       m->capLetter = PAWN;
       m->order = ORDER_PAWN_TAKES_PAWN;
     } else if (distance == 1) {
@@ -277,12 +302,13 @@ int examineSlider(MoveRecord** heads) {
       return total < BISHOP_MIN_MOBILITY ? 0 : total;
     }
     case ROOK: {
-      if ((curPlyRec->openFileMask[piece.side] & (1u << (piece.file - 1))) != 0) activity().tower = TOWER_OPEN_FILE;
+      if ((curPlyRec->openFileMask[piece.side] & (1u << (piece.file - 1))) != 0)
+        activity().tower = TOWER_OPEN_FILE;
       const int up = walkRay(heads[0], rookVictim, true);
       const int down = walkRay(heads[1], rookVictim, true);
       const int right = walkRay(heads[2], rookVictim, true);
       const int left = walkRay(heads[3], rookVictim, true);
-      return up + down + right / 2 + left / 2;   // moves along the rank count half
+      return up + down + right / 2 + left / 2;  // moves along the rank count half
     }
     default: {
       int total = 0;
@@ -311,8 +337,10 @@ void kingExposure() {
       open = occupant != OFF_BOARD && occupant != PAWN;
     }
     if (!open) continue;
-    if (diagonal) record.kingDiagExposure[king.side] += EXPOSURE;
-    else record.kingLineExposure[king.side] += EXPOSURE;
+    if (diagonal)
+      record.kingDiagExposure[king.side] += EXPOSURE;
+    else
+      record.kingLineExposure[king.side] += EXPOSURE;
   }
 }
 
@@ -332,21 +360,22 @@ int8_t development(const PieceEntry& piece, int mobility) {
   const int8_t sign = white ? -1 : 1;
   const int backRank = white ? 1 : RANKS;
   const int secondRank = white ? 2 : RANKS - 1;
-  const int up = piece.colour;   // one rank towards the enemy
+  const int up = piece.colour;  // one rank towards the enemy
   switch (piece.letter) {
     case KNIGHT: {
       const bool rim = rank == 1 || rank == RANKS || file == 1 || file == FILES;
-      const bool badSquare = white ? (s == 13 || s == 83 || s == 25 || s == 75)
-                                   : (s == 16 || s == 86 || s == 24 || s == 74);
+      const bool badSquare =
+          white ? (s == A3 || s == H3 || s == B5 || s == G5) : (s == A6 || s == H6 || s == B4 || s == G4);
       if (rim || badSquare) return int8_t(2 * sign);
       if (mobility < 3) return white ? -1 : 2;
       return 0;
     }
     case BISHOP:
       if (rank == backRank) return int8_t(2 * sign);
-      if (white ? (s == 25 && pawnOn(17, -1)) : (s == 24 && pawnOn(12, 1))) return int8_t(2 * sign);
-      if (white ? (s == 43 && pawnOn(42, 1)) : (s == 46 && pawnOn(47, -1))) return int8_t(2 * sign);
-      if (white ? (s == 72 && pawnOn(73, 1)) : (s == 77 && pawnOn(76, -1))) return int8_t(-sign);
+      if (white ? (s == B5 && pawnOn(A7, -1)) : (s == B4 && pawnOn(A2, 1))) return int8_t(2 * sign);
+      if (white ? (s == D3 && pawnOn(D2, 1)) : (s == D6 && pawnOn(D7, -1))) return int8_t(2 * sign);
+      if (white ? (s == G2 && pawnOn(G3, 1)) : (s == G7 && pawnOn(G6, -1)))
+        return int8_t(-sign);  // fianchetto
       if (mobility < 5) return sign;
       return 0;
     case PAWN:
@@ -354,10 +383,11 @@ int8_t development(const PieceEntry& piece, int mobility) {
       if (file == 3) return sign;
       if (file == 4 || file == 5) return int8_t(2 * sign);
       return 0;
-    case KING: return curPlyRec->castleSum[piece.side] < CASTLED_KING_SIDE ? sign : 0;
+    case KING:
+      return curPlyRec->castleSum[piece.side] < CASTLED_KING_SIDE ? sign : 0;
     case ROOK: {
-      const bool corner = white ? (s == 11 || s == 21 || s == 71 || s == 81 || s == 82)
-                                : (s == 18 || s == 28 || s == 78 || s == 88 || s == 87);
+      const bool corner = white ? (s == A1 || s == B1 || s == G1 || s == H1 || s == H2)
+                                : (s == A8 || s == B8 || s == G8 || s == H8 || s == H7);
       if (corner) return sign;
       if (rank == backRank && file >= 3 && file <= 6 && (pawnOnEither(s + up) || pawnOnEither(s + 2 * up))) {
         return sign;
@@ -365,7 +395,8 @@ int8_t development(const PieceEntry& piece, int mobility) {
       if (mobility < 5) return sign;
       return 0;
     }
-    default: return 0;
+    default:
+      return 0;
   }
 }
 
@@ -375,8 +406,10 @@ void recordThreat() {
   PieceActivity& a = activity();
   const MoveRecord& m = *curMove;
   ++a.force;
-  if (a.forkSquare[0] == NONE) a.forkSquare[0] = m.to;
-  else if (a.forkSquare[0] != m.to) a.forkSquare[1] = m.to;
+  if (a.forkSquare[0] == NONE)
+    a.forkSquare[0] = m.to;
+  else if (a.forkSquare[0] != m.to)
+    a.forkSquare[1] = m.to;
   a.forkMask |= uint64_t(1) << m.toBit;
   if (board[m.to].occupant != KING) addToAttacked(board[m.to].slot);
 }
@@ -424,13 +457,19 @@ void examinePiece() {
   MoveRecord** heads = a.listHeads;
   int mobility = 0;
   switch (piece.letter) {
-    case PAWN: mobility = examinePawn(heads[0]); break;
-    case KNIGHT: mobility = walkSteps(heads[0], knightVictim); break;
+    case PAWN:
+      mobility = examinePawn(heads[0]);
+      break;
+    case KNIGHT:
+      mobility = walkSteps(heads[0], knightVictim);
+      break;
     case KING:
       mobility = walkSteps(heads[0], kingVictim);
       kingExposure();
       break;
-    default: mobility = examineSlider(heads); break;
+    default:
+      mobility = examineSlider(heads);
+      break;
   }
   a.mobility = int8_t(mobility);
   // 7.

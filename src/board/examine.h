@@ -5,7 +5,7 @@
 
 namespace board {
 
-extern int8_t attackedCount;   // entries written so far to the current piece's attacked list
+extern int8_t attackedCount;  // entries written so far to the current piece's attacked list
 
 // Examines curPiece at searchPly: marks its usable moves and captures, rebuilds its activity
 // record and moves its contribution to the sums of plyRecords[searchPly].

@@ -12,12 +12,24 @@ namespace {
 char fenLetter(const SquareRecord& square) {
   char letter = 0;
   switch (square.occupant) {
-    case PAWN: letter = 'p'; break;
-    case KNIGHT: letter = 'n'; break;
-    case BISHOP: letter = 'b'; break;
-    case ROOK: letter = 'r'; break;
-    case QUEEN: letter = 'q'; break;
-    default: letter = 'k'; break;
+    case PAWN:
+      letter = 'p';
+      break;
+    case KNIGHT:
+      letter = 'n';
+      break;
+    case BISHOP:
+      letter = 'b';
+      break;
+    case ROOK:
+      letter = 'r';
+      break;
+    case QUEEN:
+      letter = 'q';
+      break;
+    default:
+      letter = 'k';
+      break;
   }
   return square.colour > 0 ? char(letter - 'a' + 'A') : letter;
 }
@@ -69,7 +81,8 @@ std::string positionFen() {
   fen += ' ';
   fen += passed != 0 ? squareText(passed) : "-";
   // Until the first irreversible move since the set-up the clock continues the FEN's own.
-  const int halfmove = shell::historyBase <= 0 ? setupHalfmove + shell::gamePly : shell::gamePly - shell::historyBase;
+  const int halfmove =
+      shell::historyBase <= 0 ? setupHalfmove + shell::gamePly : shell::gamePly - shell::historyBase;
   const int fullmove = (setupPly + shell::gamePly) / 2 + 1;
   fen += ' ' + std::to_string(halfmove) + ' ' + std::to_string(fullmove);
   return fen;

@@ -15,26 +15,8 @@ uint8_t undoingRookMove = 0;
 namespace {
 
 constexpr int UNDO_FROM = 0, UNDO_TO = 1, UNDO_ROOK_FROM = 2, UNDO_ROOK_TO = 3;
-constexpr int UNDO_EN_PASSANT = 2;   // the captured pawn's square shares the rook's slot
+constexpr int UNDO_EN_PASSANT = 2;  // the captured pawn's square shares the rook's slot
 constexpr int UNDO_MOVER = 0, UNDO_ROOK = 1;
-
-constexpr int8_t E1 = 51, E8 = 58, A1 = 11, A8 = 18, H1 = 81, H8 = 88;
-constexpr int8_t G1 = 71, C1 = 31, G8 = 78, C8 = 38;
-
-struct RookMove {
-  int8_t slot, from, to;
-};
-
-RookMove castlingRook(int8_t special) {
-  switch (special) {
-    case CASTLE_WHITE_KING: return {14, H1, 61};
-    case CASTLE_WHITE_QUEEN: return {0, A1, 41};
-    case CASTLE_BLACK_KING: return {31, H8, 68};
-    default: return {17, A8, 48};
-  }
-}
-
-bool isCastling(int8_t special) { return special >= CASTLE_WHITE_KING && special <= CASTLE_BLACK_QUEEN; }
 
 void emptySquare(SquareRecord& square) {
   square.piece = &emptyPiece;
@@ -79,7 +61,7 @@ void promote(PlyRecord& record, PieceEntry& pawn, uint8_t promo) {
   const int8_t side = pawn.side;
   pawn.letter = promo;
   if (!setPieceAttributes(pawn)) {
-    pawn.letter = PAWN;   // an unknown letter is reported and the pawn stays a pawn
+    pawn.letter = PAWN;  // an unknown letter is reported and the pawn stays a pawn
     return;
   }
   record.E_materiel -= PAWN_VALUE * pawn.colour;
@@ -130,8 +112,10 @@ void updateSideRights(int8_t slot, int8_t from, int8_t to, int8_t side) {
   PlyRecord& record = plyRecords[searchPly];
   const int8_t kingRook = side == WHITE ? H1 : H8;
   const int8_t queenRook = side == WHITE ? A1 : A8;
-  if (record.castleK[side] == CASTLE_K_ALLOWED) applyCastlingRule(slot, from, to, side, kingRook, record.castleK[side]);
-  if (record.castleQ[side] == CASTLE_Q_ALLOWED) applyCastlingRule(slot, from, to, side, queenRook, record.castleQ[side]);
+  if (record.castleK[side] == CASTLE_K_ALLOWED)
+    applyCastlingRule(slot, from, to, side, kingRook, record.castleK[side]);
+  if (record.castleQ[side] == CASTLE_Q_ALLOWED)
+    applyCastlingRule(slot, from, to, side, queenRook, record.castleQ[side]);
   record.castleSum[side] = int8_t(record.castleK[side] + record.castleQ[side]);
 }
 
@@ -183,7 +167,7 @@ void makeMove(int8_t slot, int8_t from, int8_t to, int8_t special, uint8_t promo
   emptySquare(board[from]);
   // 9.
   if (isCastling(special)) {
-    const RookMove rook = castlingRook(special);
+    const CastlingRook rook = castlingRook(special);
     doingRookMove = 1;
     makeMove(rook.slot, rook.from, rook.to, SPECIAL_NONE, 0, updateSums);
     doingRookMove = 0;
@@ -209,7 +193,7 @@ void unmakeMove(MoveEntry& entry, uint8_t popActivities) {
   const MoveRecord& move = *entry.move;
   // 3.
   if (isCastling(move.special)) {
-    const RookMove rook = castlingRook(move.special);
+    const CastlingRook rook = castlingRook(move.special);
     MoveRecord rookRecord{};
     rookRecord.from = rook.from;
     rookRecord.to = rook.to;
@@ -229,14 +213,15 @@ void unmakeMove(MoveEntry& entry, uint8_t popActivities) {
   // 5.
   if (move.special == EN_PASSANT) board[move.to - saved.colour] = undo[UNDO_EN_PASSANT];
   // 6.
-  if (entry.capLetter != 0 && entry.capLetter != uint8_t(NO_SLOT)) pieceList[entry.capSlot].letter = entry.capLetter;
+  if (entry.capLetter != 0 && entry.capLetter != uint8_t(NO_SLOT))
+    pieceList[entry.capSlot].letter = entry.capLetter;
   // 7.
   entry.kind = KIND_PLAYED;
   if (undoingRookMove == 0) sideToMove = int8_t(1 - sideToMove);
 }
 
 void updateCastling(int8_t slot, int8_t from, int8_t to) {
-  const auto touches = [](int8_t square) {
+  const auto touches = [](int square) {
     return square == E1 || square == E8 || square == A1 || square == A8 || square == H1 || square == H8;
   };
   if (!touches(from) && !touches(to)) return;

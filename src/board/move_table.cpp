@@ -15,9 +15,9 @@ constexpr int8_t KNIGHT_STEPS[8] = {12, 21, 19, 8, -12, -21, -19, -8};
 constexpr int8_t KING_STEPS[8] = {1, 11, 10, 9, -1, -11, -10, -9};
 constexpr int8_t BISHOP_RAYS[4] = {11, 9, -9, -11};
 constexpr int8_t ROOK_RAYS[4] = {1, -1, 10, -10};
-constexpr int QUEEN_ROOK_SLOTS = 4;   // the queen's rook rays follow its four bishop rays
+constexpr int QUEEN_ROOK_SLOTS = 4;  // the queen's rook rays follow its four bishop rays
 constexpr uint8_t PROMOTION_LETTERS[4] = {QUEEN, ROOK, BISHOP, KNIGHT};
-constexpr uint8_t CAPTURE_MARK = 'X';   // a non-promoting pawn capture record, before generation
+constexpr uint8_t CAPTURE_MARK = 'X';  // a non-promoting pawn capture record, before generation
 
 // Build-time piece-square gains of the special records, replaced by fillMoveGains later.
 constexpr int16_t KING_SIDE_CASTLE_GAIN = 60;
@@ -31,7 +31,7 @@ constexpr int8_t ORDER_EN_PASSANT = 6;
 constexpr int8_t ORDER_CASTLING = 8;
 constexpr int8_t ORDER_QUIET = 9;
 
-PieceEntry scratch;   // the piece whose moves are being built; curPiece is left on it
+PieceEntry scratch;  // the piece whose moves are being built; curPiece is left on it
 
 void makeTerminator(MoveRecord& record) {
   record.from = LIST_END_SQUARE;
@@ -60,18 +60,18 @@ void addRay(int8_t step, int slot) {
   for (int to = curPiece->square + step; board[to].occupant != OFF_BOARD; to += step) {
     addMoveRecord(curPiece->letter, int8_t(to), 0, SPECIAL_NONE, false);
   }
-  advance();   // past the ray's terminator
+  advance();  // past the ray's terminator
 }
 
 void addKingMoves() {
   for (int8_t step : KING_STEPS) addStep(step);
   const int8_t square = curPiece->square;
-  if (curPiece->kind == KIND_WHITE_KING && square == squareAt(5, 1)) {
-    addMoveRecord(KING, squareAt(7, 1), 0, CASTLE_WHITE_KING, false);
-    addMoveRecord(KING, squareAt(3, 1), 0, CASTLE_WHITE_QUEEN, false);
-  } else if (curPiece->kind == KIND_BLACK_KING && square == squareAt(5, 8)) {
-    addMoveRecord(KING, squareAt(7, 8), 0, CASTLE_BLACK_KING, false);
-    addMoveRecord(KING, squareAt(3, 8), 0, CASTLE_BLACK_QUEEN, false);
+  if (curPiece->kind == KIND_WHITE_KING && square == E1) {
+    addMoveRecord(KING, G1, 0, CASTLE_WHITE_KING, false);
+    addMoveRecord(KING, C1, 0, CASTLE_WHITE_QUEEN, false);
+  } else if (curPiece->kind == KIND_BLACK_KING && square == E8) {
+    addMoveRecord(KING, G8, 0, CASTLE_BLACK_KING, false);
+    addMoveRecord(KING, C8, 0, CASTLE_BLACK_QUEEN, false);
   }
 }
 
@@ -106,7 +106,9 @@ void addPawnMoves() {
 void addKindMoves(int8_t kind) {
   switch (kind) {
     case KIND_WHITE_PAWN:
-    case KIND_BLACK_PAWN: addPawnMoves(); break;
+    case KIND_BLACK_PAWN:
+      addPawnMoves();
+      break;
     case KIND_KNIGHT:
       for (int8_t step : KNIGHT_STEPS) addStep(step);
       break;
@@ -120,7 +122,9 @@ void addKindMoves(int8_t kind) {
       for (int slot = 0; slot < 4; ++slot) addRay(BISHOP_RAYS[slot], slot);
       for (int slot = 0; slot < 4; ++slot) addRay(ROOK_RAYS[slot], QUEEN_ROOK_SLOTS + slot);
       break;
-    default: addKingMoves(); break;
+    default:
+      addKingMoves();
+      break;
   }
 }
 
@@ -149,27 +153,36 @@ void addMoveRecord(uint8_t letter, int8_t to, uint8_t promo, int8_t special, boo
   record.pstGainBlack = int16_t(pstValue(letter, -1, to) - pstValue(letter, -1, from));
   record.order = ORDER_QUIET;
   if (letter == PAWN) {
-    if (lastRank(to)) record.order = ORDER_PROMOTION;
-    else if (seventhRank(to)) record.order = ORDER_SEVENTH;
+    if (lastRank(to))
+      record.order = ORDER_PROMOTION;
+    else if (seventhRank(to))
+      record.order = ORDER_SEVENTH;
     if (captureOnly && !lastRank(to)) {
       record.order = ORDER_TAKES_BIG;
       record.capLetter = CAPTURE_MARK;
     }
   } else if (letter == KING) {
-    record.order = special >= CASTLE_WHITE_KING && special <= CASTLE_BLACK_QUEEN ? ORDER_CASTLING : ORDER_QUIET;
+    record.order = isCastling(special) ? ORDER_CASTLING : ORDER_QUIET;
   }
   switch (special) {
     case CASTLE_WHITE_KING:
-    case CASTLE_BLACK_KING: record.pstGainWhite = KING_SIDE_CASTLE_GAIN; break;
+    case CASTLE_BLACK_KING:
+      record.pstGainWhite = KING_SIDE_CASTLE_GAIN;
+      break;
     case CASTLE_WHITE_QUEEN:
-    case CASTLE_BLACK_QUEEN: record.pstGainWhite = QUEEN_SIDE_CASTLE_GAIN; break;
+    case CASTLE_BLACK_QUEEN:
+      record.pstGainWhite = QUEEN_SIDE_CASTLE_GAIN;
+      break;
     case EN_PASSANT:
       record.order = ORDER_EN_PASSANT;
       record.capLetter = PAWN;
       record.pstGainWhite = EN_PASSANT_GAIN;
       break;
-    case PROMOTION: record.order = ORDER_PROMOTION; break;
-    default: break;
+    case PROMOTION:
+      record.order = ORDER_PROMOTION;
+      break;
+    default:
+      break;
   }
   advance();
   makeTerminator(*curMove);

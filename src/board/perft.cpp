@@ -1,8 +1,8 @@
 #include "board/perft.h"
 
+#include "board/fen.h"
 #include "board/legal_moves.h"
 #include "board/make_move.h"
-#include "board/fen.h"
 #include "board/refresh.h"
 #include "shell/game.h"
 
@@ -14,10 +14,14 @@ constexpr int8_t ROOT_PLY = 1;
 
 char promotionText(uint8_t promo) {
   switch (promo) {
-    case QUEEN: return 'q';
-    case ROOK: return 'r';
-    case BISHOP: return 'b';
-    default: return 'n';
+    case QUEEN:
+      return 'q';
+    case ROOK:
+      return 'r';
+    case BISHOP:
+      return 'b';
+    default:
+      return 'n';
   }
 }
 

@@ -18,23 +18,40 @@ int8_t endgameTables = 0;
 
 namespace {
 
-using Row = int8_t[RANKS];   // one file, relative ranks 1..8
+using Row = int8_t[RANKS];  // one file, relative ranks 1..8
 
 constexpr Row ROOK_ROWS[FILES] = {
-    {0, 0, 10, 20, 20, 20, 30, 20}, {0, 0, 10, 20, 20, 20, 30, 20}, {40, 0, 30, 30, 40, 50, 60, 70},
-    {50, 0, 30, 30, 40, 50, 60, 70}, {70, 0, 30, 30, 40, 50, 60, 70}, {0, 0, 30, 30, 40, 50, 60, 70},
-    {0, 0, 30, 30, 40, 50, 60, 70},  {20, 0, 30, 30, 40, 50, 60, 70}};
+    {0, 0, 10, 20, 20, 20, 30, 20},   // a
+    {0, 0, 10, 20, 20, 20, 30, 20},   // b
+    {40, 0, 30, 30, 40, 50, 60, 70},  // c
+    {50, 0, 30, 30, 40, 50, 60, 70},  // d
+    {70, 0, 30, 30, 40, 50, 60, 70},  // e
+    {0, 0, 30, 30, 40, 50, 60, 70},   // f
+    {0, 0, 30, 30, 40, 50, 60, 70},   // g
+    {20, 0, 30, 30, 40, 50, 60, 70},  // h
+};
 
 constexpr Row BISHOP_ROWS[FILES] = {
-    {0, 0, 0, 10, 0, 0, 0, 0},       {0, 20, 20, 0, 40, 40, 0, 0},  {-50, 20, 10, 40, 10, 10, 20, 0},
-    {-10, -5, 10, 10, 10, 10, 0, 0}, {0, 40, 0, 40, 20, 30, 0, 0},  {-70, 0, 20, 20, 20, 20, 50, 0},
-    {0, 20, 0, 0, 40, 0, 20, 0},     {0, 0, 0, 0, 0, 0, 0, 20}};
+    {0, 0, 0, 10, 0, 0, 0, 0},         // a
+    {0, 20, 20, 0, 40, 40, 0, 0},      // b
+    {-50, 20, 10, 40, 10, 10, 20, 0},  // c
+    {-10, -5, 10, 10, 10, 10, 0, 0},   // d
+    {0, 40, 0, 40, 20, 30, 0, 0},      // e
+    {-70, 0, 20, 20, 20, 20, 50, 0},   // f
+    {0, 20, 0, 0, 40, 0, 20, 0},       // g
+    {0, 0, 0, 0, 0, 0, 0, 20},         // h
+};
 
 constexpr Row KNIGHT_ROWS[FILES] = {
-    {-100, -80, -60, -60, -60, -60, -60, -100}, {-70, -50, -30, 20, 20, 20, -20, -40},
-    {-20, 1, 40, 30, 40, 40, 70, 50},           {-20, 20, 20, 60, 60, 40, 30, 20},
-    {-20, 20, 30, 50, 70, 50, 30, 20},          {-20, 20, 40, 30, 50, 60, 60, 20},
-    {-20, 0, 20, 20, 20, 20, 10, 0},            {-100, -80, -60, -60, -60, -60, -60, -100}};
+    {-100, -80, -60, -60, -60, -60, -60, -100},  // a
+    {-70, -50, -30, 20, 20, 20, -20, -40},       // b
+    {-20, 1, 40, 30, 40, 40, 70, 50},            // c
+    {-20, 20, 20, 60, 60, 40, 30, 20},           // d
+    {-20, 20, 30, 50, 70, 50, 30, 20},           // e
+    {-20, 20, 40, 30, 50, 60, 60, 20},           // f
+    {-20, 0, 20, 20, 20, 20, 10, 0},             // g
+    {-100, -80, -60, -60, -60, -60, -60, -100},  // h
+};
 
 // Pawn rows by file group and by where the kings have castled.
 constexpr Row PAWN_QUEEN_SHELTER_AB = {0, 1, -10, -50, -40, 30, 100, 120};
@@ -53,7 +70,7 @@ constexpr Row PAWN_OPEN_FGH = {0, 1, 0, 10, 20, 40, 60, 120};
 constexpr Row PAWN_ENDGAME = {0, 1, 20, 40, 60, 80, 100, 120};
 
 constexpr int FILE_A = 1, FILE_C = 3, FILE_D = 4, FILE_E = 5, FILE_F = 6, FILE_H = 8;
-constexpr int GAME_PLY_ENDGAME = 79;   // beyond this real game ply the endgame pawns apply
+constexpr int GAME_PLY_ENDGAME = 79;  // beyond this real game ply the endgame pawns apply
 constexpr int PST_COLUMNS = 12;
 constexpr uint8_t COLUMN_LETTERS[PST_COLUMNS / 2] = {PAWN, KNIGHT, BISHOP, ROOK, QUEEN, KING};
 
@@ -117,11 +134,16 @@ int8_t pstValue(uint8_t letter, int8_t colour, int8_t square) {
   const int relativeRank = colour > 0 ? rankOf(square) : RANKS + 1 - rankOf(square);
   const int index = tableIndex(fileOf(square), relativeRank);
   switch (letter) {
-    case KNIGHT: return pstKnight[index];
-    case BISHOP: return pstBishop[index];
-    case ROOK: return pstRook[index];
-    case PAWN: return pstPawn[sideOfColour(colour)][index];
-    default: return 0;
+    case KNIGHT:
+      return pstKnight[index];
+    case BISHOP:
+      return pstBishop[index];
+    case ROOK:
+      return pstRook[index];
+    case PAWN:
+      return pstPawn[sideOfColour(colour)][index];
+    default:
+      return 0;
   }
 }
 
@@ -144,18 +166,30 @@ void fillSquareValues() {
     if (!isPlayable(square)) continue;
     for (int column = 0; column < PST_COLUMNS; ++column) {
       const int8_t colour = column % 2 == 0 ? 1 : -1;
-      board[square].pst[column] = int8_t(pstValue(COLUMN_LETTERS[column / 2], colour, int8_t(square)) * colour);
+      board[square].pst[column] =
+          int8_t(pstValue(COLUMN_LETTERS[column / 2], colour, int8_t(square)) * colour);
     }
   }
 }
 
 void fillMoveGains() {
   if (moveTable == nullptr) return;
+  // Every record of the 41 copies reads one of these values; look each up once.
+  int8_t value[2][PST_COLUMNS / 2][BOARD_SQUARES] = {};
+  for (int square = FIRST_SQUARE; square <= LAST_SQUARE; ++square) {
+    if (!isPlayable(square)) continue;
+    for (int letter = 0; letter < PST_COLUMNS / 2; ++letter) {
+      value[WHITE][letter][square] = pstValue(COLUMN_LETTERS[letter], 1, int8_t(square));
+      value[BLACK][letter][square] = pstValue(COLUMN_LETTERS[letter], -1, int8_t(square));
+    }
+  }
   for (int32_t i = 0; i < moveTableCount; ++i) {
     MoveRecord& record = moveTable[i];
     if (record.from == LIST_END_SQUARE) continue;
-    record.pstGainWhite = int16_t(pstValue(record.letter, 1, record.to) - pstValue(record.letter, 1, record.from));
-    record.pstGainBlack = int16_t(pstValue(record.letter, -1, record.to) - pstValue(record.letter, -1, record.from));
+    int letter = 0;
+    while (letter < PST_COLUMNS / 2 - 1 && COLUMN_LETTERS[letter] != record.letter) ++letter;
+    record.pstGainWhite = int16_t(value[WHITE][letter][record.to] - value[WHITE][letter][record.from]);
+    record.pstGainBlack = int16_t(value[BLACK][letter][record.to] - value[BLACK][letter][record.from]);
   }
 }
 

@@ -11,9 +11,9 @@ constexpr int PST_TABLE_SIZE = 80;
 extern int8_t pstRook[PST_TABLE_SIZE];
 extern int8_t pstBishop[PST_TABLE_SIZE];
 extern int8_t pstKnight[PST_TABLE_SIZE];
-extern int8_t pstPawn[2][PST_TABLE_SIZE];   // per side: element 0 black, 1 white
-extern int8_t tablesCastleSum[2];           // record 0's castleSum when the tables were last built
-extern int8_t endgameTables;                // 1 once the endgame pawn tables are installed
+extern int8_t pstPawn[2][PST_TABLE_SIZE];  // per side: element 0 black, 1 white
+extern int8_t tablesCastleSum[2];          // record 0's castleSum when the tables were last built
+extern int8_t endgameTables;               // 1 once the endgame pawn tables are installed
 
 // Piece-square value of the letter for that colour on the square, not negated for black;
 // bishops and rooks count only while record 0's phase is 0, queens and kings never.

@@ -18,20 +18,7 @@ namespace {
 
 constexpr int8_t SCAN_STEPS[8] = {-9, 9, -11, 11, -1, 1, -10, 10};
 
-bool fullScan[2];   // per king: every ray is rescanned in this refresh
-
-struct RookSquares {
-  int8_t from, to;
-};
-
-RookSquares castlingRookSquares(int8_t special) {
-  switch (special) {
-    case CASTLE_WHITE_KING: return {81, 61};
-    case CASTLE_WHITE_QUEEN: return {11, 41};
-    case CASTLE_BLACK_KING: return {88, 68};
-    default: return {18, 48};
-  }
-}
+bool fullScan[2];  // per king: every ray is rescanned in this refresh
 
 void examineOn(PieceEntry* piece) {
   curPiece = piece;
@@ -39,25 +26,33 @@ void examineOn(PieceEntry* piece) {
 }
 
 void storeLineDir(int8_t (&dirs)[KING_LINE_SLOTS], int8_t d) {
-  if (dirs[0] == 0 || dirs[0] == d) dirs[0] = d;
-  else if (dirs[1] == 0 || dirs[1] == d) dirs[1] = d;
-  else dirs[2] = d;
+  if (dirs[0] == 0 || dirs[0] == d)
+    dirs[0] = d;
+  else if (dirs[1] == 0 || dirs[1] == d)
+    dirs[1] = d;
+  else
+    dirs[2] = d;
 }
 
 // Whether the piece first met from the changed square in step d, at distance n, has moves
 // or activity that depend on that square.
 bool dependsOnSquare(const SquareRecord& met, int8_t d, int n, const PieceEntry* reference) {
   switch (met.occupant) {
-    case QUEEN: return true;
-    case BISHOP: return isDiagonalStep(d);
-    case ROOK: return !isDiagonalStep(d);
+    case QUEEN:
+      return true;
+    case BISHOP:
+      return isDiagonalStep(d);
+    case ROOK:
+      return !isDiagonalStep(d);
     case PAWN:
-      if (met.colour > 0) return (n == 1 && (d == -1 || d == -11 || d == 9)) || (n == 2 && d == -1 && met.rank == 2);
+      if (met.colour > 0)
+        return (n == 1 && (d == -1 || d == -11 || d == 9)) || (n == 2 && d == -1 && met.rank == 2);
       return (n == 1 && (d == 1 || d == 11 || d == -9)) || (n == 2 && d == 1 && met.rank == RANKS - 1);
     case KING:
       // A distant king only for its exposure, when one of its own pawns has changed.
       return n == 1 || (reference != nullptr && reference->letter == PAWN && reference->colour == met.colour);
-    default: return false;
+    default:
+      return false;
   }
 }
 
@@ -68,12 +63,16 @@ void setThreatBits(PlyRecord& record, int8_t side, int square, bool set) {
   const int left = square - 9 * colour;
   const int right = square + 11 * colour;
   if (isPlayable(left)) {
-    if (set) record.pawnThreatLeft[element] |= squareBit(left);
-    else record.pawnThreatLeft[element] &= ~squareBit(left);
+    if (set)
+      record.pawnThreatLeft[element] |= squareBit(left);
+    else
+      record.pawnThreatLeft[element] &= ~squareBit(left);
   }
   if (isPlayable(right)) {
-    if (set) record.pawnThreatRight[element] |= squareBit(right);
-    else record.pawnThreatRight[element] &= ~squareBit(right);
+    if (set)
+      record.pawnThreatRight[element] |= squareBit(right);
+    else
+      record.pawnThreatRight[element] &= ~squareBit(right);
   }
 }
 
@@ -144,7 +143,8 @@ void refresh(const MoveEntry* entry) {
   checker = secondChecker = nullptr;
   fullScan[BLACK] = fullScan[WHITE] = false;
   if (entry == nullptr) {
-    for (int element = 0; element < 2; ++element) record.pawnThreatLeft[element] = record.pawnThreatRight[element] = 0;
+    for (int element = 0; element < 2; ++element)
+      record.pawnThreatLeft[element] = record.pawnThreatRight[element] = 0;
     fullScan[BLACK] = fullScan[WHITE] = true;
     for (PieceEntry& piece : pieceList) {
       if (piece.letter == 0) continue;
@@ -159,8 +159,8 @@ void refresh(const MoveEntry* entry) {
     curPiece = moved;
     refreshAround(move.from, 0);
     refreshAround(move.to, 1);
-    const bool castling = move.special >= CASTLE_WHITE_KING && move.special <= CASTLE_BLACK_QUEEN;
-    const RookSquares rook = castlingRookSquares(move.special);
+    const bool castling = isCastling(move.special);
+    const CastlingRook rook = castlingRook(move.special);
     if (castling) {
       curPiece = moved;
       refreshAround(rook.from, 0);
@@ -173,7 +173,7 @@ void refresh(const MoveEntry* entry) {
       moveThreatBits(record, moved->side, move.from, move.to);
       if (castling) moveThreatBits(record, moved->side, rook.from, rook.to);
     } else if (move.special == PROMOTION) {
-      setThreatBits(record, moved->side, move.to, true);   // the new piece can be attacked by pawns
+      setThreatBits(record, moved->side, move.to, true);  // the new piece can be attacked by pawns
     }
     if (move.capLetter != 0 && move.capLetter != PAWN && move.capLetter != NO_SLOT) {
       setThreatBits(record, sideToMove, move.to, false);

@@ -9,10 +9,10 @@ namespace board {
 
 constexpr int KING_LINE_SLOTS = 3;
 
-extern PieceEntry* checker;          // first piece found giving check, null none
-extern PieceEntry* secondChecker;    // a second, different one
-extern int8_t checkDir;              // ray step from the king in check towards its attacker
-extern int8_t kingLineDirs[2][KING_LINE_SLOTS];   // per king (0 black, 1 white): rays the move touched
+extern PieceEntry* checker;                      // first piece found giving check, null none
+extern PieceEntry* secondChecker;                // a second, different one
+extern int8_t checkDir;                          // ray step from the king in check towards its attacker
+extern int8_t kingLineDirs[2][KING_LINE_SLOTS];  // per king (0 black, 1 white): rays the move touched
 
 // Re-examines the pieces whose moves a change on the square can affect, after the piece on the
 // square itself when examineOccupant is 1; notes the king rays through the square.

@@ -1,5 +1,6 @@
 #include "board/setup.h"
 
+#include <algorithm>
 #include <cstring>
 #include <initializer_list>
 #include <string>
@@ -26,9 +27,8 @@ int16_t setupHalfmove = 0;
 
 namespace {
 
-constexpr int8_t E1 = 51, E8 = 58, A1 = 11, A8 = 18, H1 = 81, H8 = 88;
 constexpr int SIDE_SLOTS = PIECE_SLOTS / 2;
-constexpr int16_t MAX_COUNTER = 9999;   // larger move counters are refused
+constexpr int16_t MAX_COUNTER = 9999;  // larger move counters are refused
 constexpr int COUNTER_DIGITS = 4;
 constexpr uint8_t BACK_RANK[FILES] = {ROOK, KNIGHT, BISHOP, QUEEN, KING, BISHOP, KNIGHT, ROOK};
 
@@ -62,11 +62,12 @@ void resetGameState() {
 void placePieces() {
   struct FixedSlot {
     int8_t square;
-    int8_t letter;   // as in letterBoard
+    int8_t letter;  // as in letterBoard
     int8_t slot;
   };
-  constexpr FixedSlot FIXED[] = {{E1, KING, 8}, {E8, -KING, 25}, {A1, ROOK, 0},
-                                 {H1, ROOK, 14}, {A8, -ROOK, 17}, {H8, -ROOK, 31}};
+  constexpr FixedSlot FIXED[] = {{E1, KING, WHITE_KING_SLOT},        {E8, -KING, BLACK_KING_SLOT},
+                                 {A1, ROOK, WHITE_QUEEN_ROOK_SLOT},  {H1, ROOK, WHITE_KING_ROOK_SLOT},
+                                 {A8, -ROOK, BLACK_QUEEN_ROOK_SLOT}, {H8, -ROOK, BLACK_KING_ROOK_SLOT}};
   for (PieceEntry& entry : pieceList) entry.letter = 0;
   int8_t work[sizeof letterBoard];
   std::memcpy(work, letterBoard, sizeof work);
@@ -92,7 +93,7 @@ void initHistory(int16_t unknown) {
   for (int i = 0; i < unknown; ++i) shell::gameHistory[i] = blank;
   shell::RepetitionEntry& start = shell::gameHistory[unknown];
   start = blank;
-  start.sign = int8_t(-colourOfSide(sideToMove));   // the side that moved last
+  start.sign = int8_t(-colourOfSide(sideToMove));  // the side that moved last
   shell::gameHistory[unknown + 1] = blank;
   shell::historyCursor = &start;
 }
@@ -100,7 +101,7 @@ void initHistory(int16_t unknown) {
 // The last game move becomes the double step that passed over the square, as if it had just
 // been played, so that the legality test accepts the en passant capture.
 void installDoubleStep(int8_t passedSquare) {
-  const int8_t colour = colourOfSide(sideToMove);   // of the side that may capture
+  const int8_t colour = colourOfSide(sideToMove);  // of the side that may capture
   const int8_t to = int8_t(passedSquare - colour);
   const int8_t from = int8_t(passedSquare + colour);
   const SquareRecord& arrival = board[to];
@@ -121,7 +122,8 @@ void installDoubleStep(int8_t passedSquare) {
   shell::lastGameMove = MoveEntry{KIND_PLAYED, arrival.slot, 0, NO_SLOT, &record};
   epBit[0] = 0;
   for (int beside : {to - 10, to + 10}) {
-    if (board[beside].occupant == PAWN && board[beside].colour == colour) epBit[0] = uint8_t(board[passedSquare].bit);
+    if (board[beside].occupant == PAWN && board[beside].colour == colour)
+      epBit[0] = uint8_t(board[passedSquare].bit);
   }
 }
 
@@ -153,7 +155,8 @@ int setUp(const GameContinuation& game) {
   setKingCoords(WHITE);
   PlyRecord& root = plyRecords[0];
   eval::updatePhase(root);
-  for (int side = BLACK; side <= WHITE; ++side) root.castleSum[side] = int8_t(root.castleK[side] + root.castleQ[side]);
+  for (int side = BLACK; side <= WHITE; ++side)
+    root.castleSum[side] = int8_t(root.castleK[side] + root.castleQ[side]);
   const int16_t clock = game.halfmove < FIFTY_MOVE_PLIES ? game.halfmove : FIFTY_MOVE_PLIES;
   setupPly = game.ply;
   setupHalfmove = game.halfmove;
@@ -187,24 +190,40 @@ struct FenPosition {
 
 int8_t internalLetter(char c) {
   switch (c) {
-    case 'P': return PAWN;
-    case 'N': return KNIGHT;
-    case 'B': return BISHOP;
-    case 'R': return ROOK;
-    case 'Q': return QUEEN;
-    case 'K': return KING;
-    case 'p': return -PAWN;
-    case 'n': return -KNIGHT;
-    case 'b': return -BISHOP;
-    case 'r': return -ROOK;
-    case 'q': return -QUEEN;
-    case 'k': return -KING;
-    default: return 0;
+    case 'P':
+      return PAWN;
+    case 'N':
+      return KNIGHT;
+    case 'B':
+      return BISHOP;
+    case 'R':
+      return ROOK;
+    case 'Q':
+      return QUEEN;
+    case 'K':
+      return KING;
+    case 'p':
+      return -PAWN;
+    case 'n':
+      return -KNIGHT;
+    case 'b':
+      return -BISHOP;
+    case 'r':
+      return -ROOK;
+    case 'q':
+      return -QUEEN;
+    case 'k':
+      return -KING;
+    default:
+      return 0;
   }
 }
 
 std::string readPlacement(const std::string& field, FenPosition& out) {
   std::memset(out.letters, 0, sizeof out.letters);
+  if (std::count(field.begin(), field.end(), '/') != RANKS - 1)
+    return "nombre de rang\xE9"
+           "es incorrect";
   int rank = RANKS;
   int file = 1;
   int kings[2] = {0, 0};
@@ -212,34 +231,55 @@ std::string readPlacement(const std::string& field, FenPosition& out) {
   for (size_t i = 0; i <= field.size(); ++i) {
     const char c = i < field.size() ? field[i] : '/';
     if (c == '/') {
-      if (rank < 1) return "nombre de rang\xE9""es incorrect";
-      if (file != FILES + 1) return "la rang\xE9""e " + std::to_string(rank) + " n'a pas 8 cases";
+      if (rank < 1)
+        return "nombre de rang\xE9"
+               "es incorrect";
+      if (file != FILES + 1)
+        return "la rang\xE9"
+               "e " +
+               std::to_string(rank) + " n'a pas 8 cases";
       --rank;
       file = 1;
       continue;
     }
-    if (rank < 1) return "nombre de rang\xE9""es incorrect";
+    if (rank < 1)
+      return "nombre de rang\xE9"
+             "es incorrect";
     if (c >= '1' && c <= '8') {
       file += c - '0';
-      if (file > FILES + 1) return "la rang\xE9""e " + std::to_string(rank) + " n'a pas 8 cases";
+      if (file > FILES + 1)
+        return "la rang\xE9"
+               "e " +
+               std::to_string(rank) + " n'a pas 8 cases";
       continue;
     }
     const int8_t letter = internalLetter(c);
     if (letter == 0) return std::string("lettre inconnue '") + c + "'";
-    if (file > FILES) return "la rang\xE9""e " + std::to_string(rank) + " n'a pas 8 cases";
+    if (file > FILES)
+      return "la rang\xE9"
+             "e " +
+             std::to_string(rank) + " n'a pas 8 cases";
     const int side = letter > 0 ? WHITE : BLACK;
     const uint8_t piece = uint8_t(letter > 0 ? letter : -letter);
-    if (piece == PAWN && (rank == 1 || rank == RANKS)) return "pion sur la premi\xE8re ou la derni\xE8re rang\xE9""e";
+    if (piece == PAWN && (rank == 1 || rank == RANKS))
+      return "pion sur la premi\xE8re ou la derni\xE8re rang\xE9"
+             "e";
     if (piece == KING) ++kings[side];
     ++pieces[side];
     out.letters[squareAt(file, rank)] = letter;
     ++file;
   }
-  if (rank != 0) return "nombre de rang\xE9""es incorrect";
+  if (rank != 0)
+    return "nombre de rang\xE9"
+           "es incorrect";
   if (kings[WHITE] != 1) return "il faut un roi blanc et un seul";
   if (kings[BLACK] != 1) return "il faut un roi noir et un seul";
-  if (pieces[WHITE] > SIDE_SLOTS) return "plus de 16 pi\xE8""ces blanches";
-  if (pieces[BLACK] > SIDE_SLOTS) return "plus de 16 pi\xE8""ces noires";
+  if (pieces[WHITE] > SIDE_SLOTS)
+    return "plus de 16 pi\xE8"
+           "ces blanches";
+  if (pieces[BLACK] > SIDE_SLOTS)
+    return "plus de 16 pi\xE8"
+           "ces noires";
   return "";
 }
 
@@ -258,10 +298,14 @@ std::string readCastling(const std::string& field, FenPosition& out) {
   const int8_t* l = out.letters;
   const bool whiteKing = l[E1] == KING;
   const bool blackKing = l[E8] == -KING;
-  if (seen.find('K') != std::string::npos && whiteKing && l[H1] == ROOK) out.castleK[WHITE] = CASTLE_K_ALLOWED;
-  if (seen.find('Q') != std::string::npos && whiteKing && l[A1] == ROOK) out.castleQ[WHITE] = CASTLE_Q_ALLOWED;
-  if (seen.find('k') != std::string::npos && blackKing && l[H8] == -ROOK) out.castleK[BLACK] = CASTLE_K_ALLOWED;
-  if (seen.find('q') != std::string::npos && blackKing && l[A8] == -ROOK) out.castleQ[BLACK] = CASTLE_Q_ALLOWED;
+  if (seen.find('K') != std::string::npos && whiteKing && l[H1] == ROOK)
+    out.castleK[WHITE] = CASTLE_K_ALLOWED;
+  if (seen.find('Q') != std::string::npos && whiteKing && l[A1] == ROOK)
+    out.castleQ[WHITE] = CASTLE_Q_ALLOWED;
+  if (seen.find('k') != std::string::npos && blackKing && l[H8] == -ROOK)
+    out.castleK[BLACK] = CASTLE_K_ALLOWED;
+  if (seen.find('q') != std::string::npos && blackKing && l[A8] == -ROOK)
+    out.castleQ[BLACK] = CASTLE_Q_ALLOWED;
   return "";
 }
 
@@ -272,11 +316,12 @@ std::string readEnPassant(const std::string& field, FenPosition& out) {
   if (field == "-") return "";
   const char* invalid = "prise en passant invalide";
   if (field.size() != 2 || field[0] < 'a' || field[0] > 'h') return invalid;
-  const int8_t colour = colourOfSide(out.side);   // of the side that would capture
+  const int8_t colour = colourOfSide(out.side);  // of the side that would capture
   const int rank = field[1] - '0';
   if (rank != (colour > 0 ? 6 : 3)) return invalid;
   const int8_t square = squareAt(field[0] - 'a' + 1, rank);
-  if (out.letters[square] != 0 || out.letters[square + colour] != 0 || out.letters[square - colour] != -colour * PAWN) {
+  if (out.letters[square] != 0 || out.letters[square + colour] != 0 ||
+      out.letters[square - colour] != -colour * PAWN) {
     return invalid;
   }
   out.enPassantSquare = square;
@@ -336,13 +381,15 @@ std::string parseFen(const char* text, FenPosition& out) {
   out.fullmove = 1;
   if (count > 4 && !readCounter(fields[4], out.halfmove)) return "compteur de demi-coups invalide";
   if (count > 5 && !readCounter(fields[5], out.fullmove)) return "num\xE9ro de coup invalide";
-  if (out.fullmove == 0) out.fullmove = 1;   // some writers start counting at 0
-  const int8_t waiting = int8_t(-colourOfSide(out.side));   // colour of the side not to move
+  if (out.fullmove == 0) out.fullmove = 1;                 // some writers start counting at 0
+  const int8_t waiting = int8_t(-colourOfSide(out.side));  // colour of the side not to move
   int kingSquare = 0;
   for (int s = FIRST_SQUARE; s <= LAST_SQUARE; ++s) {
     if (isPlayable(s) && out.letters[s] == waiting * KING) kingSquare = s;
   }
-  if (attackedBy(out.letters, kingSquare, int8_t(-waiting))) return "le camp qui n'a pas le trait est en \xE9""chec";
+  if (attackedBy(out.letters, kingSquare, int8_t(-waiting)))
+    return "le camp qui n'a pas le trait est en \xE9"
+           "chec";
   return "";
 }
 
@@ -370,7 +417,10 @@ bool setupFromFen(const char* fen) {
   FenPosition position;
   const std::string problem = parseFen(fen, position);
   if (!problem.empty()) {
-    shell::error(("\nFEN refus\xE9""e : " + problem).c_str());
+    shell::error(("\nFEN refus\xE9"
+                  "e : " +
+                  problem)
+                     .c_str());
     return false;
   }
   std::memcpy(letterBoard, position.letters, sizeof letterBoard);

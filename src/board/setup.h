@@ -5,10 +5,10 @@
 
 namespace board {
 
-constexpr int16_t FIFTY_MOVE_PLIES = 100;   // a longer FEN clock adds nothing the rule can see
+constexpr int16_t FIFTY_MOVE_PLIES = 100;  // a longer FEN clock adds nothing the rule can see
 
-extern int8_t startSide;              // side to move in the starting position
-extern int8_t startCastleRights[4];   // black K, black Q, white K, white Q, as castleK / castleQ
+extern int8_t startSide;             // side to move in the starting position
+extern int8_t startCastleRights[4];  // black K, black Q, white K, white Q, as castleK / castleQ
 
 // Game ply of the set-up position itself: 2 * (fullmove - 1) + (1 if black is to move), 0 for
 // the standard start. The real game ply of the position reached is setupPly + shell::gamePly.

@@ -10,8 +10,8 @@ namespace board {
 constexpr int BOARD_SQUARES = 100;
 constexpr int8_t FIRST_SQUARE = 11;
 constexpr int8_t LAST_SQUARE = 88;
-constexpr uint8_t OFF_BOARD = 178;   // occupant of a border square
-constexpr int8_t NO_SLOT = 99;       // slot of an empty square, captured slot of a quiet move
+constexpr uint8_t OFF_BOARD = 178;      // occupant of a border square
+constexpr int8_t NO_SLOT = 99;          // slot of an empty square, captured slot of a quiet move
 constexpr int8_t LIST_END_SQUARE = 99;  // from and to of a list terminator
 
 constexpr int PIECE_SLOTS = 32;
@@ -72,9 +72,9 @@ constexpr int8_t CASTLED_KING_SIDE = 4;
 constexpr int8_t CASTLED_QUEEN_SIDE = 5;
 
 constexpr int MAX_SEARCH_PLY = 40;
-constexpr int PLY_RECORDS = 41;       // game position (0) and search plies 1..40
+constexpr int PLY_RECORDS = 41;  // game position (0) and search plies 1..40
 constexpr int ACTIVITY_PLIES = 42;
-constexpr int REGEN_ROW = 33;         // count, then up to 32 slots
+constexpr int REGEN_ROW = 33;  // count, then up to 32 slots
 constexpr int32_t MOVE_TABLE_CAPACITY = 250100;
 
 // inCheck values besides the checker's letter.
@@ -87,19 +87,19 @@ struct MoveRecord;
 
 // One square of the board; fields 1..5 and 7 follow the occupant, the rest are fixed after start-up.
 struct SquareRecord {
-  uint8_t occupant;     // letter, 0 empty, OFF_BOARD for a border square
-  int8_t colour;        // 0 when empty
-  int8_t side;          // -1 when empty
-  int8_t slot;          // NO_SLOT when empty
-  int32_t value;        // absolute material value of the occupant
+  uint8_t occupant;  // letter, 0 empty, OFF_BOARD for a border square
+  int8_t colour;     // 0 when empty
+  int8_t side;       // -1 when empty
+  int8_t slot;       // NO_SLOT when empty
+  int32_t value;     // absolute material value of the occupant
   int8_t square;
-  PieceEntry* piece;    // emptyPiece for an empty square
+  PieceEntry* piece;  // emptyPiece for an empty square
   int8_t file;
   int8_t rank;
   int8_t diag;
   int8_t antiDiag;
   int8_t bit;
-  int8_t pst[12];       // piece-square value per pstColumn, already signed by colour
+  int8_t pst[12];  // piece-square value per pstColumn, already signed by colour
 };
 
 // One slot of the piece list; a captured piece keeps its fields with letter 0.
@@ -108,7 +108,7 @@ struct PieceEntry {
   uint8_t letter;
   int8_t colour;
   int8_t side;
-  int32_t value;        // times colour
+  int32_t value;  // times colour
   int8_t square;
   int8_t file;
   int8_t rank;
@@ -123,7 +123,7 @@ struct PieceEntry {
 
 // A precomputed move; the generator rewrites usable, mover, order, capLetter, capSlot and gain.
 struct MoveRecord {
-  int8_t from;          // LIST_END_SQUARE in a terminator
+  int8_t from;  // LIST_END_SQUARE in a terminator
   int8_t to;
   int8_t toBit;
   int8_t toFile;
@@ -134,7 +134,7 @@ struct MoveRecord {
   uint8_t letter;
   uint8_t promo;
   int8_t order;
-  int8_t mover;         // slot that last generated the record, NO_SLOT when built
+  int8_t mover;  // slot that last generated the record, NO_SLOT when built
   uint8_t capLetter;
   int8_t capSlot;
   int32_t gain;
@@ -166,8 +166,8 @@ struct PieceActivity {
   int8_t builtAtPly;
   uint64_t moveMask;
   uint64_t forkMask;
-  MoveRecord** listHeads;   // moveListHead[square][builtAtPly][kind]
-  PieceActivity* prev;      // the ply-0 record points to itself
+  MoveRecord** listHeads;  // moveListHead[square][builtAtPly][kind]
+  PieceActivity* prev;     // the ply-0 record points to itself
 };
 
 // Per-ply record of incrementally kept sums, masks, castling state and king data.
@@ -217,12 +217,12 @@ struct PlyRecord {
 // --- The position ---
 extern SquareRecord board[BOARD_SQUARES];
 extern PieceEntry pieceList[PIECE_SLOTS];
-extern PieceEntry emptyPiece;            // sentinel: slot 99, letter 0, kind 99, pstColumn 99
-extern int8_t kingIndex[2];              // king slot per side
-extern int8_t sideToMove;                // side index of the side to move
-extern int8_t searchPly;                 // 0 is the game position
+extern PieceEntry emptyPiece;  // sentinel: slot 99, letter 0, kind 99, pstColumn 99
+extern int8_t kingIndex[2];    // king slot per side
+extern int8_t sideToMove;      // side index of the side to move
+extern int8_t searchPly;       // 0 is the game position
 extern PlyRecord plyRecords[PLY_RECORDS];
-extern int8_t letterBoard[89];           // set-up board: letter for white, negated letter for black
+extern int8_t letterBoard[89];  // set-up board: letter for white, negated letter for black
 
 // --- Cursors through which routines pass their current objects ---
 extern PlyRecord* curPlyRec;
@@ -232,21 +232,21 @@ extern PieceActivity* curActivity;
 extern PieceActivity* prevActivity;
 
 // --- Move table and per-ply stores ---
-extern MoveRecord* moveTable;            // MOVE_TABLE_CAPACITY records, null when not allocated
+extern MoveRecord* moveTable;  // MOVE_TABLE_CAPACITY records, null when not allocated
 extern int32_t moveTableCount;
 extern MoveRecord* moveListHead[89][PLY_RECORDS][MOVE_KINDS][DIRECTION_SLOTS];
 extern PieceActivity activityPool[PIECE_SLOTS][ACTIVITY_PLIES];
-extern uint8_t regenList[ACTIVITY_PLIES][REGEN_ROW];   // per ply: count, then slots re-examined
+extern uint8_t regenList[ACTIVITY_PLIES][REGEN_ROW];  // per ply: count, then slots re-examined
 extern SquareRecord undoSquares[PLY_RECORDS][4];
 extern PieceEntry undoPieces[PLY_RECORDS][2];
 extern uint8_t epBit[PLY_RECORDS];
-extern uint8_t inCheck[PLY_RECORDS];     // 0, the checker's letter, or DOUBLE_CHECK
+extern uint8_t inCheck[PLY_RECORDS];  // 0, the checker's letter, or DOUBLE_CHECK
 extern uint64_t evasionMask[PLY_RECORDS];
 extern int8_t discoverPiece[PLY_RECORDS];
 extern int8_t discoverDir[PLY_RECORDS];
 
 // --- Direction tables ---
-extern const int8_t kingDirs[8];         // 1, -1, 11, -11, 10, -10, 9, -9
-extern const int8_t knightOffsets[8];    // 12, 21, 19, 8, -12, -21, -19, -8
+extern const int8_t kingDirs[8];       // 1, -1, 11, -11, 10, -10, 9, -9
+extern const int8_t knightOffsets[8];  // 12, 21, 19, 8, -12, -21, -19, -8
 
 }  // namespace board

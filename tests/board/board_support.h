@@ -54,4 +54,15 @@ class SearchLine {
 // Coordinate texts of the legal moves at searchPly after lastMove, sorted.
 std::vector<std::string> legalMoveTexts(const board::MoveEntry& lastMove);
 
+// Text of every field of the board squares and the piece list (activity records by slot and
+// ply), so that two states can be compared with a readable difference.
+std::string positionDump();
+
+// Text of every field of a ply record.
+std::string plyRecordDump(const board::PlyRecord& record);
+
+// Differences between the record's material and activity sums and a fresh count over the live
+// pieces; empty when they agree. The development sum is compared only when asked.
+std::string sumErrors(const board::PlyRecord& record, bool withDevelopment);
+
 }  // namespace board_test

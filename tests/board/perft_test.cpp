@@ -1,11 +1,13 @@
 // Perft counts of positions chosen for their special moves, walked as the search walks them.
+#include "board/perft.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
 
-#include "board/perft.h"
 #include "board_support.h"
 
 namespace {
@@ -14,7 +16,7 @@ using board_test::BoardTest;
 
 struct PerftCase {
   const char* fen;
-  std::vector<uint64_t> counts;   // depth 1, 2, ...
+  std::vector<uint64_t> counts;  // depth 1, 2, ...
 };
 
 // Depths kept small so that the whole table stays at a few million nodes.
@@ -33,6 +35,22 @@ TEST_F(BoardTest, PerftMatchesThePublishedCounts) {
     for (size_t depth = 1; depth <= c.counts.size(); ++depth) {
       EXPECT_EQ(board::perft(int(depth)), c.counts[depth - 1]) << c.fen << " depth " << depth;
     }
+  }
+}
+
+TEST_F(BoardTest, DivideWritesOneLinePerRootMoveAndTheTotal) {
+  std::string out;
+  EXPECT_EQ(board::perftDivide(2, out), 400u);
+  EXPECT_NE(out.find("e2e4: 20\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("g1f3: 20\n"), std::string::npos) << out;
+  EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 22);
+  EXPECT_EQ(out.substr(out.size() - 21), "\nNodes searched: 400\n");
+
+  board_test::setUpFen("k7/4P3/8/8/8/8/8/7K w - - 0 1");
+  out.clear();
+  EXPECT_EQ(board::perftDivide(1, out), 7u);
+  for (const char* line : {"e7e8q: 1\n", "e7e8r: 1\n", "e7e8b: 1\n", "e7e8n: 1\n", "h1g1: 1\n"}) {
+    EXPECT_NE(out.find(line), std::string::npos) << out;
   }
 }
 
