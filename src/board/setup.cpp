@@ -46,6 +46,7 @@ void resetGameState() {
   shell::historyBase = 0;
   plyRecords[0].lastIrreversiblePly = plyRecords[1].lastIrreversiblePly = 0;
   search::resetSelectiveFlags();
+  records::ownBookActive = records::ownBookOption;
   shell::lastGameMoveRecord = MoveRecord{};
   MoveRecord& last = shell::lastGameMoveRecord;
   last.from = last.to = LIST_END_SQUARE;

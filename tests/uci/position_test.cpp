@@ -254,6 +254,16 @@ TEST_F(Position, TheBookIsLeftAtPlyFiftyAndAfterAFen) {
   }
 }
 
+// A book left during one game is consulted again in the next game, but not later in the same one.
+TEST_F(Position, ANewGameTurnsTheLeftBookBackOn) {
+  dispatch("position startpos moves e2e4 e7e5 g1f3 b8c6");
+  records::ownBookActive = 0;   // the probe found nothing here
+  dispatch("position startpos moves e2e4 e7e5 g1f3 b8c6 f1b5 a7a6");
+  EXPECT_EQ(records::ownBookActive, 0) << "the same game goes on without the book";
+  dispatch("position startpos moves d2d4");
+  EXPECT_EQ(records::ownBookActive, 1) << "a new game starts with the book on";
+}
+
 TEST_F(Position, APositionWithASearchRequestPendingRewritesTheGameFile) {
   dispatch("position startpos moves e2e4 e7e5 g1f3");
   EXPECT_STREQ(shell::gameRecord[3].moveText, "Nf3");
