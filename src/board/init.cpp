@@ -56,6 +56,11 @@ void initBoardTables() {
   if (moveTable != nullptr) buildMoveTable();
 }
 
+void freeMoveTable() {
+  std::free(moveTable);
+  moveTable = nullptr;
+}
+
 void initBoard() {
   for (int s = 0; s < BOARD_SQUARES; ++s) {
     SquareRecord& square = board[s];

@@ -15,6 +15,9 @@ int8_t antiDiagIndex(int square);
 // later calls do nothing.
 void initBoardTables();
 
+// Releases the move table (quit).
+void freeMoveTable();
+
 // Fills the 100 square records with their coordinates, empty occupants and pst columns.
 void initBoard();
 

@@ -1,5 +1,11 @@
 #include "shell/game.h"
 
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+
+#include "shell/output.h"
+
 namespace shell {
 
 char gameMode = MODE_COMMANDS;
@@ -17,5 +23,24 @@ int16_t pgnFile = -1;
 const char* pgnFileName = "Chess.pgn";
 uint8_t standardStart = 1;
 std::string startFen;
+
+bool makeRoomForNextPly() {
+  if (gameRecord != nullptr && gamePly < gameRecordCapacity) return true;
+  GameMoveRecord* grown = nullptr;
+  const size_t kept = size_t(gameRecordCapacity) + 2;
+  const size_t entries = kept + GAME_RECORD_GROWTH;
+  // The capacity is counted in 16 bits.
+  if (gameRecord != nullptr && gameRecordCapacity <= INT16_MAX - GAME_RECORD_GROWTH) {
+    grown = static_cast<GameMoveRecord*>(std::realloc(gameRecord, entries * sizeof(GameMoveRecord)));
+  }
+  if (grown == nullptr) {
+    error("\nErreur C_103 - Echec calloc");
+    return false;
+  }
+  std::memset(static_cast<void*>(grown + kept), 0, (entries - kept) * sizeof(GameMoveRecord));
+  gameRecord = grown;
+  gameRecordCapacity = int16_t(gameRecordCapacity + GAME_RECORD_GROWTH);
+  return true;
+}
 
 }  // namespace shell

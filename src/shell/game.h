@@ -66,4 +66,8 @@ extern const char* pgnFileName;
 extern uint8_t standardStart;        // 1 when the game started from the standard position
 extern std::string startFen;          // FEN of the set-up position when standardStart is 0
 
+// Makes room for gameRecord[gamePly + 1], growing the record by GAME_RECORD_GROWTH entries;
+// false (reported) when it cannot grow.
+bool makeRoomForNextPly();
+
 }  // namespace shell

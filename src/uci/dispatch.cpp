@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <new>
 
+#include "board/init.h"
 #include "board/perft.h"
 #include "eval/evaluate.h"
 #include "hash/hash.h"
@@ -313,8 +314,7 @@ void quit() {
   records::freeBook();
   std::free(shell::gameRecord);
   shell::gameRecord = nullptr;
-  std::free(board::moveTable);
-  board::moveTable = nullptr;
+  board::freeMoveTable();
   hash::freeHashTables();
   freeTokens();
   shell::endProcess(0);

@@ -83,26 +83,6 @@ void reportBadMove(const std::string& token, int place) {
   shell::error(message.c_str());
 }
 
-// Makes room for gameRecord[gamePly + 1]; false (reported) when the record cannot grow.
-bool roomForNextPly() {
-  if (shell::gameRecord != nullptr && shell::gamePly < shell::gameRecordCapacity) return true;
-  shell::GameMoveRecord* grown = nullptr;
-  const size_t kept = size_t(shell::gameRecordCapacity) + 2;
-  const size_t entries = kept + shell::GAME_RECORD_GROWTH;
-  // The capacity is counted in 16 bits.
-  if (shell::gameRecord != nullptr && shell::gameRecordCapacity <= INT16_MAX - shell::GAME_RECORD_GROWTH) {
-    grown = static_cast<shell::GameMoveRecord*>(std::realloc(shell::gameRecord, entries * sizeof(shell::GameMoveRecord)));
-  }
-  if (grown == nullptr) {
-    shell::error("\nErreur C_103 - Echec calloc");
-    return false;
-  }
-  std::memset(static_cast<void*>(grown + kept), 0, (entries - kept) * sizeof(shell::GameMoveRecord));
-  shell::gameRecord = grown;
-  shell::gameRecordCapacity = int16_t(shell::gameRecordCapacity + shell::GAME_RECORD_GROWTH);
-  return true;
-}
-
 // Steps 2 to 6 of a move: the record entry of the move, read from the board before it is made.
 void describeMove(shell::GameMoveRecord& entry, const CoordinateMove& move) {
   const board::SquareRecord& origin = board::board[move.from];
@@ -188,7 +168,7 @@ bool playMoveToken(const std::string& token, int place) {
     reportBadMove(token, place);
     return false;
   }
-  if (!roomForNextPly()) return false;
+  if (!shell::makeRoomForNextPly()) return false;
   ++shell::gamePly;
   shell::GameMoveRecord& entry = shell::gameRecord[shell::gamePly];
   describeMove(entry, move);
