@@ -224,6 +224,7 @@ void applyPosition() {
   // 1. Taken before the set-up, kept only once it succeeds: a refused FEN changes nothing.
   const int16_t gamePlyBefore = shell::gamePly;
   const uint8_t bookBefore = records::ownBookActive;
+  const uint8_t standardBefore = shell::standardStart;
   // 2.
   int firstMove = 0;
   if (!setUpStart(firstMove)) return;
@@ -258,8 +259,12 @@ void applyPosition() {
   const int32_t sign = 2 * board::sideToMove - 1;
   search::plyMaterial[0] = search::plyMaterial[1] = root.E_materiel * sign;
   eval::expectedMaterialGain = 0;
-  // 7. The book is left at ply 50, and never consulted after a set-up of another position.
-  if (shell::gamePly > previousGamePly) records::ownBookActive = ownBookSaved;
+  // 7. The book is left at ply 50, and never consulted after a set-up of another position. A
+  // longer game goes on with the book as it was, but only from the same kind of start: the plies
+  // of a FEN game say nothing about a standard one.
+  if (shell::gamePly > previousGamePly && shell::standardStart == standardBefore) {
+    records::ownBookActive = ownBookSaved;
+  }
   if (shell::gamePly >= BOOK_LAST_PLY || !shell::standardStart) records::ownBookActive = 0;
   if (records::bookPly > shell::gamePly) records::bookPly = shell::gamePly;
   // 8.

@@ -262,6 +262,9 @@ TEST_F(Position, ANewGameTurnsTheLeftBookBackOn) {
   EXPECT_EQ(records::ownBookActive, 0) << "the same game goes on without the book";
   dispatch("position startpos moves d2d4");
   EXPECT_EQ(records::ownBookActive, 1) << "a new game starts with the book on";
+  dispatch("position fen 4k3/8/8/8/8/8/8/4K2R w K - 0 1");
+  dispatch("position startpos moves e2e4");
+  EXPECT_EQ(records::ownBookActive, 1) << "a standard game after a FEN is a new game, whatever its length";
 }
 
 TEST_F(Position, APositionWithASearchRequestPendingRewritesTheGameFile) {
