@@ -183,6 +183,8 @@ int8_t checkOptionValue(const std::string& option, bool anyCase) {
 void ponderWord() {
   commandSeen = 1;
   positionArgSeen = 1;
+  // Only a go line asks to ponder: a setoption line naming the option leaves a go that has not
+  // been taken yet as it is, or the engine would ponder where it must move.
   if (!setoptionActive) {
     if (goReceived && ponderOption) {
       goReceived = 0;

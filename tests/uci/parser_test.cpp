@@ -123,6 +123,10 @@ TEST_F(Parser, GoPonderIsAPonderRequestOnlyWithPonderOn) {
   dispatch("go ponder");
   EXPECT_EQ(uci::goReceived, 1);
   EXPECT_EQ(uci::goPonderReceived, 0);
+  uci::ponderOption = 1;
+  dispatch("setoption name Ponder value true");
+  EXPECT_EQ(uci::goReceived, 1) << "the option leaves a go not yet taken as it is";
+  EXPECT_EQ(uci::goPonderReceived, 0);
 }
 
 TEST_F(Parser, CheckOptionsTakeTrueAndFalse) {
