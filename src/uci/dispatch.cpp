@@ -10,7 +10,7 @@
 //   setoption             name <option> value <value>
 //   where, what           what the engine is doing
 // Console words, for a person at a terminal:
-//   go perft <depth>      counts the move paths from the position, per first move
+//   go perft <depth>      counts the move paths from the position, per first move (not during a search)
 //   eval                  the evaluation terms of the position
 #include <algorithm>
 #include <cctype>
@@ -113,6 +113,11 @@ void ponderhitCommand() {
 void perftCommand() {
   const std::string& depthToken = tokenAt(tokenIndex + 2);
   tokenIndex = int16_t(tokenIndex + 2);
+  // The count plays its moves on the board and the search's plies, which a running search holds.
+  if (pollContext == POLL_SEARCHING) {
+    shell::error("\nPas de perft pendant une recherche");
+    return;
+  }
   const int32_t depth = isWholeNumber(depthToken) ? decimalValue(depthToken) : 0;
   // Perft plays below the root at ply 1, so the per-ply records bound its depth.
   if (depth < 1 || depth > board::MAX_SEARCH_PLY - 1) {

@@ -294,6 +294,19 @@ TEST_F(PollOnPipe, APositionDuringASearchWaitsForThePollBetweenSearches) {
   EXPECT_EQ(board::positionFen(), "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1");
 }
 
+// A count typed while a search runs would play its moves over the search's own plies.
+TEST_F(PollOnPipe, GoPerftIsRefusedWhileASearchRuns) {
+  board::searchPly = 3;
+  board::plyRecords[1].E_materiel = 12345;
+  testing_support::InTempDir here;   // the message also goes to the log
+  EXPECT_EQ(dispatch("go perft 1", uci::POLL_SEARCHING), "info string Pas de perft pendant une recherche\n");
+  EXPECT_EQ(board::searchPly, 3);
+  EXPECT_EQ(board::plyRecords[1].E_materiel, 12345);
+  EXPECT_EQ(uci::goReceived, 0) << "nor is it a search request";
+  board::searchPly = 0;
+  EXPECT_NE(dispatch("go perft 1").find("Nodes searched: 20"), std::string::npos);
+}
+
 TEST(StartValues, DepthAverageFollowsWhitesClockForBothSides) {
   struct Case {
     double black, white;   // seconds
