@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "bench_positions.h"
 #include "board/init.h"
 #include "board/legal_moves.h"
 #include "board/perft.h"
@@ -14,30 +15,18 @@
 
 namespace {
 
-struct Position {
-  const char* name;
-  const char* fen;
-};
-
-const Position POSITIONS[] = {
-    {"start", "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1"},
-    {"middle game", "r1bq1rk1/pp2bppp/2n2n2/3p4/3P4/2NB1N2/PP3PPP/R1BQ1RK1 w - - 4 10"},
-    {"heavy pieces", "2r2rk1/1q3ppp/p3p3/1p1pP3/3P4/P2Q1P2/1P4PP/2R2RK1 b - - 0 24"},
-    {"ending", "8/5pk1/6p1/3n4/8/4BKP1/5P2/8 w - - 0 45"},
-    {"pawn ending", "8/5pk1/6p1/8/8/5KP1/5P2/8 w - - 0 50"},
-};
-constexpr int POSITION_COUNT = sizeof POSITIONS / sizeof POSITIONS[0];
+constexpr int POSITION_COUNT = sizeof BENCH_POSITIONS / sizeof BENCH_POSITIONS[0];
 
 void setUp(int index) {
   board::initBoardTables();
-  board::setupFromFen(POSITIONS[index].fen);
+  board::setupFromFen(BENCH_POSITIONS[index].fen);
 }
 
 void evaluateGamePosition(benchmark::State& state) {
   const int index = int(state.range(0));
   setUp(index);
   for (auto _ : state) benchmark::DoNotOptimize(eval::evaluate(0));
-  state.SetLabel(POSITIONS[index].name);
+  state.SetLabel(BENCH_POSITIONS[index].name);
 }
 BENCHMARK(evaluateGamePosition)->DenseRange(0, POSITION_COUNT - 1);
 
@@ -74,7 +63,7 @@ void evaluateWhileWalking(benchmark::State& state) {
     board::searchPly = 0;
   }
   state.counters["nodes"] = benchmark::Counter(double(nodes), benchmark::Counter::kIsRate);
-  state.SetLabel(POSITIONS[index].name);
+  state.SetLabel(BENCH_POSITIONS[index].name);
 }
 BENCHMARK(evaluateWhileWalking)
     ->ArgsProduct({{0, 1, 3}, {0, 4}})

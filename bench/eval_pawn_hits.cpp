@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "bench_positions.h"
 #include "board/init.h"
 #include "board/legal_moves.h"
 #include "board/perft.h"
@@ -14,18 +15,6 @@
 #include "shell/game.h"
 
 namespace {
-
-struct Position {
-  const char* name;
-  const char* fen;
-};
-
-const Position POSITIONS[] = {
-    {"start", "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1"},
-    {"middle game", "r1bq1rk1/pp2bppp/2n2n2/3p4/3P4/2NB1N2/PP3PPP/R1BQ1RK1 w - - 4 10"},
-    {"ending", "8/5pk1/6p1/3n4/8/4BKP1/5P2/8 w - - 0 45"},
-    {"pawn ending", "8/5pk1/6p1/8/8/5KP1/5P2/8 w - - 0 50"},
-};
 
 constexpr int16_t TT_MB = 1;      // the transposition table is not used here
 constexpr int16_t PAWN_MB = 2;    // the size the engine runs with
@@ -61,7 +50,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   std::printf("pawn table of %u entries, depth %d\n", hash::pawnEntries, depth);
-  for (const Position& position : POSITIONS) {
+  for (const BenchPosition& position : BENCH_POSITIONS) {
     board::setupFromFen(position.fen);
     calls = 0;
     hash::pawnStores = hash::pawnDisplaced = 0;
