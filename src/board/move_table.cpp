@@ -130,9 +130,7 @@ void addKindMoves(int8_t kind) {
 
 }  // namespace
 
-void addMoveRecord(uint8_t letter, int8_t to, uint8_t promo, int8_t special, bool captureOnly) {
-  MoveRecord& record = *curMove;
-  const int8_t from = curPiece->square;
+void setRecordSquares(MoveRecord& record, int8_t from, int8_t to) {
   const SquareRecord& target = board[to];
   record.from = from;
   record.to = to;
@@ -141,6 +139,12 @@ void addMoveRecord(uint8_t letter, int8_t to, uint8_t promo, int8_t special, boo
   record.toRank = target.rank;
   record.toDiag = target.diag;
   record.toAntiDiag = target.antiDiag;
+}
+
+void addMoveRecord(uint8_t letter, int8_t to, uint8_t promo, int8_t special, bool captureOnly) {
+  MoveRecord& record = *curMove;
+  const int8_t from = curPiece->square;
+  setRecordSquares(record, from, to);
   record.letter = letter;
   record.special = special;
   record.promo = promo;

@@ -3,10 +3,15 @@
 
 #include <cstdint>
 
+#include "board/state.h"
+
 namespace board {
 
 // Builds the 41 copies of the move table; the square records and the pst tables must exist.
 void buildMoveTable();
+
+// Sets the record's from and to squares and the coordinates of to, read from the board.
+void setRecordSquares(MoveRecord& record, int8_t from, int8_t to);
 
 // Fills the record at curMove for a move of curPiece to the square, then advances curMove
 // and makes the new current record a terminator.

@@ -7,6 +7,7 @@
 
 #include "board/fen.h"
 #include "board/init.h"
+#include "board/move_table.h"
 #include "board/pst.h"
 #include "board/refresh.h"
 #include "board/squares.h"
@@ -108,13 +109,7 @@ void installDoubleStep(int8_t passedSquare) {
   const SquareRecord& arrival = board[to];
   MoveRecord& record = shell::lastGameMoveRecord;
   record = MoveRecord{};
-  record.from = from;
-  record.to = to;
-  record.toBit = arrival.bit;
-  record.toFile = arrival.file;
-  record.toRank = arrival.rank;
-  record.toDiag = arrival.diag;
-  record.toAntiDiag = arrival.antiDiag;
+  setRecordSquares(record, from, to);
   record.special = SPECIAL_NONE;
   record.letter = PAWN;
   record.mover = arrival.slot;

@@ -41,16 +41,7 @@ class BookMoves : public testing::Test {
 
   void play(const std::string& coordinates) {
     ASSERT_TRUE(board_test::playGameMove(coordinates)) << coordinates;
-    shell::GameMoveRecord& entry = game.record[size_t(shell::gamePly)];
-    const board::MoveRecord& move = shell::lastGameMoveRecord;
-    entry = {};
-    entry.from = move.from;
-    entry.to = move.to;
-    entry.special = move.special;
-    entry.promo = move.promo;
-    entry.capLetter = shell::lastGameMove.capLetter;
-    records::recordMoveText();
-    records::prepareBookMoves();
+    game.recordBoardMove();
   }
 
   GameFixture game;

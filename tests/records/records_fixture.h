@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "board/state.h"
+#include "records/book.h"
 #include "records/game_file.h"
 #include "shell/game.h"
 
@@ -67,6 +68,21 @@ class GameFixture {
     entry.capSlot = board::NO_SLOT;
     records::recordMoveText();
     return entry;
+  }
+
+  // Enters the game move just made on the board, as the position command does: its record
+  // entry, its text and the book moves of the position reached.
+  void recordBoardMove() {
+    shell::GameMoveRecord& entry = record[size_t(shell::gamePly)];
+    const board::MoveRecord& move = shell::lastGameMoveRecord;
+    entry = {};
+    entry.from = move.from;
+    entry.to = move.to;
+    entry.special = move.special;
+    entry.promo = move.promo;
+    entry.capLetter = shell::lastGameMove.capLetter;
+    records::recordMoveText();
+    records::prepareBookMoves();
   }
 
   // Plays a line of moves given as "e2e4 e7e5 g1f3", none of them special or a capture.

@@ -72,16 +72,7 @@ class ShippedBook : public testing::Test {
   // Plays the listed move as a game move and records it as the position command does.
   void play(const board::MoveRecord& listed) {
     ASSERT_TRUE(board_test::playGameMove(board::moveText(listed)));
-    shell::GameMoveRecord& entry = game.record[size_t(shell::gamePly)];
-    const board::MoveRecord& move = shell::lastGameMoveRecord;
-    entry = {};
-    entry.from = move.from;
-    entry.to = move.to;
-    entry.special = move.special;
-    entry.promo = move.promo;
-    entry.capLetter = shell::lastGameMove.capLetter;
-    records::recordMoveText();
-    records::prepareBookMoves();
+    game.recordBoardMove();
   }
 
   GameFixture game;
