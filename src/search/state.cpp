@@ -2,8 +2,8 @@
 
 namespace search {
 
-int32_t nodes = 0;
-int32_t nodesAtStart = 0;
+int64_t nodes = 0;
+int64_t nodesAtStart = 0;
 int64_t nodeLimit = 0;
 uint8_t stopCmd = 0;
 uint8_t abortSearch = 0;

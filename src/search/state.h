@@ -88,8 +88,8 @@ struct Window {
 };
 
 // --- Node counting, limits and stop flags ---
-extern int32_t nodes;
-extern int32_t nodesAtStart;
+extern int64_t nodes;          // 64-bit: a long analysis passes 2^31 nodes
+extern int64_t nodesAtStart;
 extern int64_t nodeLimit;
 extern uint8_t stopCmd;
 extern uint8_t abortSearch;
