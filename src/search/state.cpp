@@ -11,6 +11,8 @@ uint8_t ponderStop = 0;
 uint8_t ponderhit = 0;
 uint8_t pondering = 0;
 int8_t levelMax = DEFAULT_LEVEL_MAX;
+uint8_t stopReceived = 0;
+double hardDeadline = 0.0;
 
 int8_t selectiveStartPly = NO_SELECTIVE_PLY;
 int8_t nullMode = 0;

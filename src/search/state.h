@@ -97,6 +97,8 @@ extern uint8_t ponderStop;
 extern uint8_t ponderhit;
 extern uint8_t pondering;
 extern int8_t levelMax;
+extern uint8_t stopReceived;    // the GUI's "stop" arrived during this search (set by the parser)
+extern double hardDeadline;     // clock reading (seconds) by which the search must end; 0 none
 
 // --- Selective-line flags of the interior search, reset at every set-up ---
 extern int8_t selectiveStartPly;
