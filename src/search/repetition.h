@@ -5,8 +5,10 @@
 
 namespace search {
 
-// 0 no repetition, 1 repeated once within the line, 2 repeated twice within the line,
-// 3 a draw by repetition; lastIrr is the game ply of the last irreversible move.
+// Whether the position after the newest history entry repeats one since the game ply lastIrr
+// of the last irreversible move: 3 a draw by repetition (a third occurrence with the game's
+// own), 2 a second occurrence within the search line, 1 a position of the game seen again in
+// the line, 0 none. Marks the occurrences in the entries' repeatMark.
 uint8_t repetition(int16_t lastIrr);
 
 }  // namespace search

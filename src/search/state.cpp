@@ -57,6 +57,17 @@ OrderListEntry historyMoves[SEARCH_PLIES][ORDER_LIST_SLOTS];
 OrderListEntry gainMoves[SEARCH_PLIES][ORDER_LIST_SLOTS];
 int16_t historyCounts[2][89][89];
 
+int8_t iterationDepth = 0;
+uint8_t iterationDone = 0;
+uint8_t rootExact = 0;
+uint8_t aspirationFailed = 0;
+uint8_t windowReSearch = 0;
+uint8_t noNewIteration = 0;
+uint8_t firstIterationOverrun = 0;
+uint8_t overrunRestarted = 0;
+int8_t rootMovesDone = 0;
+uint8_t hardStop = 0;
+
 int32_t exchangeValue = 0;
 int8_t threatPawns = 0;
 int8_t threatPieces = 0;

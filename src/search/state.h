@@ -147,6 +147,18 @@ extern OrderListEntry historyMoves[SEARCH_PLIES][ORDER_LIST_SLOTS];
 extern OrderListEntry gainMoves[SEARCH_PLIES][ORDER_LIST_SLOTS];
 extern int16_t historyCounts[2][89][89];
 
+// --- Root iterations (the full-width search at ply 1) ---
+extern int8_t iterationDepth;         // depth of the current iteration, depthTarget[1]
+extern uint8_t iterationDone;         // an iteration ended with an exact root score this search
+extern uint8_t rootExact;             // a root move scored inside the root window this pass
+extern uint8_t aspirationFailed;      // the last pass ended outside its window
+extern uint8_t windowReSearch;        // this pass is the full-window re-search after such a pass
+extern uint8_t noNewIteration;        // the budget is too far used for another iteration
+extern uint8_t firstIterationOverrun; // half over budget before any iteration completed
+extern uint8_t overrunRestarted;      // restarted at depth 3 after that overrun
+extern int8_t rootMovesDone;          // root moves whose subtree returned this pass
+extern uint8_t hardStop;              // the GUI's stop or the clock guard ended the search
+
 // --- Results of the tactical tests ---
 extern int32_t exchangeValue;
 extern int8_t threatPawns;
