@@ -47,7 +47,8 @@ void prepareRoot() {
   plyWindow[1] = Window{NO_SCORE, -NO_SCORE};
 }
 
-// Step 7 of the engine's turn: the time charged for the move.
+}  // namespace
+
 void chargeTime(int8_t side) {
   timeNow = shell::clock();
   moveElapsed = uci::kbdCredit + uci::moveCredit + (timeNow - moveStart);
@@ -60,6 +61,8 @@ void chargeTime(int8_t side) {
     uci::clockTime[side] = 0;
   }
 }
+
+namespace {
 
 // Step 9: the speed of a searched move becomes the estimate. A clock set back meanwhile shows
 // no time, or a negative one, and teaches nothing.
@@ -93,6 +96,10 @@ int64_t budgetFor(double allotSeconds) {
   return std::max(int64_t(nodesBought), MIN_NODE_BUDGET);
 }
 
+int64_t nodeLimitFor(int64_t budget) {
+  return nodes + (uci::goClock ? (budget / 100) * LIMIT_PERCENT_OF_BUDGET : int64_t(uci::goNodes));
+}
+
 double deadlineFor(int8_t side, double start) {
   if (!uci::goClock) return 0;
   int64_t milliseconds = int64_t(uci::movetimeMs) - MOVETIME_MARGIN_MS;
@@ -110,7 +117,7 @@ int8_t engineTurn() {
   // 3. Node budget.
   nodeBudget = budgetFor(uci::allotTime[s]);
   // 4. Node limit.
-  nodeLimit = nodes + (uci::goClock ? (nodeBudget / 100) * LIMIT_PERCENT_OF_BUDGET : int64_t(uci::goNodes));
+  nodeLimit = nodeLimitFor(nodeBudget);
   // 5. Start of the turn, and the hard guard on the real clock.
   moveStart = timeStart = shell::clock();
   hardDeadline = deadlineFor(s, moveStart);

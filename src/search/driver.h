@@ -26,6 +26,14 @@ double allotment(int8_t side);
 // MIN_NODE_BUDGET.
 int64_t budgetFor(double allotSeconds);
 
+// The node count at which the search stops: 10 % past the budget under a clock or movetime,
+// else goNodes on from the current count.
+int64_t nodeLimitFor(int64_t budget);
+
+// Charges the move's time to the side (both credits and the clock's reading since moveStart),
+// with the increment, under a clock; other searches leave the side's clock and used time at 0.
+void chargeTime(int8_t side);
+
 // Clock reading by which a search of the side started at `start` must end, 0 for none: from
 // the milliseconds the GUI sent for the clock or for movetime.
 double deadlineFor(int8_t side, double start);
