@@ -8,11 +8,12 @@
 
 namespace search {
 
-// Fills the sixteen attack rays (offsets, single-step flags); start-up calls it once.
+// Fills the sixteen attack rays (offsets, single-step flags). The table starts filled, so the
+// call only restores it.
 void initAttackRays();
 
-// 1 when the move wins material on its destination, -1 when it loses, 0 when even; leaves
-// the exchange's value in exchangeValue.
+// 1 when the side to move's move wins material on its destination, -1 when it loses, 0 when
+// even (half a pawn either way); leaves the value of the exchange in exchangeValue.
 int8_t exchangeEval(const board::MoveRecord& move);
 
 // -1 when the piece standing on the square is lost to the enemy's attackers, else 0.
@@ -29,9 +30,17 @@ void threatEval(int8_t first, int8_t last, uint64_t* out);
 // 1 when the piece the move brings to its destination then attacks the threat square.
 uint8_t parriesThreat(int8_t threatSq, const board::MoveRecord& move);
 
+// 1 when a knight on the square attacks the king of the side not to move.
 uint8_t knightChecks(int8_t square);
+
+// 1 when the castling move's rook arrives on a line to the enemy king; 0 for any other move.
 uint8_t castlingChecks(const board::MoveRecord& move);
+
+// 1 when the side to move's move gives a direct check (from the check masks of searchPly) or
+// uncovers one (a move of the ply's discovered-check candidate, a pawn not along the line).
 uint8_t givesCheck(const board::MoveRecord& move);
+
+// 1 when both records have the same squares, promotion letter and special code.
 uint8_t sameMove(const board::MoveRecord& a, const board::MoveRecord& b);
 
 // Sets kingDistanceRef to the Manhattan distance of the two kings.
