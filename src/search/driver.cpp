@@ -24,8 +24,10 @@ constexpr double MILLISECONDS_PER_SECOND = 1000.0;
 constexpr double UNMEASURED_MOVE_SECONDS = 1.0;   // charged when the clock saw no time pass
 constexpr uint32_t RESULT_CODE_MASK = 0xFF;       // the root's result code is its low byte
 
-// The plies a mate in n moves needs at most: the mating side's n moves and the n - 1 replies.
-int matePlies(int n) { return 2 * n - 1; }
+// The deepest ply a mate in n moves needs: the mating side's n moves and the n - 1 replies
+// make 2n - 1 plies, and the mated side's node at ply 2n must still be entered to see that it
+// has no move.
+int matePlies(int n) { return 2 * n; }
 
 // go infinite and go mate ask for an analysis of the position, which a book move does not give.
 bool bookAllowed() { return !uci::searchUntilStop() && !uci::goMateFlag; }

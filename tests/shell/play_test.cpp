@@ -97,6 +97,33 @@ TEST(Play, GoMateLeavesTheDeepestPlyAsItWas) {
   EXPECT_EQ(wordAfter(deep.lastWith(" depth "), "depth"), "3");
 }
 
+// Positions checked with another engine: the mate and its only first move.
+TEST(Play, MatesAreFoundWithTheirDistance) {
+  struct Case {
+    const char* fen;
+    const char* mate;
+    const char* move;
+  };
+  const Case cases[] = {
+      {"6k1/5ppp/8/8/8/8/5PPP/3R2K1 w - - 0 1", "1", "d1d8"},
+      {"r2qkb1r/pp2nppp/3p4/2pNN1B1/2BnP3/3P4/PPP2PPP/R2bK2R w KQkq - 1 1", "2", "d5f6"},
+      {"6k1/pp4p1/2p5/2bp4/8/P5Pb/1P3rrP/2BRRN1K b - - 0 1", "2", "g2g1"},
+      {"r5rk/5p1p/5R2/4B3/8/8/7P/7K w - - 0 1", "3", "f6a6"},
+      {"r1b1kb1r/pppp1ppp/5q2/4n3/3KP3/2N3PN/PPP4P/R1BQ1B1R b kq - 0 1", "3", "f8c5"},
+  };
+  EngineProcess engine;
+  Gui gui(engine);
+  for (const Case& c : cases) {
+    for (const std::string go : {"go mate 3", "go depth 6"}) {
+      gui.send(std::string("position fen ") + c.fen);
+      const GoAnswer answer = gui.go(go);
+      ASSERT_TRUE(answer.answered) << c.fen;
+      EXPECT_EQ(answer.move, c.move) << c.fen << " " << go;
+      EXPECT_EQ(wordAfter(answer.lastWith("score"), "mate"), c.mate) << c.fen << " " << go;
+    }
+  }
+}
+
 TEST(Play, InfiniteAnswersOnlyAfterStopAndIsreadyIsAnsweredMeanwhile) {
   struct Case {
     std::string position;
