@@ -104,4 +104,18 @@ void resetSelectiveFlags() {
   fullReplyPly = 0;
 }
 
+board::MoveRecord emptyMoveRecord;
+
+void initSearchTables() {
+  constexpr int32_t START_WINDOW = 7777;
+  emptyMoveRecord = board::MoveRecord{};
+  emptyMoveRecord.capSlot = board::NO_SLOT;
+  for (board::MoveEntry& entry : playedMove) entry.move = &emptyMoveRecord;
+  for (auto& line : pvLines) {
+    for (board::MoveEntry& entry : line) entry.move = &emptyMoveRecord;
+  }
+  for (board::MoveEntry& entry : bestLine) entry.move = &emptyMoveRecord;
+  plyWindow[0] = Window{START_WINDOW, START_WINDOW};
+}
+
 }  // namespace search

@@ -188,4 +188,12 @@ extern double timeNow;
 // Clears the selective-line flags (every set-up does).
 void resetSelectiveFlags();
 
+// The zeroed move record (captured slot 99) that every per-ply move slot points at until a real
+// move is written there.
+extern board::MoveRecord emptyMoveRecord;
+
+// Points every per-ply move slot and line entry at emptyMoveRecord and sets plyWindow[0] to its
+// start value; start-up calls it once.
+void initSearchTables();
+
 }  // namespace search

@@ -94,6 +94,7 @@ void buildTables() {
   // 7-8, 10. Direction tables, the search's ply tables, the move table, piece-square tables
   // and square records.
   board::initBoardTables();
+  search::initSearchTables();
   search::initAttackRays();
   // 9. Game record.
   if (gameRecord == nullptr) allocateGameRecord();
