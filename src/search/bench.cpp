@@ -10,6 +10,7 @@
 #include "records/book.h"
 #include "search/driver.h"
 #include "search/state.h"
+#include "shell/game.h"
 #include "shell/output.h"
 #include "uci/settings.h"
 #include "uci/state.h"
@@ -85,6 +86,7 @@ struct KeptSettings {
   int8_t sideDepthRef[2];
   int64_t nodes;
   int32_t tableMegabytes;
+  char gameMode;
 };
 
 KeptSettings keepSettings() {
@@ -92,7 +94,7 @@ KeptSettings keepSettings() {
   KeptSettings kept{goInfinite, goClock, goUseClock, goMovetimeFlag, goNodesFlag, goMovestogoFlag, goDepthFlag,
                     goMateFlag, goDepth, goMate, goNodes, npsEst, npsMeasured, records::ownBookActive,
                     {depthAverage[0], depthAverage[1]}, {sideDepthRef[0], sideDepthRef[1]}, nodes,
-                    int32_t(int64_t(hash::ttEntrySize) * hash::ttEntries / MEGABYTE)};
+                    int32_t(int64_t(hash::ttEntrySize) * hash::ttEntries / MEGABYTE), shell::gameMode};
   return kept;
 }
 
@@ -109,6 +111,7 @@ void giveBack(const KeptSettings& kept) {
   nodes = kept.nodes;
   if (kept.tableMegabytes != BENCH_HASH_MB) hash::sizeHashTables(kept.tableMegabytes, uci::HASH_PAWN_MB);
   records::ownBookActive = kept.ownBookActive;
+  shell::gameMode = kept.gameMode;
 }
 
 // The search settings of go depth: no clock, no node limit, no book.
@@ -126,16 +129,16 @@ void setUpPosition(const std::string& arguments) {
   uci::dispatchLine(uci::POLL_WAITING);
 }
 
-// Forgets everything an earlier search left that steers the next: the tables, the best line
-// (whose reply is the next root's hint), the depth statistics and the node count.
+// Forgets everything an earlier search or game left that steers the next: the tables, the best
+// line (whose reply is the next root's hint), the depth statistics, the king distance of the
+// last endgame and the node count.
 void forgetEarlierSearches() {
   hash::clearHashTables();
-  static board::MoveRecord noMove{};
-  noMove.capSlot = board::NO_SLOT;
-  for (board::MoveEntry& entry : bestLine) entry = board::MoveEntry{0, 0, 0, 0, &noMove};
+  for (board::MoveEntry& entry : bestLine) entry = board::MoveEntry{0, 0, 0, 0, &emptyMoveRecord};
   uci::depthAverage[0] = uci::depthAverage[1] = START_DEPTH_AVERAGE;
   uci::sideDepthRef[0] = uci::sideDepthRef[1] = uci::START_SIDE_DEPTH_REF;
   records::ownBookActive = 0;
+  kingDistanceRef = 0;
   nodes = nodesAtStart = 0;
 }
 
@@ -149,7 +152,10 @@ int64_t runBench(int depth) {
   int64_t total = 0;
   const double start = shell::clock();
   for (int i = 0; i < BENCH_POSITION_COUNT; ++i) {
-    setUpPosition(std::string("fen ") + BENCH_POSITIONS[i]);
+    const std::string fen = BENCH_POSITIONS[i];
+    // The engine plays the side to move, as after a go; the set-up's evaluation leans on it.
+    shell::gameMode = fen.find(" b ") == std::string::npos ? shell::MODE_ENGINE_WHITE : shell::MODE_ENGINE_BLACK;
+    setUpPosition("fen " + fen);
     forgetEarlierSearches();
     nodeLimit = uci::goNodes;
     moveStart = timeStart = shell::clock();

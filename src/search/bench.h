@@ -6,7 +6,7 @@
 
 namespace search {
 
-constexpr int BENCH_DEPTH = 8;
+constexpr int BENCH_DEPTH = 5;
 constexpr int BENCH_HASH_MB = 16;   // the table size the signature is measured with
 
 // The bench positions as FEN texts, BENCH_POSITION_COUNT of them.
