@@ -3,6 +3,7 @@
 #include <chrono>
 #include <sstream>
 
+#include "board/fen.h"
 #include "board/legal_moves.h"
 #include "board/perft.h"
 #include "shell/game.h"
@@ -69,17 +70,32 @@ std::vector<std::string> Gui::ready(double timeoutSeconds) {
   return lines;
 }
 
-std::vector<std::string> legalMoves(const std::string& position) {
+namespace {
+
+// Sets the position up in this process, as the engine's position command does.
+void setUp(const std::string& position) {
   shell::buildTables();
-  std::vector<std::string> moves;
+  uci::goReceived = 0;   // a pending go would have the game file written
   captureStdout([&] {
     uci::inputLine = "position " + position;
     uci::dispatchLine(uci::POLL_WAITING);
-    board::forEachLegalMove(shell::lastGameMove, [&](const board::MoveEntry& entry) {
-      moves.push_back(board::moveText(*entry.move));
-    });
+  });
+}
+
+}  // namespace
+
+std::vector<std::string> legalMoves(const std::string& position) {
+  setUp(position);
+  std::vector<std::string> moves;
+  board::forEachLegalMove(shell::lastGameMove, [&](const board::MoveEntry& entry) {
+    moves.push_back(board::moveText(*entry.move));
   });
   return moves;
+}
+
+std::string fenOf(const std::string& position) {
+  setUp(position);
+  return board::positionFen();
 }
 
 std::string wordAfter(const std::string& line, const std::string& key) {

@@ -47,6 +47,9 @@ class Gui {
 // ("startpos moves e2e4", "fen <FEN> moves ..."), by the engine's own generator.
 std::vector<std::string> legalMoves(const std::string& position);
 
+// The FEN of that position, as the engine writes it.
+std::string fenOf(const std::string& position);
+
 // The word after `key` in the line, empty when there is none.
 std::string wordAfter(const std::string& line, const std::string& key);
 
