@@ -207,7 +207,9 @@ void playGameMove(const board::MoveEntry& move) {
   eval::pawnStructure();
   lastGameMoveRecord = record;
   lastGameMove = board::MoveEntry{lastGameMove.kind, move.mover, move.capLetter, move.capSlot, &lastGameMoveRecord};
-  board::refreshMoves(move);
+  // The whole position is refreshed, as the position command does: the refresh of the pieces
+  // the move touched leaves some king exposures and check masks of ply 0 unlike a fresh set-up.
+  board::refreshAll();
   board::regenList[0][0] = 0;
   // 10.2. The last irreversible move.
   const bool irreversible = board::pieceList[move.mover].letter == board::PAWN || record.special == board::PROMOTION ||

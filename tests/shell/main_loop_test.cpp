@@ -9,6 +9,7 @@
 #include <string>
 
 #include "board/board_support.h"
+#include "board/fen.h"
 #include "board/perft.h"
 #include "eval/evaluate.h"
 #include "hash/hash.h"
@@ -70,21 +71,10 @@ std::string gamePositionSnapshot() {
   return snapshot.substr(0, snapshot.find("\nE_materiel", snapshot.find("\n0/0:")));
 }
 
-// Ply record 0 without the check masks: the main loop keeps them as the search does, through
-// refreshMoves, which can leave a capture square in a mask that refreshAll leaves out.
-std::string rootRecordWithoutMasks() {
-  std::istringstream lines(board_test::plyRecordDump(board::plyRecords[0]));
-  std::string kept, line;
-  while (std::getline(lines, line)) {
-    if (line.find("CheckMask") == std::string::npos) kept += line + '\n';
-  }
-  return kept;
-}
-
 // What the main loop and the position command must agree on after the same moves.
 std::string gameState() {
   std::ostringstream out;
-  out << board_test::positionDump() << rootRecordWithoutMasks() << "key "
+  out << board_test::positionDump() << board_test::plyRecordDump(board::plyRecords[0]) << "key "
       << hash::positionKey() << "\neval " << eval::evaluate(0) << "\nply " << shell::gamePly << " base "
       << shell::historyBase << '\n';
   for (int i = 0; i <= shell::gamePly - shell::historyBase && i < shell::GAME_HISTORY_SIZE; ++i) {
@@ -139,6 +129,27 @@ TEST_F(EngineTurn, MainLoopMovesAgreeWithThePositionCommand) {
       setPosition(position);
       ASSERT_EQ(played, gameState()) << position;
     }
+  }
+}
+
+// Knights going back and forth for 510 plies: the record grows past its 500 plies keeping every
+// entry, and the repetition history, which holds 142, is not written past its end.
+TEST_F(EngineTurn, ALongGameKeepsEveryPlyInItsRecord) {
+  const char* const shuffle[] = {"g1f3", "b8c6", "f3g1", "c6b8"};
+  constexpr int PLIES = 510;
+  for (int ply = 0; ply < PLIES; ++ply) {
+    board::MoveEntry move{};
+    ASSERT_TRUE(search_test::findLegal(shuffle[ply % 4], shell::lastGameMove, move)) << ply;
+    testing_support::captureStdout([&] { shell::playGameMove(move); });
+  }
+  ASSERT_EQ(shell::gamePly, PLIES);
+  EXPECT_GE(shell::gameRecordCapacity, PLIES);
+  const char* const texts[] = {"Nf3", "Nc6", "Ng1", "Nb8"};
+  for (int ply = 1; ply <= PLIES; ++ply) {
+    const shell::GameMoveRecord& entry = shell::gameRecord[ply];
+    ASSERT_EQ(board::squareText(entry.from) + board::squareText(entry.to), shuffle[(ply - 1) % 4]) << ply;
+    ASSERT_STREQ(entry.moveText, texts[(ply - 1) % 4]) << ply;
+    ASSERT_EQ(entry.ply, ply);
   }
 }
 
