@@ -4,6 +4,7 @@
 
 #include "board/legal_moves.h"
 #include "board/make_move.h"
+#include "board/perft.h"
 #include "board/refresh.h"
 #include "eval/evaluate.h"
 #include "eval/pawns.h"
@@ -107,20 +108,12 @@ bool hasLegalMove(int8_t ply) {
 // those of ply 0, and its entering move is the game's last move.
 void enterRoot() {
   resetRootFlags();
-  board::plyRecords[ROOT_PLY] = board::plyRecords[0];
+  board::enterSearchRoot();
   plySign[0] = int8_t(-plySign[ROOT_PLY]);
   playedMove[ROOT_PLY] = shell::lastGameMove;
   board::PlyRecord& record = board::plyRecords[ROOT_PLY];
   record.checkCount[0] = record.checkCount[1] = 0;
   record.searchByte = 0;
-}
-
-void copyGameCheckState() {
-  board::inCheck[ROOT_PLY] = board::inCheck[0];
-  board::evasionMask[ROOT_PLY] = board::evasionMask[0];
-  board::discoverPiece[ROOT_PLY] = board::discoverPiece[0];
-  board::discoverDir[ROOT_PLY] = board::discoverDir[0];
-  board::epBit[ROOT_PLY] = board::epBit[0];
 }
 
 // Depth limit of a node below the root: the move's depth with its extensions, the extension
@@ -190,11 +183,11 @@ bool enterNode(FullWidthNode& node, uint8_t scout) {
   node.beta = plyWindow[ply].beta;
   node.scout = node.beta < SCOUT_LIMIT && scout == 1;
   if (node.scout) node.alpha = node.beta - 1;
-  // 4. Per-node state.
-  board::discoverPiece[ply] = board::NO_SLOT;
+  // 4. Per-node state; the root keeps the game position's discovered-check candidate.
+  if (ply != ROOT_PLY) board::discoverPiece[ply] = board::NO_SLOT;
   board::regenList[ply][0] = 0;
   node.oddPly = (ply & 1) != 0;
-  pvLines[ply][0].move = nullptr;
+  pvLines[ply][0].move = &emptyMoveRecord;
   // 5. Real-time check and periodic line.
   realTimeCheck();
   if (nodes % PERIODIC_INTERVAL == 0) sendPeriodicLine();
@@ -202,10 +195,7 @@ bool enterNode(FullWidthNode& node, uint8_t scout) {
   // 6. Complete the entering move.
   const MoveEntry& entering = playedMove[ply];
   board::updateCastling(entering.mover, entering.move->from, entering.move->to);
-  if (ply == ROOT_PLY)
-    copyGameCheckState();
-  else
-    board::refreshMoves(entering);
+  if (ply != ROOT_PLY) board::refreshMoves(entering);
   node.inCheck = board::inCheck[ply] != 0;
   // 7-8. Opponent's force; check count.
   const int opponent = opponentSide();

@@ -9,8 +9,8 @@ namespace search {
 namespace {
 
 constexpr int8_t ROOT_PLY = 1;
-// The clock guard reads the clock once per this many nodes: about a millisecond of search.
-constexpr int64_t CLOCK_INTERVAL = 1024;
+// The clock guard reads the clock once per this many node checks: about a millisecond.
+constexpr int32_t CLOCK_INTERVAL = 1024;
 constexpr int64_t REAL_TIME_INTERVAL = 50000;
 constexpr double OVERRUN_FACTOR = 1.5;
 constexpr int32_t LOSING_DROP = -5000;        // a root score this far under the last one
@@ -18,7 +18,7 @@ constexpr int32_t QUICK_MOVE_DROP = -20000;   // after a quick move only a drop 
 constexpr int32_t NOT_WORSE = -5001;          // against the game's reference score
 constexpr int8_t SHALLOW_ITERATION = 4;
 
-int64_t nodesAtClockRead = 0;
+int32_t checksSinceClock = 0;
 
 int8_t rootSide() { return plySign[ROOT_PLY] > 0 ? 1 : 0; }
 
@@ -34,8 +34,8 @@ void checkHardLimits() {
     hardStopSearch();
     return;
   }
-  if (hardDeadline <= 0 || nodes - nodesAtClockRead < CLOCK_INTERVAL) return;
-  nodesAtClockRead = nodes;
+  if (hardDeadline <= 0 || ++checksSinceClock < CLOCK_INTERVAL) return;
+  checksSinceClock = 0;
   if (shell::clock() >= hardDeadline) hardStopSearch();
 }
 

@@ -1,7 +1,6 @@
 #include "search/ordering.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "board/attacks.h"
 #include "board/legal_moves.h"
@@ -655,13 +654,6 @@ void recordKiller(int8_t ply, board::MoveRecord* move) {
     if (k > 0 && slots[k].count > slots[k - 1].count) std::swap(slots[k], slots[k - 1]);
     return;
   }
-}
-
-void clearOrderingTables() {
-  for (KillerSlot* slots : killers) {
-    for (int k = 0; k < KILLER_SLOTS; ++k) slots[k] = KillerSlot{uint8_t(k), nullptr, 0};
-  }
-  std::memset(historyCounts, 0, sizeof historyCounts);
 }
 
 }  // namespace search

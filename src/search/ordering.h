@@ -41,7 +41,4 @@ void evaluateThreats(FullWidthNode& node);
 // Enters the move that caused a cut-off into the ply's killer slots.
 void recordKiller(int8_t ply, board::MoveRecord* move);
 
-// Empties the killer slots of every ply (numbered 0 to 4) and the history counts.
-void clearOrderingTables();
-
 }  // namespace search
