@@ -162,6 +162,9 @@ int64_t runBench(int depth) {
     hardDeadline = 0;
     searchDriver();
     total += nodes;
+    char line[64];
+    std::snprintf(line, sizeof line, "bench position %d nodes %" PRId64, i + 1, nodes);
+    shell::info(line);
   }
   const double elapsed = shell::clock() - start;
   const int64_t speed = elapsed > 0 ? int64_t(double(total) / elapsed) : 0;
