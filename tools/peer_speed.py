@@ -38,26 +38,30 @@ def bench_positions():
 class Engine:
     def __init__(self, command, workdir):
         self.process = subprocess.Popen(command, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                                        stderr=subprocess.DEVNULL, cwd=workdir, text=True, bufsize=1)
+                                        stderr=subprocess.DEVNULL, cwd=workdir)
+        self.pending = b""
 
     def send(self, line):
-        self.process.stdin.write(line + "\n")
+        self.process.stdin.write((line + "\n").encode())
         self.process.stdin.flush()
 
     def lines(self, seconds):
-        """Lines that arrive within the given seconds."""
+        """Lines that arrive within the given seconds (the engines write Windows-1252 too)."""
         end = time.time() + seconds
         while True:
+            while b"\n" in self.pending:
+                line, self.pending = self.pending.split(b"\n", 1)
+                yield line.decode("latin-1").strip()
             left = end - time.time()
             if left <= 0:
                 return
             ready, _, _ = select.select([self.process.stdout], [], [], left)
             if not ready:
                 return
-            line = self.process.stdout.readline()
-            if not line:
+            chunk = os.read(self.process.stdout.fileno(), 65536)
+            if not chunk:
                 return
-            yield line.strip()
+            self.pending += chunk
 
     def until(self, prefix, seconds=30.0):
         seen = []
