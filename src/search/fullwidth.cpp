@@ -166,7 +166,8 @@ bool enterNode(FullWidthNode& node, uint8_t scout) {
     enterRoot();
   } else {
     const MoveEntry& entering = playedMove[ply];
-    const bool takesPiece = isCapture(*entering.move) && entering.capLetter != board::PAWN;
+    const uint8_t taken = entering.capLetter;
+    const bool takesPiece = taken != 0 && taken != uint8_t(board::NO_SLOT) && taken != board::PAWN;
     if (takesPiece || entering.move->order == 0) {
       ++board::plyRecords[ply].searchByte;
       captureExtended = true;
