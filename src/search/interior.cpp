@@ -183,17 +183,6 @@ void setPermissions(InteriorNode& node) {
   }
 }
 
-// A node beyond the deepest ply allowed is scored by its static value and leaves.
-void scoreBeyondLevelMax(InteriorNode& node) {
-  const int8_t ply = node.ply;
-  const board::MoveEntry& entering = playedMove[ply];
-  if (!isNullMove(entering)) board::updateCastling(entering.mover, entering.move->from, entering.move->to);
-  plyBest[ply] = eval::evaluate(ply) * node.sign;
-  plyBestMaterial[ply] = board::plyRecords[ply].E_materiel * node.sign;
-  endOwnLine(ply, END_LEVEL_MAX);
-  node.hasResult = true;
-}
-
 // Entry steps up to the stages; Return when the node leaves at once.
 Next enterNode(InteriorNode& node) {
   // 1. The ply and the side to move.
@@ -220,12 +209,9 @@ Next enterNode(InteriorNode& node) {
   node.ownForce = board::plyRecords[ply].E_force[board::sideToMove] > 0;
   // 3. Progress line.
   if ((nodes & PERIODIC_LINE_MASK) == 0) sendPeriodicLine();
-  // 4. Ply limit.
-  if (ply > levelMax || ply > LAST_NODE_PLY) {
-    shell::error("\nErr EX_002");
-    scoreBeyondLevelMax(node);
-    return Next::Return;
-  }
+  // 4. Ply limit: a node deeper than allowed is reported and scored by its static value below.
+  const bool beyondLevelMax = ply > levelMax || ply > LAST_NODE_PLY;
+  if (beyondLevelMax) shell::error("\nErr EX_002");
   // 5. Input.
   if ((nodes & POLL_MASK) == 0) {
     uci::poll(uci::POLL_SEARCHING);
@@ -242,6 +228,13 @@ Next enterNode(InteriorNode& node) {
   // 10. Static values.
   node.eval = plyEval[ply] = eval::evaluate(ply) * node.sign;
   plyMaterial[ply] = record.E_materiel * node.sign;
+  if (beyondLevelMax) {
+    plyBest[ply] = node.eval;
+    plyBestMaterial[ply] = plyMaterial[ply];
+    endOwnLine(ply, END_LEVEL_MAX);
+    node.hasResult = true;
+    return Next::Return;
+  }
   // 11. Inside a null-move probe the side that passed may already stand well enough.
   if (nullMode != 0 && nullSign == node.sign && !node.inCheck && node.eval > plyEval[nullPly] + NULL_PROBE_MARGIN) {
     plyBest[ply] = std::min(node.eval, node.beta);
