@@ -155,7 +155,9 @@ int8_t searchDriver() {
 }
 
 void waitForStop() {
-  while (!stopReceived && !uci::positionPending && !shell::inputReader->inputEnded()) {
+  // A new position or go without a stop ends the wait too: the GUI has moved on.
+  while (!stopReceived && !uci::positionPending && !uci::goReceived && !uci::goPonderReceived &&
+         !shell::inputReader->inputEnded()) {
     uci::poll(uci::POLL_SEARCHING);
     if (!shell::inputReader->hasLine()) shell::sleepMilliseconds(1);
   }
