@@ -1,6 +1,7 @@
-// The main loop's book learning through the binary: after a book move, a game that has left
-// the book with a clear score has the book's weights updated once, with its messages (which
-// weights move is the book's own test).
+// The book in the engine's turn and the main loop, through the binary: the drawn first move,
+// and the learning: after a book move, a game that has left the book with a clear score has
+// the book's weights updated once, with its messages (which weights move is the book's own
+// test).
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -22,6 +23,21 @@ std::string shippedBook() {
   std::stringstream text;
   text << in.rdbuf();
   return text.str();
+}
+
+TEST(MainLoopBookLearning, TheFirstMoveIsDrawnAmongFourWithNoReply) {
+  TempDir dir;
+  dir.write("quillon.txt", shippedBook());
+  for (int game = 0; game < 3; ++game) {
+    EngineProcess engine(dir.path());
+    Gui gui(engine);
+    gui.send("position startpos");
+    const GoAnswer first = gui.go("go wtime 60000 btime 60000");
+    ASSERT_TRUE(first.answered);
+    EXPECT_TRUE(first.move == "e2e4" || first.move == "d2d4" || first.move == "g1f3" || first.move == "c2c4")
+        << first.move;
+    EXPECT_EQ(first.ponder, "") << "a book move expects no reply";
+  }
 }
 
 TEST(MainLoopBookLearning, AClearScoreAfterBookMovesUpdatesTheBookOnce) {
