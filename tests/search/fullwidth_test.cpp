@@ -140,6 +140,17 @@ TEST_F(FullWidthTest, ANodeWhoseEveryMoveIsSkippedUnderTheFullWindowIsNoMate) {
   EXPECT_LT(result.score, search::MATE_THRESHOLD);
 }
 
+TEST_F(FullWidthTest, InCheckAtItsFrontierANodeSearchesEveryEvasion) {
+  // The rook checks along the first rank; only the knight can step between, onto a square the
+  // pawn attacks, which a node out of check would skip at its frontier.
+  ASSERT_NO_FATAL_FAILURE(root_test::setFen("7k/8/8/8/8/4N3/4p1PP/r6K w - - 0 1"));
+  root_test::goDepth(1);
+  const root_test::RootResult result = root_test::search();
+  EXPECT_TRUE(result.best == "e3d1" || result.best == "e3f1") << result.best;
+  EXPECT_NE(result.output.find(" pv " + result.best), std::string::npos);
+  EXPECT_EQ(result.output.find("S_471"), std::string::npos);
+}
+
 TEST_F(FullWidthTest, SearchLeavesTheGamePositionAsItFoundIt) {
   const char* positions[] = {
       "startpos moves e2e4 e7e5 g1f3 b8c6 f1b5 a7a6",
