@@ -3,7 +3,6 @@
 #include "search/interior.h"
 
 #include <algorithm>
-#include <cstdio>
 
 #include "board/attacks.h"
 #include "board/make_move.h"
@@ -16,6 +15,7 @@
 #include "search/limits.h"
 #include "search/lines.h"
 #include "search/repetition.h"
+#include "search/root.h"
 #include "search/tactics.h"
 #include "shell/game.h"
 #include "shell/output.h"
@@ -27,8 +27,6 @@ namespace {
 
 constexpr int64_t PERIODIC_LINE_MASK = (int64_t(1) << 21) - 1;  // a progress line every 2^21 nodes
 constexpr int64_t POLL_MASK = (int64_t(1) << 16) - 1;           // the input every 65536 nodes
-constexpr int64_t HASHFULL_MAX = 999;
-constexpr int64_t PER_MILLE = 1000;
 constexpr int8_t NO_DISCOVERY = 99;
 // A node writes its children's slots at ply + 2, so no node may stand deeper than this.
 constexpr int8_t LAST_NODE_PLY = SEARCH_PLIES - 3;
@@ -110,19 +108,6 @@ void writeTableLine(int8_t childPly) {
 }
 
 // --- Entry ---
-
-void sendPeriodicLine() {
-  timeNow = shell::clock();
-  const int64_t searched = nodes - nodesAtStart;
-  // The whole seconds, at least one, so that a clock behind timeStart cannot divide by zero.
-  const int64_t seconds = std::max<int64_t>(1, int64_t(timeNow - timeStart + 1));
-  const int64_t hashfull =
-      std::min(HASHFULL_MAX, int64_t(hash::ttDisplaced) * PER_MILLE / (int64_t(hash::ttStores) + 1));
-  char text[96];
-  std::snprintf(text, sizeof text, " nps %lld nodes %lld hashfull %lld", static_cast<long long>(searched / seconds),
-                static_cast<long long>(searched), static_cast<long long>(hashfull));
-  shell::info(text);
-}
 
 // Castling rights and the refresh of the entering move (a null move only clears the check).
 void completeEnteringMove(int8_t ply) {
@@ -208,7 +193,7 @@ Next enterNode(InteriorNode& node) {
   node.storedMove = hash::ttMove;
   node.ownForce = board::plyRecords[ply].E_force[board::sideToMove] > 0;
   // 3. Progress line.
-  if ((nodes & PERIODIC_LINE_MASK) == 0) sendPeriodicLine();
+  if ((nodes & PERIODIC_LINE_MASK) == 0) search::sendPeriodicLine();
   // 4. Ply limit: a node deeper than allowed is reported and scored by its static value below.
   const bool beyondLevelMax = ply > levelMax || ply > LAST_NODE_PLY;
   if (beyondLevelMax) shell::error("\nErr EX_002");
