@@ -66,6 +66,20 @@ int8_t noMoveResult() {
   return board::sideToMove == board::WHITE ? RESULT_BLACK_HAS_MATED : RESULT_WHITE_HAS_MATED;
 }
 
+// The game file follows the game after each of the engine's moves, on the opponent's time: a
+// GUI sends its moves with the next position and then go, and no move ever follows one that
+// ends the game, which is written with its result at once.
+void recordEngineMove() {
+  if (gameRecord == nullptr || gamePly > gameRecordCapacity + 1) return;  // the ply found no room
+  bool any = false;
+  board::forEachLegalMove(lastGameMove, [&](const board::MoveEntry&) { any = true; });
+  if (!any) {
+    markGameEnd(noMoveResult());
+    return;
+  }
+  pgnFile = records::writeGameFile(pgnFile, pgnFileName, gameRecord, gamePly);
+}
+
 // Step 6: the move to play, as a legal move of the game position. A search that left no legal
 // move must not corrupt the board: the first legal move stands in, and a position without one
 // gets its no-move code.
@@ -257,6 +271,7 @@ void mainLoop() {
       newPosition = 0;
     } else if (toPlay) {
       playGameMove(move);
+      recordEngineMove();
     }
     // 11-13.
     prepareNextTurn();
