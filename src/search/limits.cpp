@@ -114,7 +114,7 @@ void limitCheck() {
 }
 
 void realTimeCheck() {
-  if (npsMeasured || !uci::goClock || !iterationDone || nodes % REAL_TIME_INTERVAL != 0) return;
+  if ((pondering && !ponderhit) || npsMeasured || !uci::goClock || !iterationDone || nodes % REAL_TIME_INTERVAL != 0) return;
   timeNow = shell::clock();
   const double elapsed = timeNow - timeStart;
   const double allotted = uci::allotTime[rootSide()];

@@ -104,8 +104,9 @@ void sendPvLine(const FullWidthNode& node) {
     text += " upperbound";
   else if (best >= node.beta)
     text += " lowerbound";
+  // While pondering too the line starts at the root: the GUI reads it from the position it sent
+  // with go ponder, which already holds the move pondered on.
   text += " pv ";
-  if (ponderingBeforeHit()) text += uci::moveText(shell::lastGameMove) + " ";
   for (int i = 0; i < LINE_LENGTH; ++i) {
     const MoveEntry& entry = pvLines[ROOT_PLY][i];
     if (entry.kind >= board::KIND_LIST_END || isNullMove(entry)) break;
@@ -168,7 +169,9 @@ bool afterFailedWindow(FullWidthNode& node) {
     if (used > (budget / 100) * FAILED_NO_NEW) noNewIteration = 1;
     if (used > (budget * BUDGET_FINISH) / 100) return finishSearch();
   }
-  nodeLimit = startNodeLimit + used;
+  // A ponder search keeps the limit of its move: the nodes pondered before ponderhit buy no
+  // more time after it.
+  if (!ponderingBeforeHit()) nodeLimit = startNodeLimit + used;
   return restartFullWindow(node);
 }
 

@@ -24,6 +24,7 @@
 #include "eval/evaluate.h"
 #include "hash/hash.h"
 #include "records/book.h"
+#include "search/driver.h"
 #include "search/state.h"
 #include "shell/game.h"
 #include "shell/input_reader.h"
@@ -103,27 +104,33 @@ void stopSearch() {
   search::stopReceived = 1;
 }
 
+// A ponder search before ponderhit is abandoned: it stores no result.
+void abandonPonderSearch() {
+  if (!search::pondering || search::ponderhit) return;
+  search::abortSearch = 1;
+  search::ponderStop = 1;
+}
+
+// A search ends at once; a ponder search is answered by the opponent's turn once it has ended,
+// with its best move.
 void stopCommand() {
   if (pollContext == POLL_SEARCHING) {
+    abandonPonderSearch();
     stopSearch();
-    if (search::pondering) {
-      search::abortSearch = 1;
-      search::ponderStop = 1;
-      writeLine("bestmove\n");
-    }
     return;
   }
   // Between searches only a go ponder waits for its answer. Any other stop has crossed the
   // engine's bestmove: a second one now would answer the GUI's next go.
-  if (ponderAnswerDue) {
-    ponderAnswerDue = 0;
-    setStatus(STATUS_WAITING);
-    writeLine("bestmove 0000\n");
-  }
+  answerPonderRequest();
 }
 
+// The opponent played the move pondered on: the ponder search goes on as the engine's own,
+// under its node limit and, from now on, the guard of the clock sent with go ponder.
 void ponderhitCommand() {
-  if (search::pondering && !search::ponderStop) search::ponderhit = 1;
+  if (search::pondering && !search::ponderStop) {
+    search::ponderhit = 1;
+    search::hardDeadline = search::deadlineFor(board::sideToMove, shell::clock());
+  }
   hitMove = predictedMove;
   ponderHitSeen = 1;
 }
@@ -173,6 +180,8 @@ bool takeCommandWord(const std::string& token) {
     }
     goPonderReceived = 0;
     goReceived = 1;
+    // A go without stop during a ponder search: the GUI wants a move, not the ponder.
+    if (pollContext == POLL_SEARCHING) abandonPonderSearch();
   } else if (sameWord(token, "ponderhit")) {
     ponderhitCommand();
     commandSeen = positionArgSeen = 0;
@@ -211,10 +220,11 @@ int8_t checkOptionValue(const std::string& option, bool anyCase) {
 void ponderWord() {
   commandSeen = 1;
   positionArgSeen = 1;
-  // Only a go line asks to ponder: a setoption line naming the option leaves a go that has not
-  // been taken yet as it is, or the engine would ponder where it must move.
+  // Only a go line asks to ponder, whatever the Ponder option says: a GUI sends go ponder only
+  // when it means it. A setoption line naming the option leaves a go that has not been taken
+  // yet as it is, or the engine would ponder where it must move.
   if (!setoptionActive) {
-    if (goReceived && ponderOption) {
+    if (goReceived) {
       goReceived = 0;
       goPonderReceived = 1;
     }
@@ -224,8 +234,7 @@ void ponderWord() {
   if (value == 1) ponderOption = 1;
   if (value == 0) {
     ponderOption = 0;
-    search::abortSearch = 1;
-    search::ponderStop = 1;
+    abandonPonderSearch();
   }
 }
 
@@ -337,9 +346,13 @@ void poll(int8_t context) {
     dispatchLine(context);
   } else if (shell::inputReader->inputEnded()) {
     // The GUI has gone: end as if it had sent quit, once a search that only stop ends has
-    // been stopped and has answered.
-    if (context == POLL_WAITING) quit();
-    if (searchUntilStop() && !search::stopReceived) stopSearch();
+    // been stopped and has answered, and a go ponder has had its answer.
+    if (context == POLL_WAITING) {
+      answerPonderRequest();
+      quit();
+    }
+    const bool onlyStopEnds = searchUntilStop() || (search::pondering && !search::ponderhit);
+    if (onlyStopEnds && !search::stopReceived) stopCommand();
   }
 }
 

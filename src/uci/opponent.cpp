@@ -2,11 +2,17 @@
 
 #include <cstdio>
 
+#include "eval/evaluate.h"
+#include "hash/hash.h"
 #include "search/bench.h"
+#include "search/driver.h"
 #include "search/state.h"
 #include "shell/game.h"
 #include "shell/input_reader.h"
+#include "shell/main_loop.h"
+#include "shell/output.h"
 #include "shell/platform.h"
+#include "uci/settings.h"
 #include "uci/state.h"
 
 namespace uci {
@@ -19,10 +25,13 @@ uint8_t ponderResultReady = 0;
 uint8_t ponderResultValid = 0;
 PonderResult ponderResult;
 uint8_t ponderAnswerDue = 0;
+std::string ponderAnswer = "bestmove 0000\n";
 
 namespace {
 
-constexpr int WAIT_STEP_MS = 1;   // sleep between polls when no line came
+constexpr int WAIT_STEP_MS = 1;                   // sleep between polls when no line came
+constexpr double UNMEASURED_MOVE_SECONDS = 1.0;   // charged when the clock saw no time pass
+constexpr const char* NULL_ANSWER = "bestmove 0000\n";
 
 // A request that ends the wait, or a console bench to run in it.
 bool requestTaken() { return goReceived || goPonderReceived || ponderHitSeen || benchDepth != 0; }
@@ -35,58 +44,149 @@ void takeWaitingLines() {
   } while (shell::inputReader->hasLine() && !requestTaken());
 }
 
-// go ponder: the engine waits for the GUI to confirm the move it pondered on ("ponderhit") or
-// to drop it ("stop", answered by the parser).
+// The engine plays the side to move.
+void takeSideToMove() {
+  shell::gameMode = board::sideToMove == board::WHITE ? shell::MODE_ENGINE_WHITE : shell::MODE_ENGINE_BLACK;
+}
+
+// Step 7 of ponder: the search's move found again among the legal moves of the game position
+// becomes the answer of a dropped go ponder and, when the search ended normally, the result.
+void keepPonderResult() {
+  board::MoveEntry found{};
+  const bool legal = search::bestMove.kind <= search::KIND_INTERIOR && shell::findGameMove(search::bestMove, found);
+  ponderAnswer = legal ? shell::bestmoveText(found, search::ponderMove, search::searchResult) : NULL_ANSWER;
+  if (search::ponderStop || !legal) return;
+  ponderResult = PonderResult{search::prevIterScore, search::lastScore, search::ponderMove, found, hash::positionKey()};
+  ponderResultReady = 1;
+}
+
+// go ponder: the engine searches the position sent with it until the GUI confirms the move
+// pondered on ("ponderhit") or drops it ("stop"). Without a ply played there is no move to
+// ponder on, and the engine only waits. Taken whatever the Ponder option says: a GUI sends go
+// ponder only when it means the engine to ponder, and must not get a move before its verdict.
 void takePonderRequest() {
   goPonderReceived = 0;
   ponderHitSeen = 0;
   ponderAnswerDue = 1;
-  setStatus(STATUS_PONDER_WAIT);
+  ponderResultReady = ponderResultValid = 0;
+  ponderAnswer = NULL_ANSWER;
+  if (shell::gamePly > 0) {
+    takeSideToMove();
+    ponder();
+    // A stop during the ponder search has waited for the search's move.
+    if (search::stopReceived && !ponderHitSeen) answerPonderRequest();
+  }
+  if (ponderAnswerDue) setStatus(STATUS_PONDER_WAIT);
 }
 
-// ponderhit: the position sent with go ponder stands, and the engine moves in it as on go. A
+// ponderhit: the position sent with go ponder stands, and the engine moves in it. The stored
+// result answers at once when the ponder search ended normally in this very position. A
 // ponderhit with no go ponder waiting confirms nothing.
 bool takePonderHit() {
   ponderHitSeen = 0;
-  const bool confirmed = ponderAnswerDue;
+  if (!ponderAnswerDue) return false;
   ponderAnswerDue = 0;
-  return confirmed;
+  // 6.
+  ponderResultValid = ponderResultReady && ponderResult.positionKey == hash::positionKey();
+  ponderResultReady = 0;
+  return true;
 }
 
 void runRequestedBench() {
   const int depth = benchDepth;
   benchDepth = 0;
   search::runBench(depth);
-  setStatus(STATUS_WAITING);
+  // The bench has searched other positions: no stored result answers this one any more.
+  ponderResultReady = 0;
+  setStatus(ponderAnswerDue ? STATUS_PONDER_WAIT : STATUS_WAITING);
 }
 
 }  // namespace
 
 void setStatus(const char* text) { std::snprintf(statusText, sizeof statusText, "%s", text); }
 
+void answerPonderRequest() {
+  if (!ponderAnswerDue) return;
+  ponderAnswerDue = 0;
+  ponderResultReady = 0;
+  setStatus(STATUS_WAITING);
+  shell::writeOut(ponderAnswer.c_str());
+  shell::flushOut();
+}
+
 int8_t opponentTurn() {
   // 1.
   setStatus(STATUS_WAITING);
   takeWaitingLines();
-  // 2-5. Wait for go, or for the ponderhit of a go ponder.
   for (;;) {
+    // A go or go ponder while a go ponder waits for its verdict: the GUI has dropped that one
+    // without a stop, and it gets its answer first.
+    if ((goReceived || goPonderReceived) && ponderAnswerDue) answerPonderRequest();
+    // 4.
     if (goReceived) break;
-    if (goPonderReceived) takePonderRequest();
+    // 3.
+    if (goPonderReceived) {
+      takePonderRequest();
+      continue;
+    }
+    // 5-6.
     if (ponderHitSeen && takePonderHit()) break;
     if (benchDepth != 0) runRequestedBench();
     if (!shell::inputReader->hasLine()) shell::sleepMilliseconds(WAIT_STEP_MS);
     takeWaitingLines();
   }
   goReceived = 0;
-  ponderAnswerDue = 0;
-  shell::gameMode = board::sideToMove == board::WHITE ? shell::MODE_ENGINE_WHITE : shell::MODE_ENGINE_BLACK;
-  // What the turn hands back is no move; marked as a new position, the main loop skips it even
-  // when no position command came before the go.
+  takeSideToMove();
+  // What the turn hands back is no move: the position the GUI sent is on the board. Marked as a
+  // new position, the main loop skips it even when no position command came before the go.
   shell::newPosition = 1;
   // 7.
   search::prevIterScore = board::plyRecords[0].E_materiel;
   search::lastScore = search::referenceScore;
   return 0;
+}
+
+void ponder() {
+  const int8_t s = board::sideToMove;
+  // 1.
+  predictedMove = shell::lastGameMove;
+  // 2.
+  const int32_t material = board::plyRecords[0].E_materiel;
+  search::plyMaterial[1] = (2 * s - 1) * material;
+  eval::expectedMaterialGain = search::referenceScore - material;
+  // 3.
+  ponderHitSeen = 0;
+  search::pondering = 1;
+  search::ponderStop = search::ponderhit = 0;
+  // 4.
+  think();
+  // 5.
+  search::pondering = 0;
+  // 6. A confirmed move is charged from the go ponder on.
+  if (ponderHitSeen) {
+    const double elapsed = shell::clock() - search::moveStart;
+    usedTime[s] += elapsed == 0 ? UNMEASURED_MOVE_SECONDS : elapsed;
+  }
+  // 7.
+  keepPonderResult();
+  // 8. The predicted move is not taken back: the position is the one the GUI sent, which a
+  // ponderhit confirms as it stands and any other position command replaces whole.
+  // 9.
+  search::ponderStop = search::ponderhit = 0;
+}
+
+int8_t think() {
+  const int8_t s = board::sideToMove;
+  // 1-2. The budget the engine's turn would allot to this move, counted from the go ponder:
+  // after ponderhit the search runs on to it, and a long ponder has already spent it.
+  allotTime[s] = search::allotment(s);
+  search::nodeBudget = search::budgetFor(allotTime[s]);
+  search::nodeLimit = search::nodeLimitFor(search::nodeBudget);
+  // 3. The clock guard starts with ponderhit, when the engine's own clock starts.
+  search::moveStart = search::timeStart = shell::clock();
+  search::hardDeadline = 0;
+  // 4.
+  return search::searchDriver();
 }
 
 }  // namespace uci

@@ -1,9 +1,10 @@
-// The opponent's turn: waiting for the GUI between the engine's moves, and the state that the
-// protocol reads or writes there: what the engine is doing, the hand-over of the move pondered
-// on and the stored result of a ponder search.
+// The opponent's turn: waiting for the GUI between the engine's moves, pondering on the
+// opponent's time, and the state that the protocol reads or writes there: what the engine is
+// doing, the hand-over of the move pondered on and the stored result of a ponder search.
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "board/state.h"
 
@@ -19,6 +20,7 @@ struct PonderResult {
   int32_t lastScore;
   board::MoveEntry ponderMove;
   board::MoveEntry bestMove;
+  uint64_t positionKey;   // of the position searched: the result answers only that one
 };
 
 extern char statusText[STATUS_TEXT_SIZE];   // shown by where and what
@@ -30,12 +32,27 @@ extern uint8_t ponderResultValid;           // the stored result answers the mov
 extern PonderResult ponderResult;
 // A go ponder has been taken and waits for "ponderhit" or "stop"; exactly one bestmove answers it.
 extern uint8_t ponderAnswerDue;
+// The bestmove line that answers the go ponder when the GUI drops it: the ponder search's best
+// move, or the null move when it has none.
+extern std::string ponderAnswer;
 
 // Sets statusText, cut to its size.
 void setStatus(const char* text);
 
-// The opponent's turn: waits for the GUI's go (or the ponderhit that confirms a go ponder) and
-// makes the engine the side to move; returns 0. What it leaves in bestMove is no move.
+// The opponent's turn: waits for the GUI's go, or ponders after a go ponder until its
+// ponderhit, and makes the engine the side to move; returns 0. What it leaves in bestMove is no
+// move: the position the GUI sent is already on the board.
 int8_t opponentTurn();
+
+// One ponder search on the position the GUI sent with go ponder (its last move is the one
+// predicted); keeps the result when the search ended normally. The position stays as it is.
+void ponder();
+
+// Sets the ponder search's node limit and start times and runs the search driver; returns its
+// result code.
+int8_t think();
+
+// Writes the answer of a go ponder that the GUI dropped, once.
+void answerPonderRequest();
 
 }  // namespace uci

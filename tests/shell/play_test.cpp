@@ -270,8 +270,8 @@ TEST(Play, PonderReplyComesWithPonderOnAndNeverAfterAMate) {
   EXPECT_EQ(off.ponder, "");
 }
 
-// Until the engine ponders, a go ponder waits for the GUI's verdict: ponderhit asks for the
-// move, stop gets the one answer the go ponder is owed.
+// A go ponder waits for the GUI's verdict: ponderhit asks for the move, stop gets the one
+// answer the go ponder is owed.
 TEST(Play, GoPonderIsAnsweredOnceOnPonderhitOrStop) {
   EngineProcess engine;
   Gui gui(engine);
@@ -279,8 +279,6 @@ TEST(Play, GoPonderIsAnsweredOnceOnPonderhitOrStop) {
   gui.send("position " + pondered);
   gui.send("go ponder wtime 2000 btime 2000");
   EXPECT_FALSE(gui.waitBestmove(0.3).answered) << "no answer before the GUI's verdict";
-  gui.send("where");
-  EXPECT_EQ(engine.readLine(), "info Waiting permanent-brain uci");
   gui.send("ponderhit");
   const GoAnswer hit = gui.waitBestmove(5.0);
   ASSERT_TRUE(hit.answered);
@@ -292,7 +290,7 @@ TEST(Play, GoPonderIsAnsweredOnceOnPonderhitOrStop) {
   gui.send("stop");
   const GoAnswer missed = gui.waitBestmove(2.0);
   ASSERT_TRUE(missed.answered);
-  EXPECT_EQ(missed.move, "0000");
+  EXPECT_TRUE(missed.move == "0000" || isLegal(pondered + " g1f3 b8c6", missed.move)) << missed.move;
   gui.send("position " + pondered + " g1f3 g8f6");
   const GoAnswer real = gui.go("go wtime 2000 btime 2000");
   ASSERT_TRUE(real.answered);

@@ -130,14 +130,19 @@ TEST_F(Parser, GoKeepsTheMillisecondsTheGuiSent) {
   EXPECT_EQ(uci::movetimeMs, 2500);
 }
 
-TEST_F(Parser, GoPonderIsAPonderRequestOnlyWithPonderOn) {
+// A GUI sends go ponder only when it means the engine to ponder: a move before its verdict
+// would break UCI, whatever the option says.
+TEST_F(Parser, GoPonderIsAPonderRequestWhateverTheOption) {
   dispatch("go ponder wtime 1000");
   EXPECT_EQ(uci::goReceived, 0);
   EXPECT_EQ(uci::goPonderReceived, 1);
   uci::ponderOption = 0;
+  uci::goPonderReceived = 0;
   dispatch("go ponder");
-  EXPECT_EQ(uci::goReceived, 1);
-  EXPECT_EQ(uci::goPonderReceived, 0);
+  EXPECT_EQ(uci::goReceived, 0);
+  EXPECT_EQ(uci::goPonderReceived, 1);
+  uci::goPonderReceived = 0;
+  dispatch("go");
   uci::ponderOption = 1;
   dispatch("setoption name Ponder value true");
   EXPECT_EQ(uci::goReceived, 1) << "the option leaves a go not yet taken as it is";
@@ -156,8 +161,12 @@ TEST_F(Parser, CheckOptionsTakeTrueAndFalse) {
 
   dispatch("setoption name Ponder value false");
   EXPECT_EQ(uci::ponderOption, 0);
+  EXPECT_EQ(search::abortSearch, 0) << "only a ponder search is abandoned";
+  search::pondering = 1;
+  dispatch("setoption name Ponder value false", uci::POLL_SEARCHING);
   EXPECT_EQ(search::abortSearch, 1) << "a running ponder search is abandoned";
   EXPECT_EQ(search::ponderStop, 1);
+  search::pondering = 0;
   dispatch("setoption name Ponder value true");
   EXPECT_EQ(uci::ponderOption, 1);
 
@@ -227,9 +236,13 @@ TEST_F(Parser, StopEndsTheSearchAndAnswersOnlyAGoPonder) {
   EXPECT_EQ(search::stopReceived, 1);
   EXPECT_EQ(search::nodeLimit, 12345);
   search::pondering = 1;
-  EXPECT_EQ(dispatch("stop", uci::POLL_SEARCHING), "bestmove\n") << "a ponder search has no move to give";
+  EXPECT_EQ(dispatch("stop", uci::POLL_SEARCHING), "") << "a ponder search is answered once it has ended, with its move";
   EXPECT_EQ(search::abortSearch, 1);
-  EXPECT_EQ(search::ponderStop, 1);
+  EXPECT_EQ(search::ponderStop, 1) << "a dropped ponder search stores no result";
+  search::abortSearch = search::ponderStop = 0;
+  search::ponderhit = 1;
+  dispatch("stop", uci::POLL_SEARCHING);
+  EXPECT_EQ(search::ponderStop, 0) << "after ponderhit the search is the engine's own and keeps its result";
 }
 
 TEST_F(Parser, PonderhitHandsOverThePredictedMove) {
