@@ -185,10 +185,12 @@ def build(data_dir):
             prefixes[tuple(moves[:i])] = None
     counts, games = count_master_moves(data_dir / MASTER_FILE, prefixes)
 
+    # Lines end with CR LF, as the engine's loader writes them: the book learning writes back the
+    # loaded text, which then differs from this file only in its weights.
     out = []
     marked = set()
     for eco, name, moves in lines:
-        out.append("[" + header_text(eco, name) + "]\n")
+        out.append("[" + header_text(eco, name) + "]\r\n")
         toks = []
         for i, san in enumerate(moves):
             prefix = tuple(moves[:i])
@@ -198,7 +200,7 @@ def build(data_dir):
                 text += "@"
                 marked.add(prefix + (san,))
             toks.append("%s (%02d)" % (text, weight(counter, san)))
-        out.append(" ".join(toks) + "\n")
+        out.append(" ".join(toks) + "\r\n")
     book = "".join(out).encode("ascii")
 
     distinct = {tuple(m[:i]) for _, _, m in lines for i in range(1, len(m) + 1)}

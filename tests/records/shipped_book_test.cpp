@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <set>
 #include <sstream>
@@ -83,6 +85,29 @@ TEST_F(ShippedBook, LoadsWithoutAMessage) {
   ASSERT_NE(records::bookText, nullptr);
   EXPECT_EQ(std::count(records::bookText, records::bookText + records::bookLength, '['), 3807);
   EXPECT_EQ(records::ownBookOption, 1);
+}
+
+// Learning rewrites the book in its loaded form, so the shipped file must be that form already:
+// after a game that followed the book, only the digits of weights may differ from it.
+TEST_F(ShippedBook, LearningChangesNothingButWeights) {
+  testing_support::InTempDir temp;
+  std::filesystem::copy_file(SHIPPED_BOOK, temp.dir().file(records::BOOK_FILE_NAME));
+  game.playLine("e2e4 e7e5 g1f3 b8c6");
+  records::bookPly = 4;
+  ASSERT_EQ(testing_support::captureStdout([] { EXPECT_EQ(records::updateBookWeights(+1), 0); }), "");
+  const std::string learned = temp.dir().read(records::BOOK_FILE_NAME);
+  std::ifstream in(SHIPPED_BOOK, std::ios::binary);
+  const std::string original((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_EQ(learned.size(), original.size());
+  int changed = 0;
+  for (size_t i = 0; i < original.size(); ++i) {
+    if (learned[i] == original[i]) continue;
+    ++changed;
+    ASSERT_TRUE(std::isdigit(static_cast<unsigned char>(original[i])) && i >= 1 && i + 2 < original.size() &&
+                (original[i - 1] == '(' || original[i - 2] == '('))
+        << "byte " << i;
+  }
+  EXPECT_GT(changed, 0);
 }
 
 // The book's lines as a tree of move texts: one node per distinct position reached.
