@@ -68,7 +68,7 @@ void takePonderRequest() {
   goPonderReceived = 0;
   ponderHitSeen = 0;
   ponderAnswerDue = 1;
-  ponderResultReady = ponderResultValid = 0;
+  ponderResultValid = 0;
   ponderAnswer = NULL_ANSWER;
   if (shell::gamePly > 0) {
     takeSideToMove();
@@ -154,8 +154,9 @@ void ponder() {
   const int32_t material = board::plyRecords[0].E_materiel;
   search::plyMaterial[1] = (2 * s - 1) * material;
   eval::expectedMaterialGain = search::referenceScore - material;
-  // 3.
+  // 3. The result of an earlier ponder search answers nothing here.
   ponderHitSeen = 0;
+  ponderResultReady = 0;
   search::pondering = 1;
   search::ponderStop = search::ponderhit = 0;
   // 4.

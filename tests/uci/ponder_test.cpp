@@ -1,0 +1,164 @@
+// Pondering in this process: the ponder search leaves the position the GUI sent as a fresh
+// set-up gives it, keeps its result only when it ended normally, and the engine's reply after
+// the hit, or the position after a miss, is that of a fresh set-up of the same moves.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "board/board_support.h"
+#include "board/perft.h"
+#include "eval/evaluate.h"
+#include "hash/hash.h"
+#include "search/search_support.h"
+#include "search/state.h"
+#include "shell/game.h"
+#include "shell/input_reader.h"
+#include "shell/main_loop.h"
+#include "support/capture.h"
+#include "uci/opponent.h"
+#include "uci/settings.h"
+
+namespace {
+
+using search_test::setPosition;
+
+// The search polls the input: a reader on a pipe stands in for the GUI.
+class Pondering : public search_test::SearchTest {
+ protected:
+  void SetUp() override {
+    SearchTest::SetUp();
+    ASSERT_EQ(::pipe(ends), 0);
+    reader = std::make_unique<shell::InputReader>(ends[0]);
+    kept = shell::inputReader;
+    shell::inputReader = reader.get();
+    uci::ponderResultReady = uci::ponderResultValid = uci::ponderAnswerDue = 0;
+  }
+  void TearDown() override {
+    search::pondering = search::ponderhit = search::ponderStop = 0;
+    shell::inputReader = kept;
+    ::close(ends[1]);
+    reader.reset();
+    ::close(ends[0]);
+    SearchTest::TearDown();
+  }
+  void sendLine(const std::string& line) {
+    const std::string text = line + "\n";
+    ASSERT_EQ(::write(ends[1], text.data(), text.size()), ssize_t(text.size()));
+  }
+  // Ponders as go ponder depth would: the search ends by itself at that depth.
+  static void ponderToDepth(int depth) {
+    uci::goInfinite = uci::goDepthFlag = 1;
+    uci::goClock = uci::goUseClock = uci::goMateFlag = 0;
+    uci::goDepth = int8_t(depth);
+    testing_support::captureStdout([] { uci::ponder(); });
+  }
+
+ private:
+  int ends[2] = {-1, -1};
+  std::unique_ptr<shell::InputReader> reader;
+  shell::InputReader* kept = nullptr;
+};
+
+// The evaluation of an ending reads the king distance the last search saw, as a fresh engine
+// has it before any search.
+int32_t freshEvaluation() {
+  const int8_t kept = search::kingDistanceRef;
+  search::kingDistanceRef = 0;
+  const int32_t score = eval::evaluate(0);
+  search::kingDistanceRef = kept;
+  return score;
+}
+
+// The game position as a fresh set-up leaves it: board, piece list, ply record 0 with the en
+// passant bit, key, score, repetition history and game record.
+std::string gameState() {
+  std::ostringstream out;
+  out << board_test::positionDump() << board_test::plyRecordDump(board::plyRecords[0]) << "ep "
+      << int(board::epBit[0]) << "\nkey " << hash::positionKey() << "\neval " << freshEvaluation() << "\nply "
+      << shell::gamePly << " base " << shell::historyBase << '\n';
+  for (int i = 0; i <= shell::gamePly - shell::historyBase && i < shell::GAME_HISTORY_SIZE; ++i) {
+    const shell::RepetitionEntry& h = shell::gameHistory[i];
+    out << "history " << i << ": " << int(h.from) << '-' << int(h.to) << ' ' << int(h.letter) << ' ' << int(h.sign)
+        << '\n';
+  }
+  for (int ply = 1; ply <= shell::gamePly; ++ply) {
+    const shell::GameMoveRecord& e = shell::gameRecord[ply];
+    out << "record " << ply << ": " << e.moveText << ' ' << int(e.from) << '-' << int(e.to) << ' ' << int(e.promo)
+        << ' ' << int(e.special) << ' ' << int(e.mover) << ' ' << int(e.capLetter) << ' ' << int(e.capSlot) << ' '
+        << int(e.checkInfo) << '\n';
+  }
+  return out.str();
+}
+
+std::string withMove(const std::string& position, const std::string& move) {
+  return position + (position.find(" moves") == std::string::npos ? " moves " : " ") + move;
+}
+
+// The pondered move is the opponent's: a capture, a promotion, castling, en passant.
+TEST_F(Pondering, TheStateAfterTheHitAndAfterAMissIsThatOfAFreshSetUp) {
+  struct Case {
+    const char* game;
+    const char* pondered;
+    const char* played;   // the opponent's move of a miss
+  };
+  const Case cases[] = {
+      {"startpos moves e2e4 d7d5", "e4d5", "b1c3"},
+      {"fen 8/P5k1/8/8/8/8/6Kp/8 w - - 0 1", "a7a8q", "g2h2"},
+      {"fen 1n4k1/P7/8/8/8/8/6Kp/8 w - - 0 1", "a7b8n", "a7a8r"},
+      {"fen r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1", "e1g1", "e1c1"},
+      {"startpos moves e2e4 e7e5 g1f3 b8c6 f1c4 g8f6 d2d3 f8c5 c2c3", "e8g8", "d7d6"},
+      {"startpos moves e2e4 a7a6 e4e5 d7d5", "e5d6", "d2d4"},
+  };
+  for (const Case& c : cases) {
+    const std::string pondered = withMove(c.game, c.pondered);
+    const std::string missed = withMove(c.game, c.played);
+    setPosition(missed);
+    const std::string freshMiss = gameState();
+    setPosition(pondered);
+    const std::string fresh = gameState();
+
+    ponderToDepth(3);
+    EXPECT_EQ(gameState(), fresh) << pondered << ": the pondered position stays as the GUI sent it";
+    ASSERT_EQ(uci::ponderResultReady, 1) << pondered;
+    board::MoveEntry reply{};
+    ASSERT_TRUE(shell::findGameMove(uci::ponderResult.bestMove, reply)) << pondered;
+    const std::string replyText = board::moveText(*reply.move);
+    // The hit: the main loop plays the stored reply on the pondered position.
+    testing_support::captureStdout([&] { shell::playGameMove(reply); });
+    const std::string afterHit = gameState();
+    setPosition(withMove(pondered, replyText));
+    EXPECT_EQ(afterHit, gameState()) << pondered << " " << replyText;
+
+    // The miss: the GUI sends the move actually played.
+    setPosition(pondered);
+    ponderToDepth(2);
+    setPosition(missed);
+    EXPECT_EQ(gameState(), freshMiss) << missed;
+  }
+}
+
+// A stopped ponder search stores nothing, not even the result of an earlier one, but its best
+// move answers the go ponder; a result answers only the position it was searched in.
+TEST_F(Pondering, AStoppedPonderSearchKeepsNoResultButAnswersWithItsMove) {
+  const std::string pondered = "startpos moves e2e4 e7e5";
+  setPosition(pondered);
+  ponderToDepth(2);
+  ASSERT_EQ(uci::ponderResultReady, 1);
+
+  uci::goInfinite = 1;
+  uci::goDepthFlag = 0;
+  sendLine("stop");
+  testing_support::captureStdout([] { uci::ponder(); });
+  EXPECT_EQ(search::stopReceived, 1);
+  EXPECT_EQ(uci::ponderResultReady, 0);
+  EXPECT_EQ(search::ponderStop, 0) << "the next search starts afresh";
+  const std::string move = uci::ponderAnswer.substr(std::string("bestmove ").size(), 4);
+  EXPECT_EQ(uci::ponderAnswer.rfind("bestmove ", 0), 0u) << uci::ponderAnswer;
+  board::MoveEntry found{};
+  EXPECT_TRUE(search_test::findLegal(move, shell::lastGameMove, found)) << uci::ponderAnswer;
+}
+
+}  // namespace
