@@ -71,6 +71,20 @@ TEST_F(BookLearning, UpdateRewritesTheFileInItsNormalisedForm) {
   EXPECT_FALSE(std::filesystem::exists(std::string(records::BOOK_FILE_NAME) + ".tmp"));
 }
 
+// A book that is a symbolic link (to a book shared by several working directories, say) is
+// rewritten at its target, and the link stays; a relative link is read from the link's folder.
+TEST_F(BookLearning, UpdateOfALinkedBookWritesItsTargetAndKeepsTheLink) {
+  testing_support::InTempDir temp;
+  std::filesystem::create_directory("books");
+  temp.dir().write("books/shared.txt", "[c]\n1.e4 c5 2.Nf3\n");
+  std::filesystem::create_symlink("books/shared.txt", records::BOOK_FILE_NAME);
+  EXPECT_EQ(records::updateBookWeights(+1), 0);
+  EXPECT_TRUE(std::filesystem::is_symlink(records::BOOK_FILE_NAME));
+  EXPECT_EQ(readFile("books/shared.txt"), "[c]\r\ne4 (37) c5 (30) Nf3\n");
+  EXPECT_FALSE(std::filesystem::exists(std::string(records::BOOK_FILE_NAME) + ".tmp"));
+  EXPECT_FALSE(std::filesystem::exists("books/shared.txt.tmp"));
+}
+
 TEST_F(BookLearning, AFailureBeforeTheRenameKeepsTheOldBook) {
   testing_support::InTempDir temp;
   const std::string old = "[c]\n1.e4 c5 2.Nf3\n";
