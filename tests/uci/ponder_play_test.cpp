@@ -1,0 +1,332 @@
+// Pondering through the binary, as a GUI drives it: go ponder searches silently on the
+// opponent's time; ponderhit gets one legal move within the clock sent with go ponder; stop,
+// a new go or the end of input get the one answer the go ponder is owed; the Ponder option, the
+// status texts, the pv lines and the position after a hit or a miss.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/engine_process.h"
+#include "support/gui.h"
+
+using testing_support::EngineProcess;
+using testing_support::GoAnswer;
+using testing_support::Gui;
+using testing_support::legalMoves;
+using testing_support::wordAfter;
+
+namespace {
+
+constexpr const char* PONDERED = "startpos moves e2e4 e7e5";
+// Black has just played the move pondered on; White mates with d1d8.
+constexpr const char* MATE_IN_ONE = "fen 6k1/5ppp/8/8/8/8/5PPP/3R2K1 b - - 0 1 moves g8h8";
+
+bool isLegal(const std::string& position, const std::string& move) {
+  const std::vector<std::string> moves = legalMoves(position);
+  return std::find(moves.begin(), moves.end(), move) != moves.end();
+}
+
+std::string withMove(const std::string& position, const std::string& move) {
+  return position + (position.find(" moves") == std::string::npos ? " moves " : " ") + move;
+}
+
+void pause(double seconds) { std::this_thread::sleep_for(std::chrono::duration<double>(seconds)); }
+
+// Fails unless nothing but info lines come before readyok: no second bestmove, no stray text.
+void expectQuietUntilReady(Gui& gui, const std::string& what) {
+  for (const std::string& line : gui.ready()) {
+    if (line != "readyok") {
+      EXPECT_EQ(line.rfind("info", 0), 0u) << what << ": " << line;
+    }
+  }
+}
+
+// What where answers, skipping the search's lines; "bestmove" when a bestmove came first.
+std::string statusOf(Gui& gui) {
+  gui.send("where");
+  while (auto line = gui.process().readLine(5.0)) {
+    if (line->rfind("bestmove", 0) == 0) return "bestmove";
+    for (const char* status : {"Waiting ....", "Waiting permanent-brain uci", "search", "end of search"}) {
+      if (*line == std::string("info ") + status) return status;
+    }
+  }
+  return "no answer";
+}
+
+// The lines the search sent before the bestmove, from the ponderhit on, that report a depth.
+int searchLines(const GoAnswer& answer) {
+  return int(std::count_if(answer.lines.begin(), answer.lines.end(),
+                           [](const std::string& line) { return line.find(" depth ") != std::string::npos; }));
+}
+
+// The position as the engine holds it: the board, its FEN and key from d, and the evaluation
+// terms kept move by move (material, phase, pawns, castling, development and the rest).
+std::vector<std::string> positionHeld(Gui& gui) {
+  gui.send("eval");
+  gui.send("d");
+  std::vector<std::string> kept;
+  while (auto line = gui.process().readLine(5.0)) {
+    for (const char* term : {"phase", "E_materiel", "E_position", "E_tower", "pawnScore", "E_developpement",
+                             "E_mob", "castle"}) {
+      if (line->rfind(std::string("info string   ") + term + " ", 0) == 0) kept.push_back(*line);
+    }
+    if (line->rfind(" |", 0) == 0 || line->rfind("Fen: ", 0) == 0 || line->rfind("Key: ", 0) == 0) {
+      kept.push_back(*line);
+    }
+    if (line->rfind("Side to move: ", 0) == 0) {
+      kept.push_back(*line);
+      break;
+    }
+  }
+  return kept;
+}
+
+std::vector<std::string> freshlySetUp(const std::string& position) {
+  EngineProcess engine;
+  Gui gui(engine);
+  gui.send("position " + position);
+  return positionHeld(gui);
+}
+
+TEST(PonderPlay, APonderhitGetsOneLegalMoveWithinTheClockAndThePvStartsAtTheRoot) {
+  EngineProcess engine;
+  Gui gui(engine);
+  gui.send("position " + std::string(PONDERED));
+  gui.send("go ponder wtime 3000 btime 3000");
+  const GoAnswer silent = gui.waitBestmove(0.4);
+  EXPECT_FALSE(silent.answered) << "no bestmove before ponderhit";
+  // The GUI reads the pv from the position it sent, which holds the move pondered on.
+  int pvLines = 0;
+  for (const std::string& line : silent.lines) {
+    if (line.find(" pv ") == std::string::npos) continue;
+    ++pvLines;
+    EXPECT_TRUE(isLegal(PONDERED, wordAfter(line, "pv"))) << line;
+  }
+  EXPECT_GT(pvLines, 0);
+  gui.send("ponderhit");
+  const GoAnswer hit = gui.waitBestmove(3.0);
+  ASSERT_TRUE(hit.answered) << "the move comes within the clock";
+  EXPECT_TRUE(isLegal(PONDERED, hit.move)) << hit.move;
+  EXPECT_TRUE(isLegal(withMove(PONDERED, hit.move), hit.ponder)) << hit.ponder;
+  expectQuietUntilReady(gui, "after ponderhit");
+}
+
+TEST(PonderPlay, AMissIsAnsweredOnceAndTheRealMoveIsSearched) {
+  EngineProcess engine;
+  Gui gui(engine);
+  gui.send("position " + std::string(PONDERED));
+  gui.send("go ponder wtime 3000 btime 3000");
+  pause(0.2);
+  gui.send("isready");
+  EXPECT_EQ(engine.readUntil("readyok", 0.2).empty(), false) << "isready is answered at once while pondering";
+  gui.send("stop");
+  const GoAnswer missed = gui.waitBestmove(1.0);
+  ASSERT_TRUE(missed.answered);
+  EXPECT_TRUE(isLegal(PONDERED, missed.move)) << "the ponder search's best move: " << missed.move;
+  const std::string real = "startpos moves e2e4 c7c5";
+  gui.send("position " + real);
+  const GoAnswer answer = gui.go("go wtime 3000 btime 3000");
+  ASSERT_TRUE(answer.answered);
+  EXPECT_TRUE(isLegal(real, answer.move)) << answer.move;
+  expectQuietUntilReady(gui, "after the real go");
+}
+
+// Switched off during the ponder search, the option ends it; the go ponder still waits for
+// the GUI's verdict, and ponderhit then gets a search of its own.
+TEST(PonderPlay, PonderOffEndsThePonderSearchButTheGoPonderStillWaitsForItsVerdict) {
+  for (const char* verdict : {"stop", "ponderhit"}) {
+    EngineProcess engine;
+    Gui gui(engine);
+    gui.send("position " + std::string(PONDERED));
+    gui.send("go ponder wtime 3000 btime 3000");
+    pause(0.2);
+    gui.send("setoption name Ponder value false");
+    EXPECT_FALSE(gui.waitBestmove(0.3).answered) << verdict;
+    EXPECT_EQ(statusOf(gui), "Waiting permanent-brain uci") << verdict;
+    gui.send(verdict);
+    const GoAnswer answer = gui.waitBestmove(3.0);
+    ASSERT_TRUE(answer.answered) << verdict;
+    EXPECT_TRUE(isLegal(PONDERED, answer.move)) << verdict << ": " << answer.move;
+    EXPECT_EQ(answer.ponder, "") << verdict << ": Ponder is off";
+    expectQuietUntilReady(gui, verdict);
+  }
+}
+
+TEST(PonderPlay, WhereTellsEachWaitingState) {
+  EngineProcess engine;
+  Gui gui(engine);
+  EXPECT_EQ(statusOf(gui), "Waiting ....");
+  gui.send("position " + std::string(PONDERED));
+  gui.send("go ponder wtime 3000 btime 3000");
+  pause(0.1);
+  EXPECT_EQ(statusOf(gui), "search");
+  gui.send("stop");
+  ASSERT_TRUE(gui.waitBestmove(1.0).answered);
+  EXPECT_EQ(statusOf(gui), "Waiting ....");
+  // A ponder search that ended by itself.
+  gui.send("position " + std::string(MATE_IN_ONE));
+  gui.send("go ponder wtime 3000 btime 3000");
+  pause(0.2);
+  EXPECT_EQ(statusOf(gui), "Waiting permanent-brain uci");
+  gui.send("stop");
+  ASSERT_TRUE(gui.waitBestmove(1.0).answered);
+  // Before any ply there is no move to ponder on: the engine only waits.
+  gui.send("position startpos");
+  gui.send("go ponder wtime 3000 btime 3000");
+  EXPECT_EQ(statusOf(gui), "Waiting permanent-brain uci");
+  gui.send("stop");
+  const GoAnswer none = gui.waitBestmove(1.0);
+  ASSERT_TRUE(none.answered);
+  EXPECT_EQ(none.move, "0000");
+  expectQuietUntilReady(gui, "after the last stop");
+}
+
+// A GUI sends go ponder only when it means it: a move before its verdict would break UCI.
+TEST(PonderPlay, GoPonderPondersWithThePonderOptionOff) {
+  EngineProcess engine;
+  Gui gui(engine, {"Ponder=false"});
+  gui.send("position " + std::string(PONDERED));
+  gui.send("go ponder wtime 3000 btime 3000");
+  EXPECT_FALSE(gui.waitBestmove(0.3).answered);
+  EXPECT_EQ(statusOf(gui), "search");
+  gui.send("ponderhit");
+  const GoAnswer hit = gui.waitBestmove(3.0);
+  ASSERT_TRUE(hit.answered);
+  EXPECT_TRUE(isLegal(PONDERED, hit.move)) << hit.move;
+  EXPECT_EQ(hit.ponder, "");
+}
+
+// The move pondered on is a capture, a promotion or a castling: after the hit the engine's
+// reply, and after a miss the real move and the reply, leave the position a fresh set-up of the
+// same moves gives.
+TEST(PonderPlay, ThePositionAfterAHitOrAMissIsThatOfAFreshSetUp) {
+  struct Case {
+    const char* game;
+    const char* pondered;
+    const char* played;   // the opponent's move of a miss
+  };
+  const Case cases[] = {
+      {"startpos moves e2e4 d7d5", "e4d5", "b1c3"},
+      {"fen 1n4k1/P7/8/8/8/8/6Kp/8 w - - 0 1", "a7b8q", "a7a8q"},
+      {"fen r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1", "e1g1", "e1c1"},
+  };
+  for (const Case& c : cases) {
+    const std::string pondered = withMove(c.game, c.pondered);
+    EngineProcess engine;
+    Gui gui(engine);
+    gui.send("position " + pondered);
+    gui.send("go ponder wtime 2000 btime 2000");
+    pause(0.2);
+    gui.send("ponderhit");
+    const GoAnswer hit = gui.waitBestmove(3.0);
+    ASSERT_TRUE(hit.answered) << pondered;
+    ASSERT_TRUE(isLegal(pondered, hit.move)) << pondered << ": " << hit.move;
+    gui.ready();
+    EXPECT_EQ(positionHeld(gui), freshlySetUp(withMove(pondered, hit.move))) << pondered << " " << hit.move;
+
+    gui.send("position " + pondered);
+    gui.send("go ponder wtime 2000 btime 2000");
+    pause(0.1);
+    gui.send("stop");
+    ASSERT_TRUE(gui.waitBestmove(1.0).answered) << pondered;
+    const std::string missed = withMove(c.game, c.played);
+    gui.send("position " + missed);
+    const GoAnswer reply = gui.go("go depth 2");
+    ASSERT_TRUE(reply.answered) << missed;
+    ASSERT_TRUE(isLegal(missed, reply.move)) << missed << ": " << reply.move;
+    gui.ready();
+    EXPECT_EQ(positionHeld(gui), freshlySetUp(withMove(missed, reply.move))) << missed << " " << reply.move;
+  }
+}
+
+// A ponder search that ends by itself stays silent until the verdict; ponderhit is then
+// answered from the stored result, without a new search.
+TEST(PonderPlay, APonderSearchOnAMateEndsByItselfAndWaitsForTheVerdict) {
+  EngineProcess engine;
+  Gui gui(engine);
+  gui.send("position " + std::string(MATE_IN_ONE));
+  gui.send("go ponder wtime 10000 btime 10000");
+  const GoAnswer silent = gui.waitBestmove(1.0);
+  EXPECT_FALSE(silent.answered) << "no bestmove before ponderhit";
+  EXPECT_NE(silent.lastWith("score mate 1"), "") << "the mate was found while pondering";
+  gui.send("ponderhit");
+  const GoAnswer hit = gui.waitBestmove(2.0);
+  ASSERT_TRUE(hit.answered);
+  EXPECT_EQ(hit.move, "d1d8");
+  EXPECT_EQ(hit.ponder, "") << "a mating move expects no reply";
+  EXPECT_EQ(searchLines(hit), 0) << "the stored result answers";
+  expectQuietUntilReady(gui, "after the mate");
+}
+
+// A go or a new position without stop drops the ponder: the go ponder is answered first.
+TEST(PonderPlay, AGoWithoutStopAnswersTheGoPonderFirst) {
+  EngineProcess engine;
+  Gui gui(engine);
+  gui.send("position " + std::string(PONDERED));
+  gui.send("go ponder wtime 3000 btime 3000");
+  pause(0.2);
+  const std::string real = "startpos moves e2e4 c7c5";
+  gui.send("position " + real);
+  gui.send("go depth 3");
+  const GoAnswer dropped = gui.waitBestmove(2.0);
+  ASSERT_TRUE(dropped.answered);
+  EXPECT_TRUE(isLegal(PONDERED, dropped.move)) << dropped.move;
+  const GoAnswer answer = gui.waitBestmove(5.0);
+  ASSERT_TRUE(answer.answered);
+  EXPECT_TRUE(isLegal(real, answer.move)) << answer.move;
+  expectQuietUntilReady(gui, "after the go");
+}
+
+TEST(PonderPlay, TheEndOfInputWhilePonderingAnswersAndEndsTheEngine) {
+  for (const char* position : {PONDERED, MATE_IN_ONE}) {
+    EngineProcess engine;
+    Gui gui(engine);
+    gui.send(std::string("position ") + position);
+    gui.send("go ponder wtime 3000 btime 3000");
+    pause(0.2);
+    engine.closeInput();
+    const GoAnswer answer = gui.waitBestmove(2.0);
+    ASSERT_TRUE(answer.answered) << position;
+    EXPECT_TRUE(isLegal(position, answer.move)) << position << ": " << answer.move;
+    EXPECT_EQ(engine.waitExit(5.0), 0) << position;
+  }
+}
+
+// After an early ponderhit the search runs on to the node budget of the move; after a long
+// ponder that budget is spent and the move comes at once; a tiny clock is not overrun.
+TEST(PonderPlay, APonderhitGetsTheBudgetOfTheMoveCountedFromTheGoPonderWithinTheClock) {
+  EngineProcess engine;
+  Gui gui(engine);
+  gui.send("position " + std::string(PONDERED));
+  gui.send("go ponder wtime 75000 btime 75000");
+  gui.send("ponderhit");
+  const GoAnswer early = gui.waitBestmove(10.0);
+  ASSERT_TRUE(early.answered);
+  const std::string last = early.lastWith(" nodes ");
+  // A third of the smallest budget, 100000 nodes, where no new iteration starts.
+  EXPECT_GE(std::stoll(wordAfter(last, "nodes")), 30000) << last;
+
+  gui.send("position " + std::string(PONDERED));
+  gui.send("go ponder wtime 3000 btime 3000");
+  pause(1.0);
+  gui.send("ponderhit");
+  const GoAnswer late = gui.waitBestmove(3.0);
+  ASSERT_TRUE(late.answered);
+  EXPECT_LT(late.seconds, 0.5) << "the budget of 110000 nodes is long spent";
+
+  gui.send("position " + std::string(PONDERED));
+  gui.send("go ponder wtime 100 btime 100");
+  gui.ready();
+  gui.send("ponderhit");
+  const GoAnswer tiny = gui.waitBestmove(2.0);
+  ASSERT_TRUE(tiny.answered);
+  EXPECT_TRUE(isLegal(PONDERED, tiny.move)) << tiny.move;
+  // The margin of the pipes and the scheduler on a loaded machine.
+  EXPECT_LT(tiny.seconds, 0.1 + 0.15);
+  expectQuietUntilReady(gui, "after the tiny clock");
+}
+
+}  // namespace
