@@ -27,6 +27,9 @@ const PerftCase PERFT_CASES[] = {
     {"r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 w kq - 0 1", {6, 264, 9467, 422333}},
     {"rnbq1k1r/pp1Pbppp/2p5/8/2B5/8/PPP1NnPP/RNBQK2R w KQ - 1 8", {44, 1486, 62379}},
     {"r4rk1/1pp1qppp/p1np1n2/2b1p1B1/2B1P1b1/P1NP1N2/1PP1QPPP/R4RK1 w - - 0 10", {46, 2079, 89890}},
+    // The pawn taken en passant is all that shields a king from a bishop or a queen.
+    {"7k/8/8/8/3Pp3/8/8/B3K3 b - d3 0 1", {4, 30, 182, 1703, 10676}},
+    {"8/k7/8/8/3Pp3/8/8/4K1Q1 b - d3 0 1", {6, 106, 605, 13715, 76673}},
 };
 
 TEST_F(BoardTest, PerftMatchesThePublishedCounts) {
