@@ -57,6 +57,9 @@ uint8_t ownBookSaved = 0;
 
 namespace {
 
+// What separates tokens: blanks, tabs and line feeds, a run of them as one.
+constexpr const char* TOKEN_SEPARATORS = " \t\n";
+
 // Adds TOKEN_TABLE_GROWTH slots; reports a table that cannot grow.
 bool growTokens() {
   if (tokenCapacity <= INT16_MAX - TOKEN_TABLE_GROWTH) {
@@ -71,16 +74,16 @@ bool growTokens() {
   return false;
 }
 
-// Cuts inputLine into words at blanks and line feeds; a run of them separates like one.
+// Cuts inputLine into words at its separators.
 void tokenise() {
   tokenCount = 0;
   startposSeen = fenSeen = setoptionActive = 0;
   pendingNumber = pendingSwitch = PENDING_NONE;
   size_t start = 0;
   for (;;) {
-    start = inputLine.find_first_not_of(" \n", start);
+    start = inputLine.find_first_not_of(TOKEN_SEPARATORS, start);
     if (start == std::string::npos) return;
-    const size_t end = std::min(inputLine.find_first_of(" \n", start), inputLine.size());
+    const size_t end = std::min(inputLine.find_first_of(TOKEN_SEPARATORS, start), inputLine.size());
     if (tokenCount == tokenCapacity && !growTokens()) return;
     tokens[size_t(tokenCount++)].assign(inputLine, start, end - start);
     start = end;
@@ -283,8 +286,8 @@ void freeTokens() {
 void lowerCaseLine(std::string& line) {
   bool inFen = false;
   size_t start = 0;
-  while ((start = line.find_first_not_of(" \n", start)) != std::string::npos) {
-    const size_t end = std::min(line.find_first_of(" \n", start), line.size());
+  while ((start = line.find_first_not_of(TOKEN_SEPARATORS, start)) != std::string::npos) {
+    const size_t end = std::min(line.find_first_of(TOKEN_SEPARATORS, start), line.size());
     const std::string word = line.substr(start, end - start);
     if (inFen && sameWord(word, "moves")) inFen = false;
     if (!inFen) {

@@ -61,6 +61,17 @@ TEST(Session, APositionFromAFenIsCountedByGoPerft) {
   EXPECT_EQ(engine.waitExit(), 0);
 }
 
+TEST(Session, TabsSeparateTokensAsBlanksDo) {
+  EngineProcess engine;
+  handshake(engine);
+  engine.send("position\tstartpos\tmoves\te2e4\ngo\tperft\t1\n");
+  EXPECT_FALSE(engine.readUntil("Nodes searched: 20").empty()) << "black's twenty replies to e4";
+  engine.send("position\tfen\t4k3/8/8/8/8/8/8/4K2R\tw\tK\t-\t0\t1\tmoves\te1g1\ngo perft\t1\n");
+  EXPECT_FALSE(engine.readUntil("Nodes searched: 3").empty()) << "the FEN keeps its capital letters";
+  engine.sendLine("quit");
+  EXPECT_EQ(engine.waitExit(), 0);
+}
+
 TEST(Session, EvalAndWhereAnswerAtTheConsole) {
   EngineProcess engine;
   handshake(engine);
