@@ -173,7 +173,7 @@ const std::string& tokenAt(int index) {
 
 void reportIgnoredOption(const std::string& option, const std::string& value) {
   const std::string message = value.empty() ? "\nOption ignoree, valeur manquante : " + option
-                                            : "\nOption ignoree, valeur invalide : " + option + " " + value;
+                                            : "\nOption ignoree, valeur invalide : " + option + " " + shell::quotedText(value);
   shell::error(message.c_str());
 }
 

@@ -124,7 +124,7 @@ void perftCommand() {
   const int32_t depth = isWholeNumber(depthToken) ? decimalValue(depthToken) : 0;
   // Perft plays below the root at ply 1, so the per-ply records bound its depth.
   if (depth < 1 || depth > board::MAX_SEARCH_PLY - 1) {
-    shell::error(("\nProfondeur de perft invalide : " + depthToken).c_str());
+    shell::error(("\nProfondeur de perft invalide : " + shell::quotedText(depthToken)).c_str());
     return;
   }
   std::string out;

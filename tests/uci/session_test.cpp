@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -70,6 +71,28 @@ TEST(Session, TabsSeparateTokensAsBlanksDo) {
   EXPECT_FALSE(engine.readUntil("Nodes searched: 3").empty()) << "the FEN keeps its capital letters";
   engine.sendLine("quit");
   EXPECT_EQ(engine.waitExit(), 0);
+}
+
+// A GUI or a script gone wrong may send huge words: what is logged of them stays small. Each
+// line's answer is read before the next is sent, so that a long answer cannot jam the pipes.
+TEST(Session, RefusedWordsAreQuotedShortAndTheLogStaysSmall) {
+  EngineProcess engine;
+  handshake(engine);
+  engine.send("isready\nisready\n");
+  ASSERT_FALSE(engine.readUntil("readyok").empty());
+  ASSERT_FALSE(engine.readUntil("readyok").empty()) << "past the start-up lines";
+  const std::string huge(100000, 'z');
+  const std::string commands[] = {"setoption name Ownbook value ", "setoption name Hash value -",
+                                  "position startpos moves ", "go perft "};
+  for (const std::string& command : commands) {
+    engine.sendLine(command + huge);
+    const std::string answer = engine.readLine().value_or("");
+    EXPECT_LT(answer.size(), 150u) << answer.substr(0, 150);
+    EXPECT_NE(answer.find("zzz..."), std::string::npos) << answer.substr(0, 150);
+  }
+  engine.sendLine("quit");
+  EXPECT_EQ(engine.waitExit(), 0);
+  EXPECT_LT(std::filesystem::file_size(engine.dir() + "/Error_log.txt"), 1000u);
 }
 
 TEST(Session, EvalAndWhereAnswerAtTheConsole) {
