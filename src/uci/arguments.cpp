@@ -20,6 +20,7 @@ namespace {
 
 constexpr int8_t KEEP = -1;   // the word leaves this flag as it is
 constexpr int MILLISECONDS_PER_SECOND = 1000;
+constexpr int32_t MIN_HASH_MB = 1;
 
 // What a word does to the depth and mate limits.
 enum class DepthMate : uint8_t {
@@ -95,8 +96,9 @@ const char* pendingOptionName() {
   return nullptr;
 }
 
+// A size below one megabyte would leave no table: it is refused and the table stays.
 void takeHashValue(const std::string& token) {
-  if (!isWholeNumber(token)) {
+  if (!isWholeNumber(token) || decimalValue(token) < MIN_HASH_MB) {
     reportIgnoredOption("hash", token);
     return;
   }

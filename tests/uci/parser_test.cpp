@@ -168,6 +168,9 @@ TEST_F(Parser, OptionsWithoutValueOrWithAMalformedOneAreIgnoredWithALine) {
        "info string Option ignoree, valeur manquante : reserve_five_seconds_for_input\n"},
       {"setoption name Hash value 64mb", "info string Option ignoree, valeur invalide : hash 64mb\n"},
       {"setoption name Hash value", "info string Option ignoree, valeur manquante : hash\n"},
+      // Below one megabyte there would be no table at all.
+      {"setoption name Hash value 0", "info string Option ignoree, valeur invalide : hash 0\n"},
+      {"setoption name Hash value -5", "info string Option ignoree, valeur invalide : hash -5\n"},
   };
   testing_support::InTempDir here;   // the messages also go to the log
   uci::reserve5s = 1;

@@ -111,7 +111,7 @@ TEST(Session, EvalAndWhereAnswerAtTheConsole) {
   EXPECT_EQ(engine.waitExit(), 0);
 }
 
-TEST(Session, HashResizesOnlyOnItsOptionAndAnImpossibleSizeLeavesTheEngineRunning) {
+TEST(Session, HashResizesOnlyOnItsOptionAndKeepsItsTableForAnImpossibleSize) {
   EngineProcess engine;
   engine.sendLine("uci");
   const std::vector<std::string> start = engine.readUntil("uciok");
@@ -120,11 +120,18 @@ TEST(Session, HashResizesOnlyOnItsOptionAndAnImpossibleSizeLeavesTheEngineRunnin
   engine.send("setoption name Hash value 64\nucinewgame\nposition startpos moves e2e4\nisready\n");
   EXPECT_EQ(linesUntilReady(engine), (std::vector<std::string>{"info Taille des hash tables : 64", "readyok"}));
 
+  engine.sendLine("isready");
+  linesUntilReady(engine);   // past the message of the missing book, which follows the first readyok
+  engine.send("setoption name Hash value 0\nsetoption name Hash value -5\nisready\n");
+  EXPECT_EQ(linesUntilReady(engine), (std::vector<std::string>{"info string Option ignoree, valeur invalide : hash 0",
+                                                                "info string Option ignoree, valeur invalide : hash -5",
+                                                                "readyok"}));
+
   engine.send("setoption name Hash value 1000000\nisready\n");
   const std::vector<std::string> lines = linesUntilReady(engine);
-  ASSERT_GE(lines.size(), 2u);
-  EXPECT_EQ(lines.front().rfind("info string ", 0), 0u) << "the failure is told: " << lines.front();
-  EXPECT_EQ(lines.back(), "readyok");
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[0].rfind("info string ", 0), 0u) << "the failure is told: " << lines[0];
+  EXPECT_EQ(lines[1], "info Taille des hash tables : 64") << "the table in use stays";
   engine.sendLine("go perft 1");
   EXPECT_FALSE(engine.readUntil("Nodes searched: 20").empty()) << "the position of before stands";
   engine.sendLine("quit");
