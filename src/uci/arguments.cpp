@@ -127,9 +127,11 @@ void takeNumber(const std::string& token) {
   pendingNumber = PENDING_NONE;
 }
 
+// Values are read without regard to case: lines taken before the first isready are not
+// lower-cased, and that is when GUIs send their options.
 void takeSwitch(const std::string& token) {
-  const bool on = token == "true";
-  if (!on && token != "false") {
+  const bool on = sameWord(token, "true");
+  if (!on && !sameWord(token, "false")) {
     reportIgnoredOption(pendingOptionName(), token);
   } else if (pendingSwitch == PENDING_OWNBOOK) {
     records::ownBookOption = records::ownBookActive = ownBookSaved = on;

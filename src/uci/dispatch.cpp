@@ -174,16 +174,17 @@ bool takeCommandWord(const std::string& token) {
   return true;
 }
 
-// The value of a check option named at tokenIndex: the token two places on, after "value".
-// Returns 1 for true, 0 for false, -1 (reported) when missing or malformed.
-int8_t checkOptionValue(const std::string& option, bool anyCase) {
+// The value of a check option named at tokenIndex: the token two places on, after "value",
+// read without regard to case. Returns 1 for true, 0 for false, -1 (reported) when missing or
+// malformed.
+int8_t checkOptionValue(const std::string& option) {
   const std::string& value = tokenAt(tokenIndex + 2);
   if (!sameWord(tokenAt(tokenIndex + 1), "value") || value.empty()) {
     reportIgnoredOption(option, "");
     return -1;
   }
-  if (anyCase ? sameWord(value, "true") : value == "true") return 1;
-  if (anyCase ? sameWord(value, "false") : value == "false") return 0;
+  if (sameWord(value, "true")) return 1;
+  if (sameWord(value, "false")) return 0;
   reportIgnoredOption(option, value);
   return -1;
 }
@@ -200,7 +201,7 @@ void ponderWord() {
     }
     return;
   }
-  const int8_t value = checkOptionValue("ponder", false);
+  const int8_t value = checkOptionValue("ponder");
   if (value == 1) ponderOption = 1;
   if (value == 0) {
     ponderOption = 0;
@@ -210,7 +211,7 @@ void ponderWord() {
 }
 
 void soundWord() {
-  const int8_t value = checkOptionValue("sound", true);
+  const int8_t value = checkOptionValue("sound");
   if (value < 0) return;
   soundOption = uint8_t(value);
   shell::info("option Sound ok");

@@ -152,6 +152,26 @@ TEST_F(Parser, CheckOptionsTakeTrueAndFalse) {
   EXPECT_EQ(uci::soundOption, 0);
 }
 
+// GUIs send their options before the first isready, when lines are taken as they come.
+TEST_F(Parser, OptionNamesAndValuesIgnoreCaseInLinesNotLowerCased) {
+  const auto dispatchAsItCame = [](const std::string& line) {
+    return captureStdout([&] {
+      uci::inputLine = line;
+      uci::dispatchLine(uci::POLL_WAITING);
+    });
+  };
+  EXPECT_EQ(dispatchAsItCame("setoption name OwnBook value False"), "");
+  EXPECT_EQ(uci::ownBookSaved + records::ownBookOption + records::ownBookActive, 0);
+  EXPECT_EQ(dispatchAsItCame("setoption name OwnBook value TRUE"), "");
+  EXPECT_EQ(uci::ownBookSaved + records::ownBookOption + records::ownBookActive, 3);
+  EXPECT_EQ(dispatchAsItCame("setoption name Reserve_Five_Seconds_For_Input value True"), "");
+  EXPECT_EQ(uci::reserve5s, 1);
+  EXPECT_EQ(dispatchAsItCame("SETOPTION NAME PONDER VALUE FALSE"), "");
+  EXPECT_EQ(uci::ponderOption, 0);
+  EXPECT_EQ(dispatchAsItCame("setoption name Ponder value True"), "");
+  EXPECT_EQ(uci::ponderOption, 1);
+}
+
 TEST_F(Parser, OptionsWithoutValueOrWithAMalformedOneAreIgnoredWithALine) {
   struct Case {
     const char* line;

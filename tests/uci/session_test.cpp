@@ -37,6 +37,17 @@ TEST(Session, CommandsBeforeTheFirstIsreadyAreAllObeyed) {
   EXPECT_EQ(engine.waitExit(), 0);
 }
 
+// Without a book file the load would say so after readyok: switched off, the book is not read.
+TEST(Session, OptionsBeforeTheFirstIsreadyIgnoreCase) {
+  EngineProcess engine;
+  handshake(engine);
+  engine.send("setoption name OwnBook value False\nisready\nisready\n");
+  ASSERT_FALSE(engine.readUntil("readyok").empty());
+  EXPECT_EQ(linesUntilReady(engine), std::vector<std::string>{"readyok"});
+  engine.sendLine("quit");
+  EXPECT_EQ(engine.waitExit(), 0);
+}
+
 TEST(Session, QuitEndsTheEngineWithStatusZero) {
   EngineProcess engine;
   handshake(engine);
