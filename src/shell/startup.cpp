@@ -100,8 +100,9 @@ void initialise() {
   board::setupPosition();
   // 6. Commands up to and including "isready".
   dispatchUntilReady();
-  // 12. Book, after the options that may have turned it off.
-  if (records::ownBookActive) records::loadBook();
+  // 12. Book, after the options that may have turned it off. The option decides, not the game
+  // that an early position command set up: a later game may well start from the book.
+  if (records::ownBookOption) records::loadBook();
   // 15. Three empty lines, after "readyok" as ever.
   writeOut("\n\n\n");
   flushOut();

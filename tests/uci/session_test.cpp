@@ -48,6 +48,26 @@ TEST(Session, OptionsBeforeTheFirstIsreadyIgnoreCase) {
   EXPECT_EQ(engine.waitExit(), 0);
 }
 
+// The start-up load follows the Ownbook option, not the game that lines before isready set up:
+// without a book file the attempt shows as its message after readyok.
+TEST(Session, AnEarlyPositionDoesNotKeepTheBookFromLoading) {
+  std::string fiftyPlies = "position startpos moves";
+  for (int shuffle = 0; shuffle < 13; ++shuffle) fiftyPlies += " g1f3 g8f6 f3g1 f6g8";
+  fiftyPlies.resize(fiftyPlies.size() - std::string(" f3g1 f6g8").size());
+  for (const std::string& early : {std::string("position fen 8/8/8/8/8/8/8/K6k w - - 0 1"), fiftyPlies}) {
+    EngineProcess engine;
+    handshake(engine);
+    engine.send(early + "\nisready\nisready\n");
+    ASSERT_FALSE(engine.readUntil("readyok").empty());
+    EXPECT_EQ(linesUntilReady(engine),
+              (std::vector<std::string>{"info string Erreur P_456 : Disque - Pas de biblioth\xE8que d'ouverture !",
+                                        "readyok"}))
+        << early.substr(0, 40);
+    engine.sendLine("quit");
+    EXPECT_EQ(engine.waitExit(), 0);
+  }
+}
+
 TEST(Session, QuitEndsTheEngineWithStatusZero) {
   EngineProcess engine;
   handshake(engine);
