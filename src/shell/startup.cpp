@@ -1,7 +1,5 @@
 #include "shell/startup.h"
 
-#include <strings.h>
-
 #include <cstdlib>
 
 #include "board/init.h"
@@ -31,16 +29,14 @@ void takeLineOrQuit() {
   if (takeLine() == -1 && inputReader->inputEnded()) uci::quit();
 }
 
-// Dispatches every line before "isready", then "isready" itself.
+// Dispatches every line up to the first "isready", that one included. A count asked for
+// before it reads the input while it runs and may be the one to answer it.
 void dispatchUntilReady() {
-  sleepMilliseconds(1);
-  takeLineOrQuit();
-  while (::strcasecmp(uci::inputLine.c_str(), "isready") != 0) {
-    uci::dispatchLine(uci::POLL_WAITING);
+  do {
     sleepMilliseconds(1);
     takeLineOrQuit();
-  }
-  uci::dispatchLine(uci::POLL_WAITING);
+    uci::dispatchLine(uci::POLL_WAITING);
+  } while (!uci::readyAnswered);
 }
 
 void allocateGameRecord() {

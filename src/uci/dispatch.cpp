@@ -10,7 +10,8 @@
 //   setoption             name <option> value <value>
 //   where, what           what the engine is doing
 // Console words, for a person at a terminal:
-//   go perft <depth>      counts the move paths from the position, per first move (not during a search)
+//   go perft <depth>      counts the move paths from the position, per first move (not during a
+//                         search); reads the input as it counts, and stop or a position ends it
 //   eval                  the evaluation terms of the position
 #include <algorithm>
 #include <cctype>
@@ -54,6 +55,7 @@ uint8_t positionPending = 0;
 int8_t pollContext = POLL_WAITING;
 int16_t previousGamePly = 0;
 uint8_t ownBookSaved = 0;
+uint8_t readyAnswered = 0;
 
 namespace {
 
@@ -112,7 +114,10 @@ void ponderhitCommand() {
   ponderHitSeen = 1;
 }
 
-// go perft <depth>: counts at once on the position; it is no search request.
+// Depth of a go perft to count once its line is done; 0 for none.
+int32_t perftDepthAsked = 0;
+
+// go perft <depth>: a count on the position once the line is done; it is no search request.
 void perftCommand() {
   const std::string& depthToken = tokenAt(tokenIndex + 2);
   tokenIndex = int16_t(tokenIndex + 2);
@@ -127,8 +132,27 @@ void perftCommand() {
     shell::error(("\nProfondeur de perft invalide : " + shell::quotedText(depthToken)).c_str());
     return;
   }
+  perftDepthAsked = depth;
+}
+
+// Looked at by a running count as often as the search polls: the input is read as from inside a
+// search. True once stop or a new position asks the count to end.
+bool perftWatch() {
+  poll(POLL_SEARCHING);
+  return search::stopCmd != 0 || positionPending != 0;
+}
+
+// Runs the count the line asked for. The line is done, so the lines read while it counts may
+// use the parser freely; a stop they bring is meant for the count alone.
+void runAskedPerft(int8_t context) {
+  if (perftDepthAsked == 0) return;
+  const int32_t depth = perftDepthAsked;
+  perftDepthAsked = 0;
+  search::stopCmd = 0;
   std::string out;
-  board::perftDivide(depth, out);
+  board::perftDivide(depth, out, perftWatch);
+  search::stopCmd = 0;
+  pollContext = context;
   shell::writeOut(out.c_str());
   shell::flushOut();
 }
@@ -137,6 +161,7 @@ void perftCommand() {
 bool takeCommandWord(const std::string& token) {
   if (sameWord(token, "isready")) {
     writeLine("readyok\n");
+    readyAnswered = 1;
     commandSeen = positionArgSeen = 0;
   } else if (sameWord(token, "stop")) {
     stopCommand();
@@ -307,6 +332,7 @@ void dispatchLine(int8_t context) {
   tokenise();
   for (tokenIndex = 0; tokenIndex < tokenCount; ++tokenIndex) dispatchToken();
   finishLine();
+  runAskedPerft(context);
 }
 
 void poll(int8_t context) {

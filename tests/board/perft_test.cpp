@@ -57,4 +57,28 @@ TEST_F(BoardTest, DivideWritesOneLinePerRootMoveAndTheTotal) {
   }
 }
 
+// A count asked to end stops within the poll interval, takes back every move it played and
+// marks what it counted as incomplete.
+TEST_F(BoardTest, DivideStopsWhenItsWatchSaysSoAndLeavesThePositionAsItWas) {
+  static int polls = 0;
+  polls = 0;
+  const std::string before = board_test::positionDump();
+  std::string out;
+  const uint64_t counted = board::perftDivide(5, out, [] { return ++polls == 2; });
+  EXPECT_EQ(polls, 2);
+  EXPECT_GE(counted, 2 * board::PERFT_POLL_NODES);
+  EXPECT_LT(counted, 3 * board::PERFT_POLL_NODES + 1000) << "no more than one interval and one leaf list past the stop";
+  EXPECT_EQ(out.substr(out.size() - 14), " (incomplete)\n") << out;
+  EXPECT_NE(out.find("\nNodes searched: " + std::to_string(counted) + " (incomplete)\n"), std::string::npos) << out;
+  EXPECT_EQ(std::count(out.begin(), out.end(), '('), 2) << "the root move cut short and the total: " << out;
+  EXPECT_EQ(board::searchPly, 0);
+  EXPECT_EQ(board_test::positionDump(), before);
+  EXPECT_EQ(board::perft(3), 8902u) << "the count still works";
+
+  polls = 0;
+  out.clear();
+  EXPECT_EQ(board::perftDivide(3, out, [] { return ++polls > 100; }), 8902u) << "a watch that never fires";
+  EXPECT_EQ(out.find("incomplete"), std::string::npos);
+}
+
 }  // namespace

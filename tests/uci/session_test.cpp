@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -124,6 +125,49 @@ TEST(Session, RefusedWordsAreQuotedShortAndTheLogStaysSmall) {
   engine.sendLine("quit");
   EXPECT_EQ(engine.waitExit(), 0);
   EXPECT_LT(std::filesystem::file_size(engine.dir() + "/Error_log.txt"), 1000u);
+}
+
+// A long count reads the input as a search does: isready is answered at once, stop ends the
+// count with what it has, quit ends the engine.
+TEST(Session, GoPerftListensToTheInputWhileItCounts) {
+  EngineProcess engine;
+  handshake(engine);
+  engine.send("isready\nposition startpos\ngo perft 7\nisready\n");
+  ASSERT_FALSE(engine.readUntil("readyok").empty());
+  EXPECT_FALSE(engine.readUntil("readyok", 2.0).empty()) << "answered while the count runs";
+  engine.sendLine("stop");
+  const std::vector<std::string> lines = engine.readUntil("", 2.0);
+  ASSERT_FALSE(lines.empty()) << "the count ends on stop";
+  const std::optional<std::string> total = engine.readLine(1.0);
+  ASSERT_TRUE(total.has_value());
+  EXPECT_EQ(total->rfind("Nodes searched: ", 0), 0u) << *total;
+  EXPECT_EQ(total->substr(total->size() - 13), " (incomplete)") << *total;
+  EXPECT_EQ(lines.back(), "") << "the empty line before the total";
+
+  engine.send("go perft 1\n");
+  EXPECT_FALSE(engine.readUntil("Nodes searched: 20", 2.0).empty()) << "the position is as it was";
+  engine.send("go perft 7\nposition startpos moves e2e4 e7e5\ngo perft 1\n");
+  EXPECT_FALSE(engine.readUntil("Nodes searched: 29", 2.0).empty()) << "a new position ends the count and is applied";
+  engine.send("go perft 7\nquit\n");
+  EXPECT_EQ(engine.waitExit(2.0), 0);
+}
+
+// The start-up wait ends with the first readyok, also when a count before it gave the answer.
+TEST(Session, ACountBeforeTheFirstIsreadyAnswersIt) {
+  EngineProcess engine;
+  handshake(engine);
+  engine.send("go perft 7\nisready\n");
+  EXPECT_FALSE(engine.readUntil("readyok", 2.0).empty());
+  engine.sendLine("stop");
+  std::vector<std::string> lines = engine.readUntil("", 2.0);
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(engine.readLine(1.0).value_or("").rfind("Nodes searched: ", 0), 0u);
+  engine.sendLine("go perft 1");
+  lines = engine.readUntil("Nodes searched: 20", 2.0);
+  EXPECT_FALSE(lines.empty()) << "start-up has gone on to the main loop";
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), ""), 3 + 1) << "three empty lines end the start-up";
+  engine.sendLine("quit");
+  EXPECT_EQ(engine.waitExit(), 0);
 }
 
 TEST(Session, EvalAndWhereAnswerAtTheConsole) {
