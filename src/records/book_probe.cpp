@@ -167,7 +167,9 @@ int32_t selectionWeight(int32_t figure) {
 int candidateForDraw(const Candidate* candidates, int count, int32_t randomDraw) {
   int32_t weights = 0;
   for (int i = 0; i < count; ++i) weights += std::clamp(candidates[i].weight, 0, BOOK_MAX_WEIGHT);
-  const auto selection = [&](int i) { return selectionWeight(selectionFigure(candidates[i].weight, weights, count)); };
+  const auto selection = [&](int i) {
+    return selectionWeight(selectionFigure(candidates[i].weight, weights, count));
+  };
   int64_t total = 0;
   for (int i = 0; i < count; ++i) total += selection(i);
   const int64_t draw = std::min<int64_t>(randomDraw * total / shell::RANDOM_MAX, total);

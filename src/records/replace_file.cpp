@@ -108,7 +108,9 @@ int replaceFile(const char* fileName, const char* text, size_t length, bool keep
   const std::string target = resolveLinks(fileName);
   int fd = replaceThroughTemporaryFile(target, text, length);
   // A full disk would fail the rewrite in place too, after emptying the file.
-  if (fd == NO_TEMPORARY_FILE && errno != ENOSPC && errno != EDQUOT) fd = rewriteInPlace(target, text, length);
+  if (fd == NO_TEMPORARY_FILE && errno != ENOSPC && errno != EDQUOT) {
+    fd = rewriteInPlace(target, text, length);
+  }
   if (fd < 0) return -1;
   if (keepOpen) return fd;
   ::close(fd);  // the text is already on disk under its name

@@ -217,7 +217,9 @@ TEST_F(ShippedBook, ChancesFollowTheWeightsOfThePosition) {
     ASSERT_GT(count, 2) << line;
     const std::vector<double> chances = chancesOf(candidates, count);
     std::printf("after %s:", line);
-    for (int i = 0; i < count; ++i) std::printf(" %s (%02d) %.1f %%,", candidates[i].text, candidates[i].weight, 100 * chances[size_t(i)]);
+    for (int i = 0; i < count; ++i) {
+      std::printf(" %s (%02d) %.1f %%,", candidates[i].text, candidates[i].weight, 100 * chances[size_t(i)]);
+    }
     std::printf("\n");
     for (int a = 0; a < count; ++a) {
       for (int b = 0; b < count; ++b) {
