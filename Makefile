@@ -34,10 +34,12 @@ perft:
 	cmake --build $(RELEASE_DIR) -j $(JOBS) --target perft
 	$(RELEASE_DIR)/bench/perft $(PERFT_ARGS)
 
-# Benchmarks of the release build: evaluate's cost per call and the pawn table's hit rate.
+# Benchmarks of the release build: the search's bench signature and speed, evaluate's cost per
+# call and the pawn table's hit rate.
 bench:
 	cmake -S . -B $(RELEASE_DIR) -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
 	cmake --build $(RELEASE_DIR) -j $(JOBS)
+	$(RELEASE_DIR)/quillon bench | tail -1
 	@if [ -x $(RELEASE_DIR)/bench/eval_gbench ]; then $(RELEASE_DIR)/bench/eval_gbench; fi
 	$(RELEASE_DIR)/bench/eval_pawn_hits
 	tools/startup_memory.sh $(RELEASE_DIR)/quillon

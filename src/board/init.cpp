@@ -91,7 +91,7 @@ bool setPieceAttributes(PieceEntry& entry) {
     entry.dirCount = attributes.dirCount;
     return true;
   }
-  shell::errorWithValue("\nErreur I_002 : %d", search::nodes);
+  shell::errorWithValue("\nErreur I_002 : %d", int32_t(search::nodes));
   return false;
 }
 

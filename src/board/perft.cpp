@@ -74,6 +74,8 @@ void enterSearchRoot() {
   evasionMask[ROOT_PLY] = evasionMask[0];
   discoverPiece[ROOT_PLY] = discoverPiece[0];
   discoverDir[ROOT_PLY] = discoverDir[0];
+  // The root position's key reads the en passant square at its own ply; a root move overwrites it.
+  epBit[ROOT_PLY] = epBit[0];
   searchPly = ROOT_PLY;
   regenList[ROOT_PLY][0] = 0;
 }

@@ -8,8 +8,8 @@
 
 namespace board {
 
-// Makes the ply-1 record a copy of the game position with its check state and sets searchPly
-// to 1, where the search's root stands.
+// Makes the ply-1 record a copy of the game position with its check state and en passant
+// square and sets searchPly to 1, where the search's root stands.
 void enterSearchRoot();
 
 // Plays the entry at searchPly in the search's calling order: the ply record copied, makeMove,

@@ -143,6 +143,8 @@ void refresh(const MoveEntry* entry) {
   checker = secondChecker = nullptr;
   fullScan[BLACK] = fullScan[WHITE] = false;
   if (entry == nullptr) {
+    // A full scan finds every discovered-check candidate; none may survive from another position.
+    discoverPiece[searchPly] = NO_SLOT;
     for (int element = 0; element < 2; ++element)
       record.pawnThreatLeft[element] = record.pawnThreatRight[element] = 0;
     fullScan[BLACK] = fullScan[WHITE] = true;

@@ -93,6 +93,9 @@ void sizeHashTables(int32_t ttMB, int32_t pawnMB);
 // Releases both tables; hashing is off afterwards.
 void freeHashTables();
 
+// Empties every entry of both tables, keeping their sizes.
+void clearHashTables();
+
 // Returns the key of the position at searchPly, or 0 when hashing is off.
 uint64_t positionKey();
 

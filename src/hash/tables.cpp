@@ -1,6 +1,7 @@
 // Sizing, allocation and release of the transposition and pawn tables.
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "hash/hash.h"
 #include "shell/output.h"
@@ -122,6 +123,11 @@ void freeHashTables() {
   ttEntries = ttHalf = ttMask = 0;
   pawnEntries = pawnHalf = pawnMask = 0;
   hashEnabled = 0;
+}
+
+void clearHashTables() {
+  if (ttTable != nullptr) std::memset(static_cast<void*>(ttTable), 0, size_t(ttEntries) * sizeof(TtEntry));
+  if (pawnTable != nullptr) std::memset(static_cast<void*>(pawnTable), 0, size_t(pawnEntries) * sizeof(PawnEntry));
 }
 
 }  // namespace hash

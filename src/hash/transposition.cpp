@@ -49,6 +49,23 @@ uint8_t refuse() {
   return TT_MISS;
 }
 
+// A mate score counts the plies from the root to the mate; in the table it counts them from the
+// ply where it was stored, so that a position reached again at another ply keeps its true
+// distance to the mate.
+constexpr int32_t MATE_SCORES = 900000;   // a magnitude above this is a mate score
+
+int32_t storedScore(int32_t score) {
+  if (score > MATE_SCORES) return score + board::searchPly;
+  if (score < -MATE_SCORES) return score - board::searchPly;
+  return score;
+}
+
+int32_t scoreAtPly(int32_t stored) {
+  if (stored > MATE_SCORES) return stored - board::searchPly;
+  if (stored < -MATE_SCORES) return stored + board::searchPly;
+  return stored;
+}
+
 }  // namespace
 
 void ttStore(uint64_t key, int32_t score, int8_t depth, uint8_t absolute, uint8_t aux, uint8_t bound,
@@ -69,7 +86,7 @@ void ttStore(uint64_t key, int32_t score, int8_t depth, uint8_t absolute, uint8_
   // 4.
   ++ttStores;
   slot1.keyHigh = keyHigh;
-  slot1.score = score;
+  slot1.score = storedScore(score);
   slot1.move = moveReference(move);
   slot1.depthLeft = depthLeft;
   slot1.flags = uint8_t((bound << BOUND_SHIFT) + isAbsolute * ABSOLUTE_MODE + aux);
@@ -87,7 +104,7 @@ uint8_t ttProbe(uint64_t key, int8_t depth, uint8_t anyDepth) {
   if (entry->keyHigh != keyHigh) entry += ttHalf;
   if (entry->keyHigh != keyHigh) return TT_MISS;
   // 3.
-  ttScore = entry->score;
+  ttScore = scoreAtPly(entry->score);
   ttMove = recordOf(entry->move);
   ttDepthLeft = entry->depthLeft;
   ttBound = BOUND_EXACT;

@@ -1,11 +1,27 @@
 // Process entry: start the platform layer, run the start-up sequence, then the main loop.
+// "quillon bench [depth]" runs the bench instead and exits.
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <system_error>
 
+#include "search/bench.h"
 #include "shell/input_reader.h"
+#include "shell/main_loop.h"
+#include "shell/platform.h"
 #include "shell/startup.h"
 
-int main() {
+namespace {
+
+// The depth given after "bench", or the bench's own.
+int benchDepth(int argc, char** argv) {
+  const int depth = argc > 2 ? std::atoi(argv[2]) : 0;
+  return depth >= 1 ? depth : search::BENCH_DEPTH;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
   try {
     shell::startInputReader();
   } catch (const std::system_error&) {
@@ -13,6 +29,11 @@ int main() {
     std::fputs("Fatal Error: MFC initialization failed\n", stdout);
     std::fflush(stdout);
     return 1;
+  }
+  if (argc > 1 && std::strcmp(argv[1], "bench") == 0) {
+    shell::initialiseForBench();
+    search::runBench(benchDepth(argc, argv));
+    shell::endProcess(0);
   }
   shell::initialise();
   shell::mainLoop();

@@ -7,7 +7,9 @@
 #include "hash/hash.h"
 #include "records/book.h"
 #include "records/game_file.h"
+#include "search/bench.h"
 #include "search/state.h"
+#include "search/tactics.h"
 #include "shell/game.h"
 #include "shell/handshake.h"
 #include "shell/input_reader.h"
@@ -54,11 +56,42 @@ void setPerGameDefaults() {
   uci::setStartClocks();
 }
 
+void giveSettingsStartValues() {
+  uci::giveStartValues();
+  records::ownBookOption = records::ownBookActive = 1;
+  search::levelMax = search::DEFAULT_LEVEL_MAX;
+  gameRecordCapacity = GAME_RECORD_START_CAPACITY;
+}
+
+// Start-up steps 7 to 11, 13, 14 and 16: everything a game needs before its position.
+void prepareGame() {
+  // 7-11. Tables.
+  buildTables();
+  // 13. Random generator.
+  search::timeNow = clock();
+  seedRandom(uint32_t(search::timeNow));
+  // 14, 16. Per-game defaults and depthAverage.
+  setPerGameDefaults();
+  uci::setStartDepthAverage();
+}
+
 }  // namespace
 
+void initialiseForBench() {
+  hash::sizeHashTables(search::BENCH_HASH_MB, START_PAWN_MB);
+  giveSettingsStartValues();
+  records::ownBookOption = records::ownBookActive = 0;
+  prepareGame();
+  board::installStandardPosition();
+  board::setupPosition();
+}
+
 void buildTables() {
-  // 7-8, 10. Direction tables, the move table, piece-square tables and square records.
+  // 7-8, 10. Direction tables, the search's ply tables, the move table, piece-square tables
+  // and square records.
   board::initBoardTables();
+  search::initSearchTables();
+  search::initAttackRays();
   // 9. Game record.
   if (gameRecord == nullptr) allocateGameRecord();
   // 11. Token table.
@@ -73,22 +106,13 @@ void initialise() {
   // 1. Hash tables.
   hash::sizeHashTables(START_TT_MB, START_PAWN_MB);
   // 2. Settings.
-  uci::giveStartValues();
-  records::ownBookOption = records::ownBookActive = 1;
-  search::levelMax = search::DEFAULT_LEVEL_MAX;
-  gameRecordCapacity = GAME_RECORD_START_CAPACITY;
+  giveSettingsStartValues();
   // 3-5. Log, first line, handshake.
   openLog();
   waitForFirstLine();
   sendHandshake();
-  // 7-11. Tables.
-  buildTables();
-  // 13. Random generator.
-  search::timeNow = clock();
-  seedRandom(uint32_t(search::timeNow));
-  // 14, 16. Per-game defaults and depthAverage.
-  setPerGameDefaults();
-  uci::setStartDepthAverage();
+  // 7-11, 13-14, 16. Tables, random generator, per-game defaults.
+  prepareGame();
   // 17. Game file.
   pgnFile = records::openGameFile(pgnFileName);
   // 18-19. Standard position.
@@ -102,13 +126,6 @@ void initialise() {
   // 15. Three empty lines, after "readyok" as ever.
   writeOut("\n\n\n");
   flushOut();
-}
-
-void mainLoop() {
-  for (;;) {
-    uci::poll(uci::POLL_WAITING);
-    sleepMilliseconds(1);
-  }
 }
 
 }  // namespace shell

@@ -1,4 +1,4 @@
-// Start-up sequence and main loop of the engine.
+// Start-up sequence of the engine.
 #pragma once
 
 namespace shell {
@@ -10,7 +10,8 @@ void initialise();
 // parser's token table (start-up steps 7 to 11).
 void buildTables();
 
-// Runs the turns of the game until quit ends the process.
-[[noreturn]] void mainLoop();
+// The start-up of a bench run from the command line: the tables, the settings and the
+// standard position, without the GUI's handshake, the log, the game file or the book.
+void initialiseForBench();
 
 }  // namespace shell

@@ -3,6 +3,7 @@
 
 #include <strings.h>
 
+#include <algorithm>
 #include <cctype>
 #include <climits>
 #include <cstdint>
@@ -68,12 +69,20 @@ void setFlag(uint8_t& flag, int8_t value) {
   if (value != KEEP) flag = uint8_t(value);
 }
 
+bool lineHasWord(const char* word) {
+  for (int at = 0; at < tokenCount; ++at) {
+    if (tokens[size_t(at)] == word) return true;
+  }
+  return false;
+}
+
 void applyDepthMate(DepthMate effect) {
   switch (effect) {
     case DepthMate::LEAVE:
       return;
     case DepthMate::CLEAR_AND_MTG:
-      goMovestogo = 0;
+      // A movestogo given on the same line stands, whichever comes first.
+      if (!lineHasWord("movestogo")) goMovestogo = 0;
       [[fallthrough]];
     case DepthMate::CLEAR:
       goDepthFlag = goDepth = goMateFlag = goMate = 0;
@@ -108,18 +117,24 @@ void takeHashValue(const std::string& token) {
 void takeNumber(const std::string& token) {
   const int32_t v = decimalValue(token);
   switch (pendingNumber) {
-    case PENDING_WTIME: clockTime[board::WHITE] = v / MILLISECONDS_PER_SECOND; break;
-    case PENDING_BTIME: clockTime[board::BLACK] = v / MILLISECONDS_PER_SECOND; break;
+    case PENDING_WTIME:
+      clockTime[board::WHITE] = v / MILLISECONDS_PER_SECOND;
+      clockMs[board::WHITE] = v;
+      break;
+    case PENDING_BTIME:
+      clockTime[board::BLACK] = v / MILLISECONDS_PER_SECOND;
+      clockMs[board::BLACK] = v;
+      break;
     case PENDING_WINC: increment[board::WHITE] = int16_t(v / MILLISECONDS_PER_SECOND); break;
     case PENDING_BINC: increment[board::BLACK] = int16_t(v / MILLISECONDS_PER_SECOND); break;
     case PENDING_NODES: goNodes = v; break;
-    case PENDING_MOVETIME: goMovetime = v / MILLISECONDS_PER_SECOND; break;
-    case PENDING_MATE:
-      goMate = int8_t(v);   // low 8 bits
-      // Only a real mate distance may lower the deepest ply, which it keeps from then on.
-      if (goMate >= 1 && goMate < search::levelMax) search::levelMax = goMate;
+    case PENDING_MOVETIME:
+      goMovetime = v / MILLISECONDS_PER_SECOND;
+      movetimeMs = v;
       break;
-    case PENDING_DEPTH: goDepth = int8_t(v); break;
+    // The search driver limits the plies of a mate search for that search alone.
+    case PENDING_MATE: goMate = int8_t(v); break;   // low 8 bits
+    case PENDING_DEPTH: goDepth = int8_t(std::clamp<int32_t>(v, 1, search::levelMax)); break;
     case PENDING_MOVESTOGO: goMovestogo = int16_t(v); break;
     case PENDING_HASH: takeHashValue(token); break;
     default: break;

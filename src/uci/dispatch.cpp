@@ -2,7 +2,7 @@
 //
 // Command words, taken while the line has none yet:
 //   isready               answers "readyok"
-//   stop                  ends the running search; with none running, answers a lone "bestmove"
+//   stop                  ends the running search, or answers a go ponder; otherwise nothing
 //   quit                  releases the tables and ends the process
 //   position              startpos | fen <fields>, then moves <move> ...
 //   go                    the search parameters follow (argument words)
@@ -13,6 +13,8 @@
 //   go perft <depth>      counts the move paths from the position, per first move (not during a
 //                         search); reads the input as it counts, and stop or a position ends it
 //   eval                  the evaluation terms of the position
+//   d                     the board as a diagram, its FEN, key and side to move (not during a search)
+//   bench [depth]         searches the bench positions and prints the node signature (not during a search)
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
@@ -29,6 +31,7 @@
 #include "shell/output.h"
 #include "shell/platform.h"
 #include "uci/arguments.h"
+#include "uci/console.h"
 #include "uci/opponent.h"
 #include "uci/settings.h"
 #include "uci/state.h"
@@ -52,6 +55,7 @@ int8_t pendingSwitch = PENDING_NONE;
 uint8_t goReceived = 0;
 uint8_t goPonderReceived = 0;
 uint8_t positionPending = 0;
+int8_t benchDepth = 0;
 int8_t pollContext = POLL_WAITING;
 int16_t previousGamePly = 0;
 uint8_t ownBookSaved = 0;
@@ -97,15 +101,30 @@ void writeLine(const char* line) {
   shell::flushOut();
 }
 
-void stopCommand() {
-  search::nodeLimit = search::nodes;   // the running search ends at its next node check
+// Ends the running search at its next node check.
+void stopSearch() {
+  search::nodeLimit = search::nodes;
   search::stopCmd = 1;
-  if (search::pondering) {
-    search::abortSearch = 1;
-    search::ponderStop = 1;
-    writeLine("bestmove\n");
+  search::stopReceived = 1;
+}
+
+void stopCommand() {
+  if (pollContext == POLL_SEARCHING) {
+    stopSearch();
+    if (search::pondering) {
+      search::abortSearch = 1;
+      search::ponderStop = 1;
+      writeLine("bestmove\n");
+    }
+    return;
   }
-  if (pollContext == POLL_WAITING) writeLine("bestmove\n");
+  // Between searches only a go ponder waits for its answer. Any other stop has crossed the
+  // engine's bestmove: a second one now would answer the GUI's next go.
+  if (ponderAnswerDue) {
+    ponderAnswerDue = 0;
+    setStatus(STATUS_WAITING);
+    writeLine("bestmove 0000\n");
+  }
 }
 
 void ponderhitCommand() {
@@ -193,6 +212,10 @@ bool takeCommandWord(const std::string& token) {
     shell::info(statusText);
   } else if (sameWord(token, "eval")) {
     eval::printEvaluation();
+  } else if (sameWord(token, "d")) {
+    displayCommand();
+  } else if (sameWord(token, "bench")) {
+    benchCommand();
   } else {
     return false;
   }
@@ -342,8 +365,11 @@ void poll(int8_t context) {
     inputLine = shell::inputReader->getLine();
     lowerCaseLine(inputLine);
     dispatchLine(context);
-  } else if (context == POLL_WAITING && shell::inputReader->inputEnded()) {
-    quit();   // the GUI has gone: end as if it had sent quit
+  } else if (shell::inputReader->inputEnded()) {
+    // The GUI has gone: end as if it had sent quit, once a search that only stop ends has
+    // been stopped and has answered.
+    if (context == POLL_WAITING) quit();
+    if (searchUntilStop() && !search::stopReceived) stopSearch();
   }
 }
 

@@ -9,6 +9,8 @@ int32_t goNodes;
 int8_t goDepth;
 int8_t goMate;
 int16_t goMovestogo;
+int32_t clockMs[2];
+int32_t movetimeMs;
 
 uint8_t goInfinite;
 uint8_t goClock;
@@ -34,6 +36,7 @@ int8_t sideDepthRef[2];
 namespace {
 
 constexpr double SECONDS_PER_MINUTE = 60.0;
+constexpr double MILLISECONDS_PER_SECOND = 1000.0;
 
 // Start depth in tenths of a ply for a clock of the given minutes.
 int16_t depthForMinutes(double minutes) {
@@ -45,12 +48,15 @@ int16_t depthForMinutes(double minutes) {
 
 }  // namespace
 
+bool searchUntilStop() { return goInfinite && !goDepthFlag && !goMateFlag; }
+
 void giveStartValues() {
   ponderOption = 1;
   kbdCredit = moveCredit = START_CREDIT;
   increment[0] = increment[1] = 0;
   usedTime[0] = usedTime[1] = 0.0;
   goMovetime = START_MOVETIME;
+  movetimeMs = int32_t(START_MOVETIME * MILLISECONDS_PER_SECOND);
   goClock = 1;
   goUseClock = 0;
   reserve5s = 0;
@@ -64,7 +70,10 @@ void giveStartValues() {
   npsEst = START_NPS_ESTIMATE;
 }
 
-void setStartClocks() { clockTime[0] = clockTime[1] = START_CLOCK_TIME; }
+void setStartClocks() {
+  clockTime[0] = clockTime[1] = START_CLOCK_TIME;
+  clockMs[0] = clockMs[1] = int32_t(START_CLOCK_TIME * MILLISECONDS_PER_SECOND);
+}
 
 void setStartDepthAverage() {
   for (int side = 0; side < 2; ++side) {

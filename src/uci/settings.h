@@ -22,6 +22,9 @@ extern int32_t goNodes;         // node budget of go nodes
 extern int8_t goDepth;
 extern int8_t goMate;
 extern int16_t goMovestogo;
+// The clocks and movetime in milliseconds as the GUI sent them, for the hard time guard.
+extern int32_t clockMs[2];
+extern int32_t movetimeMs;
 
 // Which limit the next search obeys; a go without parameters keeps the previous ones.
 extern uint8_t goInfinite;
@@ -47,11 +50,15 @@ extern int32_t npsEst;          // nodes per second used to turn time into nodes
 extern int16_t depthAverage[2]; // running average of the depth reached, tenths of a ply
 extern int8_t sideDepthRef[2];  // reference depth of each side's searches
 
+// True when the go asks for a search that only "stop" ends: infinite, without depth or mate.
+bool searchUntilStop();
+
 // Gives every setting above its start value (0 where none is listed), except clockTime and
 // depthAverage.
 void giveStartValues();
 
-// Puts START_CLOCK_TIME on both clocks (a per-game default of the start-up).
+// Puts START_CLOCK_TIME on both clocks, in seconds and in milliseconds (a per-game default of
+// the start-up).
 void setStartClocks();
 
 // Derives depthAverage from the clocks: each side in turn, black first, writes both entries,

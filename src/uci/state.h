@@ -59,6 +59,7 @@ extern int8_t pendingSwitch;
 extern uint8_t goReceived;
 extern uint8_t goPonderReceived;
 extern uint8_t positionPending;        // a position command waits for the search to end
+extern int8_t benchDepth;              // a console bench waits to run at this depth; 0 none
 
 extern int8_t pollContext;
 extern int16_t previousGamePly;        // gamePly before the last position command

@@ -90,3 +90,16 @@ TEST_F(BoardTest, DiscoveredAndDoubleChecksAreFoundAfterTheMove) {
 }
 
 }  // namespace
+
+namespace {
+
+// The knight on e2 stands between the white queen and the black king: a discovered-check
+// candidate of the first position that the second, without one, must not inherit.
+TEST_F(BoardTest, ASetUpKeepsNoDiscoveredCheckCandidateOfTheLastPosition) {
+  setUpFen("4k3/8/8/8/8/8/4N3/4Q1K1 w - - 0 1");
+  ASSERT_EQ(discoverPiece[0], board::board[sq("e2")].slot);
+  setUpFen("4k3/8/8/8/8/8/8/4K3 w - - 0 1");
+  EXPECT_EQ(discoverPiece[0], NO_SLOT);
+}
+
+}  // namespace

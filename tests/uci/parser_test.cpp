@@ -95,9 +95,15 @@ TEST_F(Parser, GoParametersSetTheirValuesAndFlags) {
       // A go without parameters searches with the previous settings.
       {{"go movetime 9000", "go"}, [](GoState& s) { s.movetime = 9, s.movetimeFlag = 1, s.useTheClock = 1, s.useClock = 0; }},
       // Depth and mate exclude each other; the later word wins.
-      {{"go depth 5 mate 4"}, [](GoState& s) { s.mate = 4, s.mateFlag = 1, s.infinite = 1, s.useTheClock = 0, s.levelMax = 4; }},
-      // Mate lowers the deepest ply for good; only a real mate distance does.
-      {{"go mate 3", "go mate 5"}, [](GoState& s) { s.mate = 5, s.mateFlag = 1, s.infinite = 1, s.useTheClock = 0, s.levelMax = 3; }},
+      {{"go depth 5 mate 4"}, [](GoState& s) { s.mate = 4, s.mateFlag = 1, s.infinite = 1, s.useTheClock = 0; }},
+      // The deepest ply is the search's to limit, for one mate search only.
+      {{"go mate 3", "go mate 5"}, [](GoState& s) { s.mate = 5, s.mateFlag = 1, s.infinite = 1, s.useTheClock = 0; }},
+      // A depth is read within 1 and the deepest ply.
+      {{"go depth 0"}, [](GoState& s) { s.depth = 1, s.depthFlag = 1, s.infinite = 1, s.useTheClock = 0; }},
+      {{"go depth 90"}, [](GoState& s) { s.depth = 38, s.depthFlag = 1, s.infinite = 1, s.useTheClock = 0; }},
+      // movestogo stands whatever its place among the clocks.
+      {{"go movestogo 10 wtime 1000 btime 1000"},
+       [](GoState& s) { s.clock[1] = s.clock[0] = 1, s.movestogo = 10, s.movestogoFlag = 1, s.useTheClock = s.useClock = 1; }},
       {{"go mate 0"}, [](GoState& s) { s.mateFlag = 1, s.infinite = 1, s.useTheClock = 0; }},
       {{"go mate 200"}, [](GoState& s) { s.mate = -56, s.mateFlag = 1, s.infinite = 1, s.useTheClock = 0; }},
       // Values are read as the runtime reads integers; case does not matter after poll.
@@ -113,6 +119,15 @@ TEST_F(Parser, GoParametersSetTheirValuesAndFlags) {
     for (const std::string& line : c.lines) EXPECT_EQ(dispatch(line), "") << line;
     EXPECT_EQ(goState(), expected) << c.lines.back();
   }
+}
+
+// The clocks keep whole seconds for the node budget and the GUI's milliseconds for the guard.
+TEST_F(Parser, GoKeepsTheMillisecondsTheGuiSent) {
+  dispatch("go wtime 900 btime -40 movetime 2500");
+  EXPECT_EQ(uci::clockTime[board::WHITE], 0);
+  EXPECT_EQ(uci::clockMs[board::WHITE], 900);
+  EXPECT_EQ(uci::clockMs[board::BLACK], -40);
+  EXPECT_EQ(uci::movetimeMs, 2500);
 }
 
 TEST_F(Parser, GoPonderIsAPonderRequestOnlyWithPonderOn) {
@@ -218,14 +233,22 @@ TEST_F(Parser, CommandWordsAnswerByteForByte) {
   EXPECT_EQ(goState().goReceived, 0) << "unknown words change nothing";
 }
 
-TEST_F(Parser, StopAnswersALoneBestmoveOnlyWhenNoSearchWouldAnswer) {
+TEST_F(Parser, StopEndsTheSearchAndAnswersOnlyAGoPonder) {
   search::nodes = 12345;
   search::nodeLimit = 999999;
-  EXPECT_EQ(dispatch("stop"), "bestmove\n") << "no search is running";
-  EXPECT_EQ(search::stopCmd, 1);
-  EXPECT_EQ(search::nodeLimit, 12345);
+  EXPECT_EQ(dispatch("stop"), "") << "with nothing to stop, a bestmove would answer the GUI's next go";
+  EXPECT_EQ(search::stopCmd, 0);
+  EXPECT_EQ(search::nodeLimit, 999999);
+  uci::ponderAnswerDue = 1;
+  EXPECT_EQ(dispatch("stop"), "bestmove 0000\n") << "a go ponder gets its one answer";
+  EXPECT_EQ(uci::ponderAnswerDue, 0);
+  EXPECT_EQ(dispatch("stop"), "");
 
+  search::stopReceived = 0;
   EXPECT_EQ(dispatch("stop", uci::POLL_SEARCHING), "") << "the search answers with its move";
+  EXPECT_EQ(search::stopCmd, 1);
+  EXPECT_EQ(search::stopReceived, 1);
+  EXPECT_EQ(search::nodeLimit, 12345);
   search::pondering = 1;
   EXPECT_EQ(dispatch("stop", uci::POLL_SEARCHING), "bestmove\n") << "a ponder search has no move to give";
   EXPECT_EQ(search::abortSearch, 1);

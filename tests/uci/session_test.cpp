@@ -32,8 +32,8 @@ TEST(Session, CommandsBeforeTheFirstIsreadyAreAllObeyed) {
   EngineProcess engine;
   handshake(engine);
   engine.send("setoption name Sound value true\nwhere\nstop\nisready\n");
-  EXPECT_EQ(linesUntilReady(engine),
-            (std::vector<std::string>{"info option Sound ok", "info Waiting ....", "bestmove", "readyok"}));
+  EXPECT_EQ(linesUntilReady(engine), (std::vector<std::string>{"info option Sound ok", "info Waiting ....", "readyok"}))
+      << "a stop with nothing to stop answers nothing";
   engine.sendLine("quit");
   EXPECT_EQ(engine.waitExit(), 0);
 }

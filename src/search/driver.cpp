@@ -1,0 +1,174 @@
+#include "search/driver.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+
+#include "board/state.h"
+#include "records/book.h"
+#include "search/fullwidth.h"
+#include "search/state.h"
+#include "shell/game.h"
+#include "shell/input_reader.h"
+#include "shell/output.h"
+#include "shell/platform.h"
+#include "uci/opponent.h"
+#include "uci/settings.h"
+#include "uci/state.h"
+
+namespace search {
+
+namespace {
+
+constexpr double MILLISECONDS_PER_SECOND = 1000.0;
+constexpr double UNMEASURED_MOVE_SECONDS = 1.0;   // charged when the clock saw no time pass
+constexpr uint32_t RESULT_CODE_MASK = 0xFF;       // the root's result code is its low byte
+
+// The deepest ply a mate in n moves needs: the mating side's n moves and the n - 1 replies
+// make 2n - 1 plies, and the mated side's node at ply 2n must still be entered to see that it
+// has no move.
+int matePlies(int n) { return 2 * n; }
+
+// go infinite and go mate ask for an analysis of the position, which a book move does not give.
+bool bookAllowed() { return !uci::searchUntilStop() && !uci::goMateFlag; }
+
+// Empties the history counts and the killer table, numbering each ply's killer slots.
+void clearOrderingTables() {
+  std::memset(historyCounts, 0, sizeof historyCounts);
+  for (int ply = 0; ply < SEARCH_PLIES; ++ply) {
+    for (int k = 0; k < KILLER_SLOTS; ++k) killers[ply][k] = KillerSlot{uint8_t(k), nullptr, 0};
+  }
+}
+
+// The root is entered from the game position through the game's last move, with the full
+// window and no hint of its own.
+void prepareRoot() {
+  board::searchPly = 0;
+  playedMove[1] = shell::lastGameMove;
+  previousBest[1] = nullptr;
+  plyWindow[1] = Window{NO_SCORE, -NO_SCORE};
+}
+
+}  // namespace
+
+void chargeTime(int8_t side) {
+  timeNow = shell::clock();
+  moveElapsed = uci::kbdCredit + uci::moveCredit + (timeNow - moveStart);
+  if (moveElapsed == 0) moveElapsed = UNMEASURED_MOVE_SECONDS;
+  if (uci::goClock && uci::goUseClock) {
+    uci::usedTime[side] += moveElapsed;
+    uci::clockTime[side] += uci::increment[side];
+  } else {
+    uci::usedTime[side] = 0;
+    uci::clockTime[side] = 0;
+  }
+}
+
+namespace {
+
+// Step 9: the speed of a searched move becomes the estimate. A clock set back meanwhile shows
+// no time, or a negative one, and teaches nothing.
+void measureSpeed() {
+  if (records::ownBookActive || timeNow <= moveStart || timeNow <= timeStart) return;
+  const double speed = double(nodes - nodesAtStart + SPEED_NODES_ADDED) / (timeNow - timeStart);
+  uci::npsEst = int32_t(std::clamp(speed, 1.0, double(INT32_MAX)));
+  npsMeasured = 1;
+}
+
+}  // namespace
+
+double allotment(int8_t side) {
+  double seconds = uci::goMovetime;
+  if (uci::goUseClock) {
+    const int32_t n = uci::goMovestogo;
+    const int32_t h = shell::gamePly;
+    const double reserve = RESERVED_SECONDS * uci::reserve5s;
+    if (n == 0) {
+      seconds = (uci::clockTime[side] - reserve * (h / 2)) / MOVES_WITHOUT_MOVESTOGO;
+    } else {
+      seconds = (uci::clockTime[side] - reserve * ((h % n) / 2)) / n;
+    }
+  }
+  return std::max(seconds, uci::kbdCredit + uci::moveCredit);
+}
+
+int64_t budgetFor(double allotSeconds) {
+  const double nodesBought = (allotSeconds - uci::moveCredit - uci::kbdCredit) * uci::npsEst;
+  // The clocks are 32-bit milliseconds, so the product stays far inside 64 bits.
+  return std::max(int64_t(nodesBought), MIN_NODE_BUDGET);
+}
+
+int64_t nodeLimitFor(int64_t budget) {
+  return nodes + (uci::goClock ? (budget / 100) * LIMIT_PERCENT_OF_BUDGET : int64_t(uci::goNodes));
+}
+
+double deadlineFor(int8_t side, double start) {
+  if (!uci::goClock) return 0;
+  int64_t milliseconds = int64_t(uci::movetimeMs) - MOVETIME_MARGIN_MS;
+  if (uci::goUseClock) {
+    const int64_t clock = uci::clockMs[side];
+    milliseconds = clock - std::max<int64_t>(CLOCK_MARGIN_MS, clock * CLOCK_MARGIN_PERCENT / 100);
+  }
+  return start + double(std::max<int64_t>(milliseconds, 0)) / MILLISECONDS_PER_SECOND;
+}
+
+int8_t engineTurn() {
+  const int8_t s = board::sideToMove;
+  // 1-2. Allotment, at least both credits.
+  uci::allotTime[s] = allotment(s);
+  // 3. Node budget.
+  nodeBudget = budgetFor(uci::allotTime[s]);
+  // 4. Node limit.
+  nodeLimit = nodeLimitFor(nodeBudget);
+  // 5. Start of the turn, and the hard guard on the real clock.
+  moveStart = timeStart = shell::clock();
+  hardDeadline = deadlineFor(s, moveStart);
+  // 6. Book or search.
+  const int8_t r = searchDriver();
+  // 7-8. Time charged, increment.
+  chargeTime(s);
+  // 9. Speed.
+  measureSpeed();
+  if (uci::searchUntilStop() && !stopReceived) waitForStop();
+  // 10.
+  return r;
+}
+
+int8_t searchDriver() {
+  // 1. A search starts with nothing pending that would end it: the flags left by the last
+  // search or set by a position command belong to that one.
+  shell::newPosition = 0;
+  nodesAtStart = nodes;
+  startNodeLimit = nodeLimit;
+  abortSearch = stopCmd = stopReceived = 0;
+  // 2. Book: the random first move, else the book probe.
+  if (records::ownBookActive && bookAllowed()) {
+    if (records::randomFirstMove()) return 0;
+    if (records::probeBook()) {
+      shell::info("\nMove found");
+      return searchResult;
+    }
+  }
+  // 3. Ordering tables.
+  clearOrderingTables();
+  // 4. Start of the search.
+  timeNow = searchStart = shell::clock();
+  uci::setStatus("search");
+  // 5. Root search; a mate search is held to the plies its mate needs, for this search only.
+  const int8_t keptLevelMax = levelMax;
+  if (uci::goMateFlag && uci::goMate >= 1) levelMax = int8_t(std::min<int>(levelMax, matePlies(uci::goMate)));
+  prepareRoot();
+  searchResult = int8_t(rootSearch(0) & RESULT_CODE_MASK);
+  levelMax = keptLevelMax;
+  uci::setStatus("end of search");
+  return searchResult;
+}
+
+void waitForStop() {
+  while (!stopReceived && !uci::positionPending && !shell::inputReader->inputEnded()) {
+    uci::poll(uci::POLL_SEARCHING);
+    if (!shell::inputReader->hasLine()) shell::sleepMilliseconds(1);
+  }
+}
+
+}  // namespace search

@@ -1,0 +1,324 @@
+// The interior search's move stages: walking the moves (piece list or candidate table) and the
+// filter of each stage that decides which moves are searched.
+#include <algorithm>
+#include <cstdlib>
+
+#include "board/attacks.h"
+#include "search/interior_node.h"
+#include "search/move_lists.h"
+#include "search/tactics.h"
+#include "shell/output.h"
+
+namespace search::interior {
+
+namespace {
+
+enum class Verdict { Search, Drop };
+
+bool isBitSet(uint64_t mask, int8_t bit) { return (mask >> bit & 1) != 0; }
+
+bool isPawnOnLastRanks(const board::MoveRecord& m) {
+  return m.letter == board::PAWN && (m.toRank == 1 || m.toRank == 8);
+}
+
+bool isPawnOnSeventhRanks(const board::MoveRecord& m) {
+  return m.letter == board::PAWN && (m.toRank == 2 || m.toRank == 7);
+}
+
+// The optimistic test: a move whose value cannot come near the best so far is dropped.
+bool hopeless(const InteriorNode& node, int32_t value) {
+  return value <= std::max(plyBest[node.ply], node.alpha) - FUTILITY_MARGIN;
+}
+
+// The exchange evaluation of the candidate, computed once.
+int8_t exchangeOf(CandidateEntry& entry) {
+  if (entry.exchange == EXCHANGE_UNKNOWN) entry.exchange = exchangeEval(*entry.record);
+  return entry.exchange;
+}
+
+// An enemy pawn defends the square when it stands where it captures onto it and its pin, if
+// any, runs along that capture.
+bool pawnDefends(const InteriorNode& node, int8_t square) {
+  constexpr int8_t RIGHT_STEP = 11, LEFT_STEP = 9;
+  const board::PlyRecord& record = board::plyRecords[node.ply];
+  const auto defends = [&](int8_t at, int8_t pinLine) {
+    const board::SquareRecord& q = board::board[at];
+    if (q.occupant != board::PAWN || q.colour != -node.sign) return false;
+    const int8_t pin = record.pinDir[q.slot];
+    return pin == 0 || pin == pinLine;
+  };
+  return defends(int8_t(square + RIGHT_STEP * node.sign), RIGHT_STEP) ||
+         defends(int8_t(square - LEFT_STEP * node.sign), LEFT_STEP);
+}
+
+// The piece that stands on the destination after the move gives check from there.
+bool givesDirectCheck(const board::MoveRecord& m) {
+  const board::PlyRecord& record = board::plyRecords[board::searchPly];
+  const int side = board::sideToMove;  // the enemy king's masks
+  const uint8_t piece = m.promo != 0 ? m.promo : m.letter;
+  switch (piece) {
+    case board::KNIGHT: return knightChecks(m.to) != 0;
+    case board::KING: return castlingChecks(m) != 0;
+    case board::QUEEN: return isBitSet(record.queenCheckMask[side], m.toBit);
+    case board::BISHOP: return isBitSet(record.bishopCheckMask[side], m.toBit);
+    case board::ROOK: return isBitSet(record.rookCheckMask[side], m.toBit);
+    case board::PAWN: return isBitSet(record.pawnCheckMask[side], m.toBit);
+    default: return false;
+  }
+}
+
+// A move of the piece that shields a check, unless it is a pawn that stays on the line.
+bool discoversCheck(int8_t ply, const board::MoveRecord& m) {
+  constexpr int DOUBLE_STEP = 2, FILE_STEP = 1;
+  if (m.mover != board::discoverPiece[ply]) return false;
+  if (m.letter != board::PAWN) return true;
+  const int step = std::abs(m.from - m.to);
+  const int line = std::abs(board::discoverDir[ply]);
+  return step != line && !(step == DOUBLE_STEP && line == FILE_STEP);
+}
+
+// A fork that passed its own test: too weak to matter, seen only at the first interior node.
+Verdict forkVerdict(InteriorNode& node, CandidateEntry& entry, int32_t value) {
+  if (hopeless(node, value)) {
+    entry.tried = TRIED_DROPPED;
+    if (value > plyBest[node.ply]) node.futilityRaise = true;
+    return Verdict::Drop;
+  }
+  if (node.ply > selectiveStartPly) {
+    if (exchangeOf(entry) == EXCHANGE_LOSES) entry.tried = TRIED_DROPPED;
+    return Verdict::Drop;
+  }
+  return Verdict::Search;
+}
+
+// The main stage's tests for a move that wins nothing by itself: check, discovered check,
+// pawn fork, knight fork.
+Verdict quietTests(InteriorNode& node, CandidateEntry& entry) {
+  const board::MoveRecord& m = *entry.record;
+  // 1. Direct check.
+  if (node.checksAllowed && givesDirectCheck(m)) return Verdict::Search;
+  // 2. Discovered check, not for the side that passed in a null-move probe.
+  const bool passedSide = nullMode != 0 && nullSign == node.sign;
+  if (!passedSide && discoversCheck(node.ply, m)) return Verdict::Search;
+  // 3. Pawn fork.
+  if (node.pawnForksAllowed && m.letter == board::PAWN &&
+      isBitSet(pawnForkSquares[node.ply][board::sideToMove], m.toBit)) {
+    return forkVerdict(node, entry, node.eval + FORK_GAIN);
+  }
+  // 4. Knight fork.
+  if (node.knightForksAllowed && m.letter == board::KNIGHT) {
+    board::forkTargetValue = FORK_GAIN;
+    if (board::knightForkTest(node.sign, m.to)) {
+      return forkVerdict(node, entry, node.eval + board::forkTargetValue);
+    }
+  }
+  // 5.
+  return Verdict::Drop;
+}
+
+Verdict captureFilter(InteriorNode& node, CandidateEntry& entry) {
+  constexpr int8_t PIECE_TAKES_PAWN = 7;
+  constexpr int8_t LAST_URGENT_ORDER = 2;   // orders 0..2: big captures, promotions, 7th rank
+  const board::MoveRecord& m = *entry.record;
+  const int32_t eval = node.eval;
+  if (entry.order >= 0 && entry.order <= LAST_URGENT_ORDER) {
+    if (node.inCheck) return Verdict::Search;
+    if (isPawnOnLastRanks(m)) return hopeless(node, eval + m.gain) ? Verdict::Drop : Verdict::Search;
+    if (isPawnOnSeventhRanks(m)) return hopeless(node, eval + PROMOTION_GAIN) ? Verdict::Drop : Verdict::Search;
+    if (node.ply <= FULL_CAPTURE_PLY) return Verdict::Search;
+    return hopeless(node, eval + m.gain) ? Verdict::Drop : Verdict::Search;
+  }
+  if (m.capLetter == 0) return Verdict::Drop;
+  if (entry.order == PIECE_TAKES_PAWN) {
+    if (node.ply > node.captureLimit && !node.inCheck) {
+      entry.order = ORDER_NOT_WORTH;
+      return Verdict::Drop;
+    }
+    if (pawnDefends(node, m.to)) {
+      entry.order = ORDER_NOT_WORTH;
+      entry.exchange = EXCHANGE_LOSES;
+      return Verdict::Drop;
+    }
+  }
+  if (node.ownForce && m.capLetter == board::PAWN) return Verdict::Drop;
+  if (!node.inCheck) {
+    if (isPawnOnLastRanks(m) || isPawnOnSeventhRanks(m)) {
+      if (hopeless(node, eval + PROMOTION_GAIN)) return Verdict::Drop;
+    } else if (node.ply > FULL_CAPTURE_PLY && hopeless(node, eval + m.gain)) {
+      return Verdict::Drop;
+    }
+  }
+  if (node.storedMove != nullptr && sameMove(*node.storedMove, m)) return Verdict::Search;
+  return exchangeOf(entry) == EXCHANGE_WINS ? Verdict::Search : Verdict::Drop;
+}
+
+Verdict mainFilter(InteriorNode& node, CandidateEntry& entry) {
+  constexpr int8_t FIRST_QUIET_ORDER = 8;
+  const board::MoveRecord& m = *entry.record;
+  if (node.inCheck) {
+    if (m.letter == board::KING && m.capLetter == 0) return Verdict::Drop;
+    if (entry.order == ORDER_NOT_WORTH) return Verdict::Drop;
+    if (entry.legal != LEGAL_YES && filterLegality(node, entry) != 1) return Verdict::Drop;
+    if (exchangeOf(entry) == EXCHANGE_LOSES) {
+      entry.order = ORDER_NOT_WORTH;
+      return Verdict::Drop;
+    }
+    return Verdict::Search;
+  }
+  // Castling, en passant and promotions are tested for legality before anything else.
+  if (m.special != board::SPECIAL_NONE && entry.legal != LEGAL_YES && filterLegality(node, entry) != 1) {
+    return Verdict::Drop;
+  }
+  if (entry.order >= FIRST_QUIET_ORDER) return quietTests(node, entry);
+  const int32_t value = node.eval + m.gain;
+  if (m.capLetter != 0 && node.ply > FULL_CAPTURE_PLY && hopeless(node, value)) {
+    if (value > plyBest[node.ply]) node.futilityRaise = true;
+    entry.order = ORDER_NOT_WORTH;
+    return quietTests(node, entry);
+  }
+  if (exchangeOf(entry) == EXCHANGE_LOSES && (m.letter == board::QUEEN || m.capLetter == board::PAWN)) {
+    return quietTests(node, entry);
+  }
+  return Verdict::Search;
+}
+
+Verdict checksOnlyFilter(InteriorNode& node, CandidateEntry& entry) {
+  const board::MoveRecord& m = *entry.record;
+  return givesDirectCheck(m) || discoversCheck(node.ply, m) ? Verdict::Search : Verdict::Drop;
+}
+
+Verdict threatReplyFilter(InteriorNode& node, CandidateEntry& entry) {
+  const board::MoveRecord& m = *entry.record;
+  if (m.from == node.threatTarget) return Verdict::Search;
+  if (isBitSet(board::threatSquares[node.ply], m.toBit)) return Verdict::Search;
+  if (node.lesserAttacker) return Verdict::Drop;
+  const bool castlingOrEnPassant = m.special != board::SPECIAL_NONE && m.special != board::PROMOTION;
+  if (castlingOrEnPassant && entry.legal != LEGAL_YES && filterLegality(node, entry) != 1) return Verdict::Drop;
+  return parriesThreat(node.threatTarget, m) != 0 ? Verdict::Search : Verdict::Drop;
+}
+
+Verdict stageFilter(InteriorNode& node, int8_t stage, CandidateEntry& entry) {
+  switch (stage) {
+    case STAGE_CAPTURES: return captureFilter(node, entry);
+    case STAGE_MAIN: return mainFilter(node, entry);
+    case STAGE_CHECKS_ONLY: return checksOnlyFilter(node, entry);
+    case STAGE_THREAT_REPLIES: return threatReplyFilter(node, entry);
+    default: return Verdict::Search;
+  }
+}
+
+Next offer(InteriorNode& node, int8_t stage, CandidateEntry& entry) {
+  if (stageFilter(node, stage, entry) == Verdict::Drop) return Next::Continue;
+  return searchMove(node, entry);
+}
+
+void makeFresh(CandidateEntry& entry, board::MoveRecord& record) {
+  entry = CandidateEntry{};
+  entry.record = &record;
+  entry.order = record.order;
+  entry.tried = TRIED_NOT_YET;
+  entry.legal = LEGAL_UNKNOWN;
+  entry.exchange = EXCHANGE_UNKNOWN;
+}
+
+// The candidate for the walk's index-th move: the entry an earlier walk made for it, a new
+// entry while the table has room, else the scratch entry behind the table's terminator.
+CandidateEntry& candidateFor(InteriorNode& node, int index, board::MoveRecord& record, bool& overflowReported) {
+  CandidateEntry* table = candidates[node.ply];
+  if (index < node.count) return table[index];
+  if (index < MAX_CANDIDATES) {
+    makeFresh(table[index], record);
+    node.count = int16_t(index + 1);
+    table[node.count].record = nullptr;
+    return table[index];
+  }
+  if (!overflowReported) {
+    shell::error("\nEx_624 : Err d\xe9p.liste ");
+    overflowReported = true;
+  }
+  CandidateEntry& scratch = table[CANDIDATE_SLOTS - 1];
+  makeFresh(scratch, record);
+  return scratch;
+}
+
+// Visits every usable record of the side to move by the reading contract of the move lists
+// until the visit returns true; returns whether it stopped early.
+template <typename Visit>
+bool forEachUsableRecord(const InteriorNode& node, Visit&& visit) {
+  for (int slot = node.firstSlot; slot < node.firstSlot + board::PIECE_SLOTS / 2; ++slot) {
+    const board::PieceEntry& piece = board::pieceList[slot];
+    if (piece.letter == 0) continue;
+    board::MoveRecord* const* heads = piece.activity->listHeads;
+    const int directions = piece.dirCount;
+    for (int d = 0; d < directions; ++d) {
+      for (board::MoveRecord* m = heads[d]; m->from != board::LIST_END_SQUARE && m->mover == slot; ++m) {
+        if (m->usable == 0) {
+          if (directions > 1) break;
+          continue;
+        }
+        if (visit(*m)) return true;
+      }
+    }
+  }
+  return false;
+}
+
+// The moves from the piece list, building the candidate table on the way.
+Next walkPieceList(InteriorNode& node, int8_t stage) {
+  int index = 0;
+  bool overflow = false;
+  const bool stopped = forEachUsableRecord(node, [&](board::MoveRecord& m) {
+    CandidateEntry& entry = candidateFor(node, index++, m, overflow);
+    return offer(node, stage, entry) == Next::Return;
+  });
+  if (stopped) return Next::Return;
+  if (!overflow) node.tableComplete = true;
+  return Next::Continue;
+}
+
+// The moves of the complete candidate table not yet searched, dropped or found illegal.
+Next walkTable(InteriorNode& node, int8_t stage) {
+  CandidateEntry* table = candidates[node.ply];
+  for (int i = 0; i < node.count; ++i) {
+    CandidateEntry& entry = table[i];
+    if (entry.legal == LEGAL_NO || entry.tried != TRIED_NOT_YET) continue;
+    if (offer(node, stage, entry) == Next::Return) return Next::Return;
+  }
+  return Next::Continue;
+}
+
+}  // namespace
+
+int8_t filterLegality(InteriorNode& node, CandidateEntry& entry) {
+  return legalityFilter(*entry.record, playedMove[node.ply], node.legalSeen, entry.legal);
+}
+
+Next runStage(InteriorNode& node, int8_t stage) {
+  if (stage == STAGE_THREAT_REPLIES) {
+    if (threatLineActive == 0) {
+      threatLineActive = 1;
+      threatLinePly = node.ply;
+      threatLineSign = node.sign;
+    }
+    if (node.threatTarget == 0) return Next::Continue;
+  }
+  return node.tableMode ? walkTable(node, stage) : walkPieceList(node, stage);
+}
+
+bool anyLegalMove(InteriorNode& node) {
+  if (node.legalSeen != 0) return true;
+  CandidateEntry* table = candidates[node.ply];
+  for (int i = 0; i < node.count; ++i) {
+    CandidateEntry& entry = table[i];
+    if (entry.legal == LEGAL_YES) return true;
+    if (entry.legal == LEGAL_UNKNOWN && filterLegality(node, entry) == 1) return true;
+  }
+  if (node.tableComplete) return false;
+  // Moves the table could not hold, or a table never built.
+  return forEachUsableRecord(node, [&](board::MoveRecord& m) {
+    int8_t legal = LEGAL_UNKNOWN;
+    return legalityFilter(m, playedMove[node.ply], node.legalSeen, legal) == 1;
+  });
+}
+
+}  // namespace search::interior

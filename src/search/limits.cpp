@@ -1,0 +1,116 @@
+#include "search/limits.h"
+
+#include "search/state.h"
+#include "shell/output.h"
+#include "uci/settings.h"
+
+namespace search {
+
+namespace {
+
+constexpr int8_t ROOT_PLY = 1;
+// The clock guard reads the clock once per this many node checks: about a millisecond.
+constexpr int32_t CLOCK_INTERVAL = 1024;
+constexpr int64_t REAL_TIME_INTERVAL = 50000;
+constexpr double OVERRUN_FACTOR = 1.5;
+constexpr int32_t LOSING_DROP = -5000;        // a root score this far under the last one
+constexpr int32_t QUICK_MOVE_DROP = -20000;   // after a quick move only a drop this large extends
+constexpr int32_t NOT_WORSE = -5001;          // against the game's reference score
+constexpr int8_t SHALLOW_ITERATION = 4;
+
+int32_t checksSinceClock = 0;
+
+int8_t rootSide() { return plySign[ROOT_PLY] > 0 ? 1 : 0; }
+
+// Ends the search for good: the GUI's stop, or the clock past the hard deadline.
+void hardStopSearch() {
+  abortSearch = 1;
+  hardStop = 1;
+}
+
+// The GUI's stop and the clock guard end the search in every mode.
+void checkHardLimits() {
+  if (stopReceived) {
+    hardStopSearch();
+    return;
+  }
+  if (hardDeadline <= 0 || ++checksSinceClock < CLOCK_INTERVAL) return;
+  checksSinceClock = 0;
+  if (shell::clock() >= hardDeadline) hardStopSearch();
+}
+
+// The budget is granted once more; the next time it runs out the search stops.
+void extend() {
+  stopCmd = 1;
+  nodeLimit = 2 * nodeLimit - nodesAtStart;
+}
+
+// Whether the root's state asks for more time: a mate threatening, too shallow, too few moves.
+bool needsExtension() {
+  const int32_t alpha = plyWindow[ROOT_PLY].alpha;
+  const int32_t best = plyBest[ROOT_PLY];
+  const int8_t sign = plySign[ROOT_PLY];
+  // The full-width search may extend up to depth 4; the interior search only below it.
+  const bool fullWidth = selectiveStartPly == NO_SELECTIVE_PLY;
+  const bool shallow = fullWidth ? iterationDepth <= SHALLOW_ITERATION : iterationDepth < SHALLOW_ITERATION;
+  return (alpha < best && best < -MATE_THRESHOLD) || (best < alpha && sign * prevIterScore < -MATE_THRESHOLD) ||
+         (iterationDepth <= uci::sideDepthRef[rootSide()] - 1 && shallow && !quickMove[ROOT_PLY]) ||
+         (rootMovesDone < 2 && !quickMove[ROOT_PLY]);
+}
+
+// The node budget is used up after an iteration has completed: stop, or extend once.
+void budgetExhausted() {
+  if (overrunRestarted || stopCmd || (pondering && ponderhit)) {
+    abortSearch = 1;
+    return;
+  }
+  if (needsExtension()) {
+    extend();
+    return;
+  }
+  const int8_t sign = plySign[ROOT_PLY];
+  const int32_t rootScore = sign * plyBest[ROOT_PLY];
+  const int32_t drop = (rootScore - lastScore) * sign;
+  if (drop < LOSING_DROP) {
+    if (!quickMove[ROOT_PLY]) {
+      extend();
+    } else if (drop < QUICK_MOVE_DROP) {
+      stopCmd = 1;
+      nodeLimit = 2 * startNodeLimit - nodesAtStart;
+    }
+    return;
+  }
+  if ((rootScore - referenceScore) * sign > NOT_WORSE)
+    abortSearch = 1;
+  else if (!quickMove[ROOT_PLY])
+    extend();
+}
+
+}  // namespace
+
+void limitCheck() {
+  checkHardLimits();
+  if (abortSearch) return;
+  if ((pondering && !ponderhit) || uci::goInfinite) return;
+  if (nodes <= nodeLimit) return;
+  if (iterationDone) {
+    budgetExhausted();
+    return;
+  }
+  // Half over budget before any iteration completed: the root restarts less deep.
+  const double overrun = double(nodesAtStart) + OVERRUN_FACTOR * double(startNodeLimit - nodesAtStart);
+  if (!overrunRestarted && double(nodes) > overrun) {
+    firstIterationOverrun = 1;
+    abortSearch = 1;
+  }
+}
+
+void realTimeCheck() {
+  if (npsMeasured || !uci::goClock || !iterationDone || nodes % REAL_TIME_INTERVAL != 0) return;
+  timeNow = shell::clock();
+  const double elapsed = timeNow - timeStart;
+  const double allotted = uci::allotTime[rootSide()];
+  if ((elapsed > 2 * allotted && iterationDepth > SHALLOW_ITERATION) || elapsed > 4 * allotted) abortSearch = 1;
+}
+
+}  // namespace search

@@ -1,0 +1,13 @@
+// The search limits that every node checks: the node budget with its one extension, and the
+// real-time check used until the engine's speed has been measured.
+#pragma once
+
+namespace search {
+
+// May set abortSearch (and stopCmd with a longer node limit when it grants the extension).
+void limitCheck();
+
+// May set abortSearch when the clock shows the allotment badly overrun.
+void realTimeCheck();
+
+}  // namespace search

@@ -1,0 +1,40 @@
+#include "search/move_lists.h"
+
+#include "board/attacks.h"
+
+namespace search {
+
+board::MoveRecord* findUsableRecord(int8_t slot, int8_t from, int8_t to, int8_t special, uint8_t promo) {
+  if (slot < 0 || slot >= board::PIECE_SLOTS) return nullptr;
+  const board::PieceEntry& piece = board::pieceList[slot];
+  if (piece.letter == 0 || piece.square != from) return nullptr;
+  board::MoveRecord* const* heads = piece.activity->listHeads;
+  const int directions = piece.dirCount;
+  for (int d = 0; d < directions; ++d) {
+    for (board::MoveRecord* m = heads[d]; m->from != board::LIST_END_SQUARE && m->mover == slot; ++m) {
+      if (m->usable == 0) {
+        // A slider's ray ends at its first unusable record; the one-list pieces skip it.
+        if (directions > 1) break;
+        continue;
+      }
+      if (m->to == to && m->special == special && m->promo == promo) return m;
+    }
+  }
+  return nullptr;
+}
+
+int8_t legalityFilter(board::MoveRecord& record, const board::MoveEntry& lastMove, int8_t& legalSeen,
+                      int8_t& legalField) {
+  const int8_t pinStep = board::plyRecords[board::searchPly].pinDir[record.mover];
+  return board::isLegal(record, board::inCheck[board::searchPly], board::kingIndex[board::sideToMove], pinStep,
+                        lastMove, legalSeen, legalField);
+}
+
+bool isUsableAndLegal(board::MoveRecord* record, const board::MoveEntry& lastMove) {
+  if (record == nullptr) return false;
+  int8_t legalSeen = 0;
+  int8_t legalField = 0;
+  return legalityFilter(*record, lastMove, legalSeen, legalField) == 1;
+}
+
+}  // namespace search

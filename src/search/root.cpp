@@ -1,0 +1,345 @@
+#include "search/root.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "board/legal_moves.h"
+#include "eval/evaluate.h"
+#include "hash/hash.h"
+#include "search/limits.h"
+#include "search/lines.h"
+#include "search/ordering.h"
+#include "search/state.h"
+#include "shell/game.h"
+#include "shell/output.h"
+#include "uci/settings.h"
+#include "uci/state.h"
+
+namespace search {
+
+namespace {
+
+using board::MoveEntry;
+
+constexpr int8_t ROOT_PLY = 1;
+constexpr int8_t FIRST_PROBE_DEPTH = 1;
+constexpr int8_t RESTART_DEPTH = 3;
+constexpr int32_t ASPIRATION = 2000;
+constexpr int32_t WINDOW_EDGE = 999998;        // a window edge beyond this is the full window
+constexpr int32_t FULL_WINDOW = 999999;
+constexpr int32_t MATE_IN_ONE = 998998;        // a root score above this mates at once
+constexpr int32_t QUICK_MOVE_GAIN = 8000;      // material the last capture left the side ahead
+constexpr int32_t ROOT_BONUS_MARGIN = 20000;
+constexpr int32_t ROOT_BONUS = 2000;
+constexpr int64_t POLL_INTERVAL = 65536;
+constexpr int QUICK_MOVE_SHARE = 4;            // a quick move gets a quarter of the budget
+constexpr int OVERRUN_SHARE = 4;               // the restart after an overrun gets a quarter more
+// Budget fractions (per cent): after a failed window, after an iteration.
+constexpr int64_t FAILED_NO_NEW = 20;
+constexpr int64_t ITERATION_NO_NEW = 30;
+constexpr int64_t BUDGET_FINISH = 50;
+constexpr int32_t HASHFULL_MAX = 999;
+constexpr int32_t PER_MILLE = 1000;
+constexpr int16_t DEPTH_TENTHS = 10;
+
+int8_t rootSide() { return plySign[ROOT_PLY] > 0 ? board::WHITE : board::BLACK; }
+
+bool isRealMove(const MoveEntry& entry) {
+  return entry.kind < board::KIND_LIST_END && entry.move != nullptr;
+}
+
+bool isNullMove(const MoveEntry& entry) {
+  return entry.kind == board::KIND_NULL_MOVE || entry.kind == board::KIND_NULL_THREAT;
+}
+
+void setIterationDepth(int depth) {
+  iterationDepth = int8_t(depth);
+  depthLimit[ROOT_PLY] = depthTarget[ROOT_PLY] = iterationDepth;
+}
+
+// The budget tests apply to searches limited by time or nodes, not to infinite, depth or mate.
+bool budgetApplies() { return uci::goInfinite == 0; }
+
+bool ponderingBeforeHit() { return pondering != 0 && ponderhit == 0; }
+
+int64_t nodesUsed() { return nodes - nodesAtStart; }
+int64_t budgetNodes() { return nodeLimit - nodesAtStart; }
+
+// Seeds the best line with the hint when it is legal, else the first legal move, so that a
+// search stopped at once never answers an earlier search's move.
+void seedBestLine(const board::MoveRecord* hint) {
+  MoveEntry chosen{};
+  bool found = false;
+  bool hintTaken = false;
+  board::forEachLegalMove(playedMove[ROOT_PLY], [&](const MoveEntry& entry) {
+    const board::MoveRecord& move = *entry.move;
+    const bool isHint = hint != nullptr && move.from == hint->from && move.to == hint->to && move.promo == hint->promo;
+    if (!found || (isHint && !hintTaken)) chosen = entry;
+    found = true;
+    hintTaken = hintTaken || isHint;
+  });
+  if (found)
+    bestLine[0] = chosen;
+  else
+    bestLine[0].kind = END_NO_LINE;
+  bestLine[1].kind = END_NO_LINE;
+}
+
+bool lastMoveWonMaterial() {
+  const MoveEntry& last = shell::lastGameMove;
+  const bool captured = last.capLetter != 0 && last.capLetter != board::NO_SLOT;
+  const bool promoted = last.move != nullptr && (last.move->promo != 0 || last.move->special == board::PROMOTION);
+  return captured || promoted;
+}
+
+// The pv line of the root's best move.
+void sendPvLine(const FullWidthNode& node) {
+  timeNow = shell::clock();
+  const int32_t best = plyBest[ROOT_PLY];
+  std::string text = "depth " + std::to_string(iterationDepth);
+  text += " time " + std::to_string(int64_t((timeNow - moveStart) * 1000));
+  text += " nodes " + std::to_string(nodesUsed());
+  text += scoreText(best);
+  if (best <= node.alpha)
+    text += " upperbound";
+  else if (best >= node.beta)
+    text += " lowerbound";
+  text += " pv ";
+  if (ponderingBeforeHit()) text += uci::moveText(shell::lastGameMove) + " ";
+  for (int i = 0; i < LINE_LENGTH; ++i) {
+    const MoveEntry& entry = pvLines[ROOT_PLY][i];
+    if (entry.kind >= board::KIND_LIST_END || isNullMove(entry)) break;
+    text += uci::moveText(entry) + " ";
+  }
+  shell::info(text.c_str());
+}
+
+// The bonus for a root move that keeps a material gain the previous search did not expect.
+void applyRootBonus() {
+  const int32_t expected = eval::expectedMaterialGain;
+  const int32_t sign = plySign[ROOT_PLY];
+  const int32_t material = plyBestMaterial[ROOT_PLY];
+  const int32_t childGain = (plySign[ROOT_PLY + 1] * plyMaterial[ROOT_PLY + 1] - sign * plyMaterial[ROOT_PLY]) - expected;
+  if (std::abs(plyBest[ROOT_PLY]) < MATE_THRESHOLD && material > ROOT_BONUS_MARGIN &&
+      material - sign * expected - plyMaterial[ROOT_PLY] > ROOT_BONUS_MARGIN && childGain * sign > ROOT_BONUS_MARGIN) {
+    plyBest[ROOT_PLY] += ROOT_BONUS;
+  }
+}
+
+// Step 16: the same depth again with the full window.
+bool restartFullWindow(FullWidthNode& node) {
+  plyWindow[ROOT_PLY] = Window{-FULL_WINDOW, FULL_WINDOW};
+  aspirationFailed = 0;
+  windowReSearch = 1;
+  node.newIteration = false;
+  return true;
+}
+
+// Step 18: the depth statistics of the side, kept across searches.
+bool finishSearch() {
+  if (!pondering && !quickMove[ROOT_PLY] && !ponderhit) {
+    int reached = iterationDepth;
+    if (stopCmd || !rootExact) --reached;
+    if (overrunRestarted) --reached;
+    reached = std::max(reached, 1);
+    const int side = rootSide();
+    uci::depthAverage[side] = int16_t((3 * uci::depthAverage[side] + DEPTH_TENTHS * reached) / 4);
+    if (uci::sideDepthRef[side] < reached && reached < levelMax)
+      ++uci::sideDepthRef[side];
+    else if (uci::sideDepthRef[side] > reached)
+      --uci::sideDepthRef[side];
+  }
+  if (!rootExact) --iterationDepth;
+  return false;
+}
+
+// Whether go mate has its mate: the root side mates within goMate moves.
+bool mateFound() {
+  if (!uci::goMateFlag || !iterationDone) return false;
+  return plySign[ROOT_PLY] * lastScore >= MATE_SCORE - 2 * int32_t(uci::goMate);
+}
+
+// Step 13 on a pass outside its window: the budget tests, then the full-window re-search.
+bool afterFailedWindow(FullWidthNode& node) {
+  const int64_t used = nodesUsed();
+  if (iterationDone && !stopCmd && !ponderingBeforeHit() && budgetApplies() &&
+      std::abs(plyBest[ROOT_PLY]) < MATE_THRESHOLD) {
+    const int64_t budget = budgetNodes();
+    if (used > (budget / 100) * FAILED_NO_NEW) noNewIteration = 1;
+    if (used > (budget * BUDGET_FINISH) / 100) return finishSearch();
+  }
+  nodeLimit = startNodeLimit + used;
+  return restartFullWindow(node);
+}
+
+}  // namespace
+
+void setFirstIterationDepth() {
+  board::sideToMove = int8_t(1 - board::sideToMove);
+  const uint64_t key = hash::positionKey();
+  board::sideToMove = int8_t(1 - board::sideToMove);
+  hash::ttProbe(key, FIRST_PROBE_DEPTH, 0);
+  const bool stored = hash::ttMove != nullptr && hash::ttDepthLeft >= 1;
+  hash::ttMove = nullptr;
+  setIterationDepth(std::min<int>(stored ? hash::ttDepthLeft : 1, iterationCap()));
+}
+
+int8_t iterationCap() {
+  int cap = std::max<int>(levelMax, 1);
+  if (uci::goDepthFlag) cap = std::min<int>(cap, std::clamp<int>(uci::goDepth, 1, cap));
+  if (uci::goMateFlag && uci::goMate >= 1) cap = std::min<int>(cap, 2 * uci::goMate - 1);
+  return int8_t(cap);
+}
+
+void resetRootFlags() {
+  iterationDone = windowReSearch = stopCmd = abortSearch = overrunRestarted = firstIterationOverrun = 0;
+  aspirationFailed = noNewIteration = hardStop = 0;
+}
+
+bool prepareRoot(FullWidthNode& node) {
+  // 2. Flags of the search.
+  resetRootFlags();
+  // 3. Hint, and the best line seeded with a legal move.
+  const MoveEntry& previous = bestLine[pondering ? 2 : 1];
+  node.hint = previous.move != nullptr && previous.move->from != 0 ? previous.move : nullptr;
+  seedBestLine(node.hint);
+  // 4. Quick move after a capture that leaves the side far ahead.
+  if (plySign[ROOT_PLY] * eval::expectedMaterialGain > QUICK_MOVE_GAIN && lastMoveWonMaterial()) {
+    startNodeLimit = nodesAtStart + (startNodeLimit - nodesAtStart) / QUICK_MOVE_SHARE;
+    nodeLimit = startNodeLimit;
+    quickMove[ROOT_PLY] = 1;
+  }
+  // 5. Limit check.
+  node.newIteration = true;
+  limitCheck();
+  return abortSearch == 0;
+}
+
+bool startRootPass(FullWidthNode& node) {
+  // 6. Aspiration window of a new iteration.
+  if (node.newIteration) {
+    const int32_t centre = plySign[ROOT_PLY] * lastScore;
+    int32_t low = centre - ASPIRATION;
+    int32_t high = centre + ASPIRATION;
+    if (low < -WINDOW_EDGE) low = -FULL_WINDOW;
+    if (high > WINDOW_EDGE) high = FULL_WINDOW;
+    plyWindow[ROOT_PLY] = Window{low, high};
+    hash::ttStores = hash::ttDisplaced = hash::pawnStores = hash::pawnDisplaced = 0;
+  }
+  node.alpha = node.entryAlpha = plyWindow[ROOT_PLY].alpha;
+  node.beta = plyWindow[ROOT_PLY].beta;
+  // 7. Input.
+  if (nodes % POLL_INTERVAL == 0) uci::poll(uci::POLL_SEARCHING);
+  if (abortSearch) return false;
+  // 8.
+  rootExact = 0;
+  rootMovesDone = 0;
+  return true;
+}
+
+void reportCurrentMove(const MoveEntry& move, int number) {
+  if (iterationDepth < uci::sideDepthRef[1 - rootSide()] - 1) return;
+  std::string text = "currmove " + uci::moveText(move) + " currmovenumber " + std::to_string(number);
+  shell::info(text.c_str());
+  timeNow = shell::clock();
+  const double elapsed = std::max(timeNow - searchStart, 0.001);
+  text = " hashfull " + std::to_string(hashfull()) + " nps " + std::to_string(int64_t(double(nodesUsed()) / elapsed)) +
+         " nodes " + std::to_string(nodesUsed());
+  shell::info(text.c_str());
+}
+
+void rootMoveImproved(FullWidthNode& node) {
+  applyRootBonus();
+  const int32_t best = plyBest[ROOT_PLY];
+  if (node.alpha < best && best < node.beta) rootExact = 1;
+  replayLine(pvLines[ROOT_PLY], 0);
+  sendPvLine(node);
+  // Until an iteration completes, the best move so far is the answer to an early stop.
+  if (!iterationDone) copyBestLine();
+}
+
+bool endRootPass(FullWidthNode& node) {
+  // 12. First-iteration overrun: restart at depth 3 with a quarter of the budget more.
+  if (firstIterationOverrun && !hardStop) {
+    abortSearch = 0;
+    nodeLimit = nodes + (startNodeLimit - nodesAtStart) / OVERRUN_SHARE;
+    firstIterationOverrun = 0;
+    overrunRestarted = 1;
+    setIterationDepth(std::min<int>(RESTART_DEPTH, iterationCap()));
+    return restartFullWindow(node);
+  }
+  // 13. The window.
+  const int32_t best = plyBest[ROOT_PLY];
+  if (windowReSearch) {
+    windowReSearch = 0;
+    if (abortSearch && !rootExact) return finishSearch();
+  } else if (best <= node.alpha || best >= node.beta) {
+    aspirationFailed = 1;
+    if (!abortSearch) return afterFailedWindow(node);
+  } else {
+    aspirationFailed = 0;
+  }
+  // 14. The iteration's result.
+  if (rootExact && !aspirationFailed) {
+    copyBestLine();
+    lastScore = plySign[ROOT_PLY] * best;
+    prevIterScore = plySign[ROOT_PLY] * plyBestMaterial[ROOT_PLY];
+    iterationDone = 1;
+  }
+  // 15. The budget.
+  if (!ponderingBeforeHit() && budgetApplies()) {
+    const int64_t used = nodesUsed();
+    const int64_t budget = budgetNodes();
+    if (used > (budget / 100) * ITERATION_NO_NEW) noNewIteration = 1;
+    if (used > (budget / 100) * BUDGET_FINISH) return finishSearch();
+  }
+  const MoveEntry& first = pvLines[ROOT_PLY][0];
+  if (rootExact && isRealMove(first)) ++historyCounts[rootSide()][first.move->from][first.move->to];
+  if (abortSearch) return finishSearch();
+  // 17. The next iteration. A root without a legal move has nothing deeper to find.
+  const bool noMove = first.kind == END_MATE || first.kind == END_STALEMATE;
+  if (iterationDepth + 1 > iterationCap() || stopCmd || noNewIteration || best > MATE_IN_ONE || mateFound() || noMove) {
+    return finishSearch();
+  }
+  setIterationDepth(iterationDepth + 1);
+  shell::info(("depth " + std::to_string(iterationDepth)).c_str());
+  node.newIteration = true;
+  return true;
+}
+
+uint32_t rootResultCode() {
+  constexpr int32_t WINS_AT_ONCE = 998999;   // the opponent mated at ply 2
+  constexpr int32_t MATED_AT_ROOT = 999000;  // the root side mated at ply 1
+  if (lastScore == WINS_AT_ONCE) return 1;
+  if (lastScore == -WINS_AT_ONCE) return 2;
+  if (lastScore == MATED_AT_ROOT) return 3;
+  if (lastScore == -MATED_AT_ROOT) return 4;
+  if (bestMove.kind == END_STALEMATE) return 5;
+  if (bestMove.kind < board::KIND_LIST_END) {
+    if (ponderMove.kind == END_REPETITION) return 6;
+    if (ponderMove.kind == END_FIFTY_MOVES) return 7;
+  }
+  return 0;
+}
+
+std::string scoreText(int32_t score) {
+  if (std::abs(score) <= MATE_THRESHOLD) return " score cp " + std::to_string(score / 100);
+  const int32_t moves = (MATE_SCORE - std::abs(score)) / 2;
+  return " score mate " + std::to_string(score < 0 ? -moves : moves);
+}
+
+int32_t hashfull() {
+  const int64_t figure = int64_t(hash::ttDisplaced) * PER_MILLE / (int64_t(hash::ttStores) + 1);
+  return int32_t(std::min<int64_t>(figure, HASHFULL_MAX));
+}
+
+void sendPeriodicLine() {
+  timeNow = shell::clock();
+  const int64_t seconds = int64_t(timeNow - timeStart + 1);
+  const int64_t used = nodesUsed();
+  const std::string text = " nps " + std::to_string(used / std::max<int64_t>(seconds, 1)) + " nodes " +
+                           std::to_string(used) + " hashfull " + std::to_string(hashfull());
+  shell::info(text.c_str());
+}
+
+}  // namespace search

@@ -1,0 +1,266 @@
+#include "shell/main_loop.h"
+
+#include <cstdlib>
+
+#include "board/legal_moves.h"
+#include "board/make_move.h"
+#include "board/pst.h"
+#include "board/refresh.h"
+#include "board/setup.h"
+#include "board/squares.h"
+#include "eval/evaluate.h"
+#include "eval/pawns.h"
+#include "records/book.h"
+#include "records/game_file.h"
+#include "search/driver.h"
+#include "search/repetition.h"
+#include "search/state.h"
+#include "shell/game.h"
+#include "shell/output.h"
+#include "uci/opponent.h"
+#include "uci/settings.h"
+#include "uci/state.h"
+
+namespace shell {
+
+namespace {
+
+constexpr int32_t CLEAR_RESULT = 30000;   // three pawns: a result the book learns from
+constexpr uint8_t KIND_NO_REPLY = 125;     // ponderMove kind when the move expects no reply
+
+bool noMoveToPlay(int8_t result) { return result >= RESULT_WHITE_HAS_MATED && result <= RESULT_STALEMATE; }
+
+bool givesMate(int8_t result) { return result == RESULT_WHITE_MATES || result == RESULT_BLACK_MATES; }
+
+// Step 3: the ponder search answered the move the opponent played; its result is the turn's.
+int8_t takePonderResult() {
+  uci::usedTime[1 - board::sideToMove] += uci::kbdCredit + uci::moveCredit;
+  search::bestMove = uci::ponderResult.bestMove;
+  search::ponderMove = uci::ponderResult.ponderMove;
+  search::lastScore = uci::ponderResult.lastScore;
+  search::prevIterScore = uci::ponderResult.prevIterScore;
+  uci::ponderResultValid = 0;
+  return RESULT_MOVE;
+}
+
+// Step 4: the engine's turn when it plays the side to move, else the opponent's.
+int8_t takeTurn() {
+  const bool engineToMove = (gameMode == MODE_ENGINE_WHITE && board::sideToMove == board::WHITE) ||
+                            (gameMode == MODE_ENGINE_BLACK && board::sideToMove == board::BLACK);
+  return engineToMove ? search::engineTurn() : uci::opponentTurn();
+}
+
+// Step 5: a game that has ended is written whole to the game file with its result mark.
+void markGameEnd(int8_t result) {
+  if (gameRecord != nullptr) {
+    gameRecord[gamePly].mark = result == RESULT_WHITE_HAS_MATED ? MARK_WHITE_MATES
+                               : result == RESULT_BLACK_HAS_MATED ? MARK_BLACK_MATES
+                                                                  : MARK_STALEMATE;
+  }
+  pgnFile = records::writeGameFile(pgnFile, pgnFileName, gameRecord, gamePly);
+}
+
+// The code of a position without a legal move: mated in check, else stalemate.
+int8_t noMoveResult() {
+  if (board::inCheck[0] == board::NOT_IN_CHECK) return RESULT_STALEMATE;
+  return board::sideToMove == board::WHITE ? RESULT_BLACK_HAS_MATED : RESULT_WHITE_HAS_MATED;
+}
+
+// Step 6: the move to play, as a legal move of the game position. A search that left no legal
+// move must not corrupt the board: the first legal move stands in, and a position without one
+// gets its no-move code.
+bool takeMove(int8_t& result, board::MoveEntry& move) {
+  if (findGameMove(search::bestMove, move)) return true;
+  bool any = false;
+  board::forEachLegalMove(lastGameMove, [&](const board::MoveEntry& entry) {
+    if (!any) move = entry;
+    any = true;
+  });
+  if (!any) {
+    result = noMoveResult();
+    return false;
+  }
+  error(("\nCoup de la recherche illegal : " + uci::moveText(search::bestMove)).c_str());
+  return true;
+}
+
+// Step 7: the opponent's moves handed back by its turn are not reported. The parity is that of
+// the real game ply, so that a game set up with black to move counts as the standard one does.
+bool isEngineMove() {
+  const int p = board::setupPly + gamePly;
+  const int x = newPosition;
+  const bool odd = (p - x) % 2 != 0;
+  if (gameMode == MODE_ENGINE_WHITE) return !odd;
+  if (gameMode == MODE_ENGINE_BLACK) return odd;
+  return true;
+}
+
+void writeProtocolLine(const std::string& line) {
+  writeOut(line.c_str());
+  flushOut();
+}
+
+void reportMove(const board::MoveEntry& move, int8_t result) {
+  if (uci::soundOption) bell();
+  writeProtocolLine(bestmoveText(move, search::ponderMove, result));
+}
+
+// A mated or stalemated engine says so, then answers with the null move.
+void reportNoMove(int8_t result) {
+  if (uci::soundOption) bell();
+  info(result == RESULT_STALEMATE ? "depth 0 score cp 0" : "depth 0 score mate 0");
+  writeProtocolLine("bestmove 0000\n");
+}
+
+// Step 8: once the game has left the book with a clear score, the book learns from the moves
+// it gave.
+void learnFromResult() {
+  if (std::abs(search::referenceScore) <= CLEAR_RESULT || records::ownBookActive || records::bookUpdated ||
+      !records::bookMovePlayed) {
+    return;
+  }
+  info("\nMise \xe0 jour biblioth\xe8que d'ouverture en cours ...\n");
+  const int8_t failed = records::updateBookWeights(search::referenceScore > CLEAR_RESULT ? 1 : -1);
+  records::bookUpdated = 1;
+  info(failed == 0 ? "\nMise \xe0 jour termin\xe9" "e\n" : "\nEchec mise \xe0 jour\n");
+}
+
+// Step 10.4: the move enters the repetition history, which holds the plies since the last
+// irreversible move while they fit.
+void noteHistory(const board::MoveRecord& record) {
+  const int index = gamePly - historyBase;
+  if (index >= 0 && index < GAME_HISTORY_SIZE) {
+    const board::SquareRecord& arrival = board::board[record.to];
+    RepetitionEntry& written = gameHistory[index];
+    written.from = record.from;
+    written.to = record.to;
+    written.letter = arrival.occupant;
+    written.sign = arrival.colour;
+    historyCursor = &written;
+    if (index + 1 < GAME_HISTORY_SIZE) gameHistory[index + 1].to = HISTORY_END;
+  }
+  board::plyRecords[1] = board::plyRecords[0];
+  search::repetition(historyBase);
+}
+
+// Step 10.6: the record's entry of the ply, and its move text for the book.
+void noteRecord(const board::MoveEntry& move) {
+  const board::MoveRecord& record = *move.move;
+  GameMoveRecord& entry = gameRecord[gamePly];
+  entry.ply = gamePly;
+  const int realPly = board::setupPly + gamePly;
+  entry.moveNumber = int16_t((realPly + 1) / 2);
+  entry.colour = realPly % 2 == 1 ? 1 : 2;
+  entry.from = record.from;
+  entry.to = record.to;
+  entry.promo = record.special == board::PROMOTION ? record.promo : 0;
+  entry.special = record.special;
+  entry.mover = move.mover;
+  entry.capLetter = move.capLetter;
+  entry.capSlot = move.capSlot;
+  entry.mark = MARK_NONE;
+  entry.checkInfo = board::inCheck[0];
+  records::recordMoveText();
+}
+
+// Steps 11-13: the scores and material the next turn starts from, and the book's moves.
+void prepareNextTurn() {
+  search::referenceScore = search::lastScore;
+  expectedMaterial = search::prevIterScore;
+  records::prepareBookMoves();
+  const int32_t material = board::plyRecords[0].E_materiel;
+  search::plyMaterial[0] = material * (2 * board::sideToMove - 1);
+  if (search::ponderMove.kind == KIND_NO_REPLY) search::prevIterScore = material;
+  eval::expectedMaterialGain = expectedMaterial - material;
+}
+
+}  // namespace
+
+std::string bestmoveText(const board::MoveEntry& move, const board::MoveEntry& reply, int8_t result) {
+  std::string text = "bestmove " + uci::moveText(move);
+  const bool replyKnown = reply.kind < board::KIND_LIST_END && uci::moveText(reply) != "0000";
+  if (uci::ponderOption && !givesMate(result) && replyKnown) text += " ponder " + uci::moveText(reply);
+  return text + "\n";
+}
+
+bool findGameMove(const board::MoveEntry& wanted, board::MoveEntry& found) {
+  const board::MoveRecord* record = wanted.move;
+  if (record == nullptr || wanted.kind >= board::KIND_LIST_END) return false;
+  const uint8_t promo = record->special == board::PROMOTION ? record->promo : 0;
+  bool seen = false;
+  board::forEachLegalMove(lastGameMove, [&](const board::MoveEntry& entry) {
+    const board::MoveRecord& candidate = *entry.move;
+    const uint8_t candidatePromo = candidate.special == board::PROMOTION ? candidate.promo : 0;
+    if (seen || candidate.from != record->from || candidate.to != record->to || candidatePromo != promo) return;
+    found = entry;
+    seen = true;
+  });
+  return seen;
+}
+
+void playGameMove(const board::MoveEntry& move) {
+  const board::MoveRecord& record = *move.move;
+  // 10.1. The move on the board.
+  board::updateCastling(move.mover, record.from, record.to);
+  ++gamePly;
+  board::makeMove(move.mover, record.from, record.to, record.special, record.promo, 1);
+  eval::pawnStructure();
+  lastGameMoveRecord = record;
+  lastGameMove = board::MoveEntry{lastGameMove.kind, move.mover, move.capLetter, move.capSlot, &lastGameMoveRecord};
+  // The whole position is refreshed, as the position command does: the refresh of the pieces
+  // the move touched leaves some king exposures and check masks of ply 0 unlike a fresh set-up.
+  board::refreshAll();
+  board::regenList[0][0] = 0;
+  // 10.2. The last irreversible move.
+  const bool irreversible = board::pieceList[move.mover].letter == board::PAWN || record.special == board::PROMOTION ||
+                            (move.capLetter != 0 && move.capLetter != uint8_t(board::NO_SLOT));
+  if (irreversible) historyBase = gamePly;
+  board::plyRecords[0].lastIrreversiblePly = historyBase;
+  // 10.3. Tables.
+  board::updateTables();
+  info("\nAjustement parametres globaux apr\xe8s coup");
+  // 10.4. Repetition history.
+  noteHistory(record);
+  // 10.5. Room in the game record; a record that cannot grow keeps the plies it holds.
+  const bool room = gameRecord != nullptr && (gamePly <= gameRecordCapacity || makeRoomForNextPly());
+  // 10.6.
+  if (room) noteRecord(move);
+}
+
+void mainLoop() {
+  // 1.
+  search::nodes = search::nodesAtStart = 0;
+  for (;;) {
+    // 2.
+    board::searchPly = 0;
+    // 3-4.
+    int8_t result = uci::ponderResultValid ? takePonderResult() : takeTurn();
+    // 6. The opponent's turn hands back a new position, not a move.
+    board::MoveEntry move{};
+    const bool toPlay = !newPosition && !noMoveToPlay(result) && takeMove(result, move);
+    // 5. A game without a move to play has ended; the engine waits for the GUI's next command.
+    if (noMoveToPlay(result)) {
+      markGameEnd(result);
+      gameMode = MODE_COMMANDS;
+    }
+    // 7.
+    if (isEngineMove()) {
+      if (toPlay) reportMove(move, result);
+      if (noMoveToPlay(result)) reportNoMove(result);
+    }
+    // 8.
+    learnFromResult();
+    // 9-10.
+    if (newPosition) {
+      board::updateTables();
+      info("\nAjustement parametres globaux");
+      newPosition = 0;
+    } else if (toPlay) {
+      playGameMove(move);
+    }
+    // 11-13.
+    prepareNextTurn();
+  }
+}
+
+}  // namespace shell

@@ -1,0 +1,125 @@
+#include "search/root_fixture.h"
+
+#include <unistd.h>
+
+#include <cstring>
+
+#include "board/perft.h"
+#include "hash/hash.h"
+#include "search/fullwidth.h"
+#include "search/state.h"
+#include "shell/game.h"
+#include "shell/output.h"
+#include "support/capture.h"
+#include "uci/settings.h"
+
+namespace root_test {
+
+std::unique_ptr<shell::InputReader> RootSearchTest::reader;
+shell::InputReader* RootSearchTest::savedReader = nullptr;
+int RootSearchTest::pipeEnds[2] = {-1, -1};
+
+namespace {
+
+constexpr int64_t NO_NODE_LIMIT = INT64_MAX / 4;
+
+void clearGoLimits() {
+  uci::goInfinite = uci::goClock = uci::goUseClock = 0;
+  uci::goDepthFlag = uci::goMateFlag = 0;
+  uci::goDepth = uci::goMate = 0;
+  search::nodeLimit = search::nodes + NO_NODE_LIMIT;
+}
+
+}  // namespace
+
+void RootSearchTest::SetUpTestSuite() {
+  SearchTest::SetUpTestSuite();
+  ASSERT_EQ(::pipe(pipeEnds), 0);
+  reader = std::make_unique<shell::InputReader>(pipeEnds[0]);
+  savedReader = shell::inputReader;
+  shell::inputReader = reader.get();
+}
+
+void RootSearchTest::TearDownTestSuite() {
+  shell::inputReader = savedReader;
+  ::close(pipeEnds[1]);
+  reader.reset();
+  ::close(pipeEnds[0]);
+}
+
+void RootSearchTest::SetUp() {
+  SearchTest::SetUp();
+  search::resetSelectiveFlags();
+  search::nodes = search::nodesAtStart = 0;
+  search::hardDeadline = 0;
+  search::pondering = search::ponderhit = 0;
+  search::npsMeasured = 1;
+  goInfinite();
+}
+
+void RootSearchTest::TearDown() {
+  SearchTest::TearDown();
+  search::hardDeadline = 0;
+  search::stopReceived = 0;
+  clearGoLimits();
+}
+
+void setFen(const std::string& fen) { search_test::setPosition("fen " + fen); }
+
+void goDepth(int depth) {
+  clearGoLimits();
+  uci::goInfinite = uci::goDepthFlag = 1;
+  uci::goDepth = int8_t(depth);
+}
+
+void goMate(int moves) {
+  clearGoLimits();
+  uci::goInfinite = uci::goMateFlag = 1;
+  uci::goMate = int8_t(moves);
+}
+
+void goInfinite() {
+  clearGoLimits();
+  uci::goInfinite = 1;
+}
+
+void goNodes(int64_t budget) {
+  clearGoLimits();
+  uci::goClock = uci::goUseClock = 1;
+  search::nodeLimit = search::nodes + budget;
+}
+
+RootResult search() {
+  // As the driver starts a search: the counters, the limits, cleared flags and tables.
+  search::nodesAtStart = search::nodes;
+  search::startNodeLimit = search::nodeLimit;
+  search::abortSearch = search::stopCmd = 0;
+  std::memset(search::historyCounts, 0, sizeof search::historyCounts);
+  for (auto& slots : search::killers) {
+    for (int k = 0; k < search::KILLER_SLOTS; ++k) slots[k] = search::KillerSlot{uint8_t(k), nullptr, 0};
+  }
+  search::moveStart = search::timeStart = search::searchStart = search::timeNow = shell::clock();
+  board::searchPly = 0;
+  search::previousBest[1] = nullptr;
+  RootResult result;
+  result.output = testing_support::captureStdout([&] { result.code = search::rootSearch(0); });
+  result.best = entryText(search::bestMove);
+  result.ponder = entryText(search::ponderMove);
+  result.score = (board::sideToMove == board::WHITE ? 1 : -1) * search::lastScore;
+  result.depth = search::iterationDepth;
+  result.nodes = search::nodes - search::nodesAtStart;
+  return result;
+}
+
+std::string entryText(const board::MoveEntry& entry) {
+  if (entry.kind >= board::KIND_LIST_END) return std::string(1, char(entry.kind));
+  return board::moveText(*entry.move);
+}
+
+bool isLegalInGame(const std::string& text) {
+  board::MoveEntry found{};
+  board::searchPly = 0;
+  return search_test::findLegal(text, shell::lastGameMove, found);
+}
+
+}  // namespace root_test

@@ -1,0 +1,177 @@
+// The root's iterations and limits: go depth and its node-free budget, the GUI's stop and the
+// clock guard, the best line seeded for an early stop, the last iteration kept at levelMax,
+// 64-bit node budgets, and the limit check's one extension.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "board/perft.h"
+#include "search/limits.h"
+#include "search/root_fixture.h"
+#include "search/search_support.h"
+#include "search/state.h"
+#include "shell/game.h"
+#include "shell/output.h"
+#include "uci/settings.h"
+
+namespace {
+
+using root_test::RootSearchTest;
+
+class RootTest : public RootSearchTest {};
+
+constexpr const char* MIDDLEGAME = "fen r1bq1rk1/pp2bppp/2n1pn2/3p4/2PP4/2N1PN2/PP2BPPP/R2QKB1R w KQ - 0 8";
+
+// A search first, so that the best line holds a move of another position.
+void searchSomethingElse() {
+  search_test::setPosition("startpos moves e2e4");
+  root_test::goDepth(2);
+  root_test::search();
+}
+
+TEST_F(RootTest, GoDepthEndsAfterItsIterationWhateverTheNodeBudget) {
+  for (int depth = 1; depth <= 4; ++depth) {
+    SCOPED_TRACE(depth);
+    search_test::setPosition("startpos");
+    root_test::goDepth(depth);
+    // No budget applies to a depth search: a node limit already passed changes nothing.
+    search::nodeLimit = search::nodes + 10;
+    const root_test::RootResult result = root_test::search();
+    EXPECT_EQ(result.depth, depth);
+    EXPECT_EQ(result.output.find("info depth " + std::to_string(depth + 1) + "\n"), std::string::npos);
+    EXPECT_TRUE(root_test::isLegalInGame(result.best)) << result.best;
+  }
+}
+
+TEST_F(RootTest, StopBeforeTheFirstIterationAnswersALegalMoveOfThisPosition) {
+  searchSomethingElse();
+  ASSERT_NO_FATAL_FAILURE(root_test::setFen("4k3/8/8/8/8/8/8/R3K3 w Q - 0 1"));
+  search::stopReceived = 1;
+  root_test::goInfinite();
+  root_test::RootResult result = root_test::search();
+  EXPECT_TRUE(root_test::isLegalInGame(result.best)) << result.best;
+  EXPECT_LT(result.nodes, 100);
+  // The hint of the previous line is taken when it is legal here.
+  board::MoveEntry hint{};
+  board::searchPly = 0;
+  ASSERT_TRUE(search_test::findLegal("a1a7", shell::lastGameMove, hint));
+  search::bestLine[1] = hint;
+  result = root_test::search();
+  EXPECT_EQ(result.best, "a1a7");
+}
+
+TEST_F(RootTest, ClockGuardEndsAnInfiniteSearchWithALegalMove) {
+  searchSomethingElse();
+  ASSERT_NO_FATAL_FAILURE(search_test::setPosition(MIDDLEGAME));
+  root_test::goInfinite();
+  search::hardDeadline = shell::clock() - 1;
+  const root_test::RootResult result = root_test::search();
+  EXPECT_TRUE(root_test::isLegalInGame(result.best)) << result.best;
+  // The clock is read every thousand nodes or so.
+  EXPECT_LT(result.nodes, 20000);
+  EXPECT_EQ(search::hardStop, 1);
+}
+
+TEST_F(RootTest, TheOnlyIterationAtLevelMaxGivesTheResult) {
+  searchSomethingElse();
+  ASSERT_NO_FATAL_FAILURE(search_test::setPosition(MIDDLEGAME));
+  // An aspiration window far from every score: the result must come from the re-search.
+  search::lastScore = 123456;
+  search::levelMax = 1;
+  root_test::goInfinite();
+  const root_test::RootResult result = root_test::search();
+  EXPECT_EQ(result.depth, 1);
+  EXPECT_NE(search::lastScore, 123456);
+  EXPECT_TRUE(root_test::isLegalInGame(result.best)) << result.best;
+  EXPECT_NE(result.output.find("pv " + result.best), std::string::npos);
+}
+
+TEST_F(RootTest, NodeBudgetsPastTwoBillionNodesStillEndTheSearch) {
+  ASSERT_NO_FATAL_FAILURE(search_test::setPosition(MIDDLEGAME));
+  search::nodes = 3000000000LL;
+  constexpr int64_t BUDGET = 20000;
+  root_test::goNodes(BUDGET);
+  const root_test::RootResult result = root_test::search();
+  EXPECT_EQ(search::iterationDone, 1);
+  EXPECT_GT(result.nodes, 0);
+  // The budget is granted once more at most, and an iteration may finish past it.
+  EXPECT_LT(result.nodes, 20 * BUDGET);
+  EXPECT_TRUE(root_test::isLegalInGame(result.best)) << result.best;
+}
+
+// The limit check once the budget has run out after a completed iteration, with the root
+// failing low while the last iteration's line ended in a mate.
+class LimitCheckTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    uci::goInfinite = 0;
+    search::pondering = search::ponderhit = 0;
+    search::stopReceived = 0;
+    search::hardDeadline = 0;
+    search::abortSearch = search::stopCmd = 0;
+    search::iterationDone = 1;
+    search::overrunRestarted = 0;
+    search::nodesAtStart = 0;
+    search::startNodeLimit = search::nodeLimit = 500;
+    search::nodes = 1000;
+    search::iterationDepth = 10;
+    search::rootMovesDone = 5;
+    search::quickMove[1] = 0;
+    search::plyWindow[1] = search::Window{0, 2000};
+    uci::sideDepthRef[0] = uci::sideDepthRef[1] = 6;
+  }
+  void TearDown() override {
+    search::nodes = search::nodesAtStart = search::nodeLimit = 0;
+    search::abortSearch = search::stopCmd = 0;
+    search::iterationDone = 0;
+  }
+};
+
+TEST_F(LimitCheckTest, AMateForTheOpponentInTheLastLineExtendsTheBudgetOnceForEitherSide) {
+  const struct {
+    int8_t rootSign;
+    int32_t prevIterScore;   // White's view
+    bool extends;
+  } cases[] = {
+      {-1, 950000, true},    // black to move, mated at the end of the last line
+      {1, -950000, true},    // white likewise
+      {-1, -950000, false},  // black mates: nothing to fear
+      {1, 950000, false},
+  };
+  for (const auto& c : cases) {
+    SetUp();
+    SCOPED_TRACE(int(c.rootSign) * c.prevIterScore);
+    search::plySign[1] = c.rootSign;
+    search::plyBest[1] = -100;               // below the root's alpha
+    search::prevIterScore = c.prevIterScore;
+    // Otherwise the score is as good as the last one: the check stops the search.
+    search::lastScore = search::referenceScore = c.rootSign * -100;
+    search::limitCheck();
+    EXPECT_EQ(search::stopCmd, c.extends ? 1 : 0);
+    EXPECT_EQ(search::abortSearch, c.extends ? 0 : 1);
+    if (c.extends) {
+      EXPECT_EQ(search::nodeLimit, 1000);
+      // The second time the budget runs out, the search stops.
+      search::nodes = 1001;
+      search::limitCheck();
+      EXPECT_EQ(search::abortSearch, 1);
+    }
+  }
+}
+
+TEST_F(LimitCheckTest, StopAndTheClockGuardEndTheSearchInEveryMode) {
+  uci::goInfinite = 1;
+  search::nodes = 0;   // within budget
+  search::limitCheck();
+  EXPECT_EQ(search::abortSearch, 0);
+  search::stopReceived = 1;
+  search::limitCheck();
+  EXPECT_EQ(search::abortSearch, 1);
+  search::stopReceived = 0;
+  search::abortSearch = 0;
+  search::hardDeadline = shell::clock() - 1;
+  for (int check = 0; check < 2048 && search::abortSearch == 0; ++check) search::limitCheck();
+  EXPECT_EQ(search::abortSearch, 1);
+}
+
+}  // namespace

@@ -1,0 +1,175 @@
+#!/usr/bin/env python3
+"""Speed of Quillon and of classical peers on the bench positions, in one run.
+
+Every engine analyses every bench position (the list in src/search/bench.cpp) for the same
+wall-clock time, single-threaded; the nodes it last reports are summed and divided by the time.
+The peers are measuring tools only (apt-get install toga2 glaurung hoichess); a missing one is
+skipped. Run from the repository root:
+
+    tools/peer_speed.py [--engine build/release/quillon] [--seconds 1.0] [--depths 8,10]
+
+With --depths it also gives Quillon's time to reach each depth on the positions (go depth N,
+the wall-clock total, each position searched from an empty table).
+"""
+import argparse
+import os
+import re
+import select
+import subprocess
+import sys
+import tempfile
+import time
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+PEERS = [
+    ("toga2", ["/usr/games/toga2"], "uci", ["Number of Threads=1"]),
+    ("glaurung", ["/usr/games/glaurung"], "uci", ["Threads=1"]),
+    ("hoichess", ["/usr/games/hoichess", "-x"], "xboard", []),
+]
+
+
+def bench_positions():
+    with open(os.path.join(ROOT, "src", "search", "bench.cpp")) as source:
+        text = source.read()
+    block = text[text.index("BENCH_POSITIONS[] = {"):text.index("};", text.index("BENCH_POSITIONS[] = {"))]
+    return re.findall(r'"([^"]+)"', block)
+
+
+class Engine:
+    def __init__(self, command, workdir):
+        self.process = subprocess.Popen(command, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                        stderr=subprocess.DEVNULL, cwd=workdir)
+        self.pending = b""
+
+    def send(self, line):
+        self.process.stdin.write((line + "\n").encode())
+        self.process.stdin.flush()
+
+    def lines(self, seconds):
+        """Lines that arrive within the given seconds (the engines write Windows-1252 too)."""
+        end = time.time() + seconds
+        while True:
+            while b"\n" in self.pending:
+                line, self.pending = self.pending.split(b"\n", 1)
+                yield line.decode("latin-1").strip()
+            left = end - time.time()
+            if left <= 0:
+                return
+            ready, _, _ = select.select([self.process.stdout], [], [], left)
+            if not ready:
+                return
+            chunk = os.read(self.process.stdout.fileno(), 65536)
+            if not chunk:
+                return
+            self.pending += chunk
+
+    def until(self, prefix, seconds=30.0):
+        seen = []
+        for line in self.lines(seconds):
+            seen.append(line)
+            if line.startswith(prefix):
+                break
+        return seen
+
+    def close(self):
+        try:
+            self.send("quit")
+            self.process.wait(timeout=5)
+        except Exception:
+            self.process.kill()
+
+
+def last_nodes(lines, pattern):
+    nodes = 0
+    for line in lines:
+        match = re.search(pattern, line)
+        if match:
+            nodes = int(match.group(1))
+    return nodes
+
+
+def uci_nodes(engine, fen, seconds):
+    engine.send("position fen " + fen)
+    engine.send("go infinite")
+    time.sleep(seconds)
+    engine.send("stop")
+    return last_nodes(engine.until("bestmove"), r"\bnodes (\d+)")
+
+
+def xboard_nodes(engine, fen, seconds):
+    engine.send("force")
+    engine.send("setboard " + fen)
+    engine.send("post")
+    engine.send("analyze")
+    seen = list(engine.lines(seconds))
+    engine.send("exit")
+    seen += list(engine.lines(0.3))
+    # Thinking lines: depth, score, time in centiseconds, nodes, principal variation.
+    return last_nodes(seen, r"^\s*\d+\S*\s+-?\d+\s+\d+\s+(\d+)\s")
+
+
+def speed(name, command, protocol, options, fens, seconds, workdir):
+    engine = Engine(command, workdir)
+    if protocol == "uci":
+        engine.send("uci")
+        engine.until("uciok")
+        for option in options:
+            option_name, value = option.split("=")
+            engine.send("setoption name %s value %s" % (option_name, value))
+        engine.send("isready")
+        engine.until("readyok")
+        measure = uci_nodes
+    else:
+        engine.send("xboard")
+        engine.send("protover 2")
+        engine.send("new")
+        measure = xboard_nodes
+    total = 0
+    for fen in fens:
+        total += measure(engine, fen, seconds)
+    engine.close()
+    return total / (seconds * len(fens))
+
+
+def time_to_depth(command, fens, depth, workdir):
+    engine = Engine(command, workdir)
+    engine.send("uci")
+    engine.until("uciok")
+    engine.send("setoption name Ownbook value false")
+    total = 0.0
+    for fen in fens:
+        engine.send("setoption name Hash value 16")   # a fresh table for each position
+        engine.send("position fen " + fen)
+        engine.send("isready")
+        engine.until("readyok")
+        start = time.time()
+        engine.send("go depth %d" % depth)
+        engine.until("bestmove", 3600.0)
+        total += time.time() - start
+    engine.close()
+    return total
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--engine", default=os.path.join(ROOT, "build", "release", "quillon"))
+    parser.add_argument("--seconds", type=float, default=1.0)
+    parser.add_argument("--depths", default="")
+    args = parser.parse_args()
+    fens = bench_positions()
+    with tempfile.TemporaryDirectory() as workdir:
+        engines = [("quillon", [os.path.abspath(args.engine)], "uci", ["Ownbook=false"])]
+        engines += [peer for peer in PEERS if os.path.exists(peer[1][0])]
+        print("%d positions, %.1f s each, one thread" % (len(fens), args.seconds))
+        reference = None
+        for name, command, protocol, options in engines:
+            nps = speed(name, command, protocol, options, fens, args.seconds, workdir)
+            reference = reference or nps
+            print("%-10s %12.0f nps  %6.2f x quillon" % (name, nps, nps / reference))
+        for depth in [int(d) for d in args.depths.split(",") if d]:
+            seconds = time_to_depth([os.path.abspath(args.engine)], fens, depth, workdir)
+            print("quillon to depth %d: %.1f s over the %d positions" % (depth, seconds, len(fens)))
+
+
+if __name__ == "__main__":
+    sys.exit(main())
