@@ -181,10 +181,12 @@ TEST(WriteGameFile, TheEngineRewritesALinkedGameFileAtItsTargetWithItsMode) {
   games.write("quillon-games.pgn", "");
   ASSERT_EQ(::chmod(games.file("quillon-games.pgn").c_str(), 0644), 0);
   std::filesystem::create_symlink(games.file("quillon-games.pgn"), engine.dir() + "/Chess.pgn");
-  engine.send("uci\nisready\ngo\nposition startpos moves e2e4\nisready\nisready\n");
+  // A position without a legal move ends the game, and the engine writes its record.
+  engine.send("uci\nisready\nposition fen 7k/6Q1/6K1/8/8/8/8/8 b - - 0 1\ngo depth 1\n");
+  ASSERT_FALSE(engine.readUntil("bestmove 0000").empty());
+  engine.sendLine("isready");
   ASSERT_FALSE(engine.readUntil("readyok").empty());
-  ASSERT_FALSE(engine.readUntil("readyok").empty());
-  EXPECT_EQ(games.read("quillon-games.pgn"), header(1) + "\n1.e4 ");
+  EXPECT_NE(games.read("quillon-games.pgn").find("[FEN \"7k/6Q1/6K1/8/8/8/8/8 b - - 0 1\"]"), std::string::npos);
   EXPECT_TRUE(std::filesystem::is_symlink(engine.dir() + "/Chess.pgn"));
   struct stat status{};
   ASSERT_EQ(::stat(games.file("quillon-games.pgn").c_str(), &status), 0);
