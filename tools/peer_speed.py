@@ -2,7 +2,8 @@
 """Speed of Quillon and of classical peers on the bench positions, in one run.
 
 Every engine analyses every bench position (the list in src/search/bench.cpp) for the same
-wall-clock time, single-threaded; the nodes it last reports are summed and divided by the time.
+wall-clock time, single-threaded; the last nodes and time it reports together are summed over
+the positions, and the speed is their quotient.
 The peers are measuring tools only (apt-get install toga2 glaurung hoichess); a missing one is
 skipped. Run from the repository root:
 
@@ -79,13 +80,17 @@ class Engine:
             self.process.kill()
 
 
-def last_nodes(lines, pattern):
-    nodes = 0
+def last_count(lines, pattern, seconds_per_unit):
+    """Nodes and seconds of the last line that reports both."""
+    found = (0, 0.0)
     for line in lines:
         match = re.search(pattern, line)
         if match:
-            nodes = int(match.group(1))
-    return nodes
+            found = (int(match.group("nodes")), int(match.group("time")) * seconds_per_unit)
+    return found
+
+
+UCI_COUNT = r"\btime (?P<time>\d+)\b.*\bnodes (?P<nodes>\d+)|\bnodes (?P<n2>\d+)\b.*\btime (?P<t2>\d+)"
 
 
 def uci_nodes(engine, fen, seconds):
@@ -93,7 +98,14 @@ def uci_nodes(engine, fen, seconds):
     engine.send("go infinite")
     time.sleep(seconds)
     engine.send("stop")
-    return last_nodes(engine.until("bestmove"), r"\bnodes (\d+)")
+    found = (0, 0.0)
+    for line in engine.until("bestmove"):
+        match = re.search(UCI_COUNT, line)
+        if match:
+            nodes = match.group("nodes") or match.group("n2")
+            ms = match.group("time") or match.group("t2")
+            found = (int(nodes), int(ms) / 1000.0)
+    return found
 
 
 def xboard_nodes(engine, fen, seconds):
@@ -105,7 +117,7 @@ def xboard_nodes(engine, fen, seconds):
     engine.send("exit")
     seen += list(engine.lines(0.3))
     # Thinking lines: depth, score, time in centiseconds, nodes, principal variation.
-    return last_nodes(seen, r"^\s*\d+\S*\s+-?\d+\s+\d+\s+(\d+)\s")
+    return last_count(seen, r"^\s*\d+\S*\s+-?\d+\s+(?P<time>\d+)\s+(?P<nodes>\d+)\s", 0.01)
 
 
 def speed(name, command, protocol, options, fens, seconds, workdir):
@@ -124,11 +136,12 @@ def speed(name, command, protocol, options, fens, seconds, workdir):
         engine.send("protover 2")
         engine.send("new")
         measure = xboard_nodes
-    total = 0
+    nodes, elapsed = 0, 0.0
     for fen in fens:
-        total += measure(engine, fen, seconds)
+        counted, spent = measure(engine, fen, seconds)
+        nodes, elapsed = nodes + counted, elapsed + spent
     engine.close()
-    return total / (seconds * len(fens))
+    return nodes / elapsed if elapsed > 0 else 0.0
 
 
 def time_to_depth(command, fens, depth, workdir):

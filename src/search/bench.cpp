@@ -71,6 +71,7 @@ const int BENCH_POSITION_COUNT = int(sizeof BENCH_POSITIONS / sizeof BENCH_POSIT
 namespace {
 
 constexpr int64_t MEGABYTE = int64_t(1) << 20;
+constexpr double MILLISECONDS_PER_SECOND = 1000.0;
 constexpr int16_t START_DEPTH_AVERAGE = 30;   // its start-up value with the start clocks
 
 // What a bench changes besides the position and must give back: the go settings, the clock
@@ -162,8 +163,10 @@ int64_t runBench(int depth) {
     hardDeadline = 0;
     searchDriver();
     total += nodes;
-    char line[64];
-    std::snprintf(line, sizeof line, "bench position %d nodes %" PRId64, i + 1, nodes);
+    const int64_t milliseconds = int64_t((shell::clock() - moveStart) * MILLISECONDS_PER_SECOND);
+    char line[96];
+    std::snprintf(line, sizeof line, "bench position %d nodes %" PRId64 " time %" PRId64, i + 1, nodes,
+                  milliseconds);
     shell::info(line);
   }
   const double elapsed = shell::clock() - start;

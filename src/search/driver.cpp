@@ -40,15 +40,6 @@ void clearOrderingTables() {
   }
 }
 
-// The root is entered from the game position through the game's last move, with the full
-// window and no hint of its own.
-void prepareRoot() {
-  board::searchPly = 0;
-  playedMove[1] = shell::lastGameMove;
-  previousBest[1] = nullptr;
-  plyWindow[1] = Window{NO_SCORE, -NO_SCORE};
-}
-
 }  // namespace
 
 void chargeTime(int8_t side) {
@@ -157,7 +148,6 @@ int8_t searchDriver() {
   // 5. Root search; a mate search is held to the plies its mate needs, for this search only.
   const int8_t keptLevelMax = levelMax;
   if (uci::goMateFlag && uci::goMate >= 1) levelMax = int8_t(std::min<int>(levelMax, matePlies(uci::goMate)));
-  prepareRoot();
   searchResult = int8_t(rootSearch(0) & RESULT_CODE_MASK);
   levelMax = keptLevelMax;
   uci::setStatus("end of search");
@@ -165,7 +155,9 @@ int8_t searchDriver() {
 }
 
 void waitForStop() {
-  while (!stopReceived && !uci::positionPending && !shell::inputReader->inputEnded()) {
+  // A new position or go without a stop ends the wait too: the GUI has moved on.
+  while (!stopReceived && !uci::positionPending && !uci::goReceived && !uci::goPonderReceived &&
+         !shell::inputReader->inputEnded()) {
     uci::poll(uci::POLL_SEARCHING);
     if (!shell::inputReader->hasLine()) shell::sleepMilliseconds(1);
   }

@@ -46,8 +46,8 @@ int8_t engineTurn();
 // code. An infinite search that ended by itself has not answered yet: see waitForStop.
 int8_t searchDriver();
 
-// Waits, answering isready, until "stop", a new position or the end of input; a search under
-// go infinite must not answer before the GUI asks for the move.
+// Waits, answering isready, until "stop", a new position or go, or the end of input; a search
+// under go infinite must not answer before the GUI asks for the move.
 void waitForStop();
 
 }  // namespace search

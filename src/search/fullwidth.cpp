@@ -166,7 +166,8 @@ bool enterNode(FullWidthNode& node, uint8_t scout) {
     enterRoot();
   } else {
     const MoveEntry& entering = playedMove[ply];
-    const bool takesPiece = isCapture(*entering.move) && entering.capLetter != board::PAWN;
+    const uint8_t taken = entering.capLetter;
+    const bool takesPiece = taken != 0 && taken != uint8_t(board::NO_SLOT) && taken != board::PAWN;
     if (takesPiece || entering.move->order == 0) {
       ++board::plyRecords[ply].searchByte;
       captureExtended = true;
@@ -551,7 +552,12 @@ Outcome searchMove(FullWidthNode& node, int8_t index, int8_t moveClass) {
     // 31. A new best.
     if (!improved) return Outcome::NEXT;
     takeAsBest(node, entry, score);
-    if (ply == ROOT_PLY) rootMoveImproved(node);
+    if (ply == ROOT_PLY) {
+      rootMoveImproved(node);
+      // The root's bonus may lift the best to beta: that is a fail high too, or the next moves
+      // would be searched in a window whose alpha lies above its beta.
+      if (plyBest[ply] >= node.beta) return Outcome::CUTOFF;
+    }
     // 32. Cut-off, with a killer for the shallower passes.
     if (bound != hash::BOUND_LOWER) return Outcome::NEXT;
     if (depthTarget[ply] < depthLimit[ply] && move.to != node.recaptureSquare) recordKiller(ply, &move);

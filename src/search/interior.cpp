@@ -3,7 +3,6 @@
 #include "search/interior.h"
 
 #include <algorithm>
-#include <cstdio>
 
 #include "board/attacks.h"
 #include "board/make_move.h"
@@ -16,6 +15,7 @@
 #include "search/limits.h"
 #include "search/lines.h"
 #include "search/repetition.h"
+#include "search/root.h"
 #include "search/tactics.h"
 #include "shell/game.h"
 #include "shell/output.h"
@@ -27,8 +27,6 @@ namespace {
 
 constexpr int64_t PERIODIC_LINE_MASK = (int64_t(1) << 21) - 1;  // a progress line every 2^21 nodes
 constexpr int64_t POLL_MASK = (int64_t(1) << 16) - 1;           // the input every 65536 nodes
-constexpr int64_t HASHFULL_MAX = 999;
-constexpr int64_t PER_MILLE = 1000;
 constexpr int8_t NO_DISCOVERY = 99;
 // A node writes its children's slots at ply + 2, so no node may stand deeper than this.
 constexpr int8_t LAST_NODE_PLY = SEARCH_PLIES - 3;
@@ -111,19 +109,6 @@ void writeTableLine(int8_t childPly) {
 
 // --- Entry ---
 
-void sendPeriodicLine() {
-  timeNow = shell::clock();
-  const int64_t searched = nodes - nodesAtStart;
-  // The whole seconds, at least one, so that a clock behind timeStart cannot divide by zero.
-  const int64_t seconds = std::max<int64_t>(1, int64_t(timeNow - timeStart + 1));
-  const int64_t hashfull =
-      std::min(HASHFULL_MAX, int64_t(hash::ttDisplaced) * PER_MILLE / (int64_t(hash::ttStores) + 1));
-  char text[96];
-  std::snprintf(text, sizeof text, " nps %lld nodes %lld hashfull %lld", static_cast<long long>(searched / seconds),
-                static_cast<long long>(searched), static_cast<long long>(hashfull));
-  shell::info(text);
-}
-
 // Castling rights and the refresh of the entering move (a null move only clears the check).
 void completeEnteringMove(int8_t ply) {
   board::MoveEntry& entering = playedMove[ply];
@@ -183,17 +168,6 @@ void setPermissions(InteriorNode& node) {
   }
 }
 
-// A node beyond the deepest ply allowed is scored by its static value and leaves.
-void scoreBeyondLevelMax(InteriorNode& node) {
-  const int8_t ply = node.ply;
-  const board::MoveEntry& entering = playedMove[ply];
-  if (!isNullMove(entering)) board::updateCastling(entering.mover, entering.move->from, entering.move->to);
-  plyBest[ply] = eval::evaluate(ply) * node.sign;
-  plyBestMaterial[ply] = board::plyRecords[ply].E_materiel * node.sign;
-  endOwnLine(ply, END_LEVEL_MAX);
-  node.hasResult = true;
-}
-
 // Entry steps up to the stages; Return when the node leaves at once.
 Next enterNode(InteriorNode& node) {
   // 1. The ply and the side to move.
@@ -219,13 +193,10 @@ Next enterNode(InteriorNode& node) {
   node.storedMove = hash::ttMove;
   node.ownForce = board::plyRecords[ply].E_force[board::sideToMove] > 0;
   // 3. Progress line.
-  if ((nodes & PERIODIC_LINE_MASK) == 0) sendPeriodicLine();
-  // 4. Ply limit.
-  if (ply > levelMax || ply > LAST_NODE_PLY) {
-    shell::error("\nErr EX_002");
-    scoreBeyondLevelMax(node);
-    return Next::Return;
-  }
+  if ((nodes & PERIODIC_LINE_MASK) == 0) search::sendPeriodicLine();
+  // 4. Ply limit: a node deeper than allowed is reported and scored by its static value below.
+  const bool beyondLevelMax = ply > levelMax || ply > LAST_NODE_PLY;
+  if (beyondLevelMax) shell::error("\nErr EX_002");
   // 5. Input.
   if ((nodes & POLL_MASK) == 0) {
     uci::poll(uci::POLL_SEARCHING);
@@ -242,6 +213,13 @@ Next enterNode(InteriorNode& node) {
   // 10. Static values.
   node.eval = plyEval[ply] = eval::evaluate(ply) * node.sign;
   plyMaterial[ply] = record.E_materiel * node.sign;
+  if (beyondLevelMax) {
+    plyBest[ply] = node.eval;
+    plyBestMaterial[ply] = plyMaterial[ply];
+    endOwnLine(ply, END_LEVEL_MAX);
+    node.hasResult = true;
+    return Next::Return;
+  }
   // 11. Inside a null-move probe the side that passed may already stand well enough.
   if (nullMode != 0 && nullSign == node.sign && !node.inCheck && node.eval > plyEval[nullPly] + NULL_PROBE_MARGIN) {
     plyBest[ply] = std::min(node.eval, node.beta);

@@ -3,14 +3,18 @@
 #include "search/state.h"
 #include "shell/output.h"
 #include "uci/settings.h"
+#include "uci/state.h"
 
 namespace search {
 
 namespace {
 
 constexpr int8_t ROOT_PLY = 1;
-// The clock guard reads the clock once per this many node checks: about a millisecond.
+// The clock is read once per this many node checks, about a millisecond of search, for the
+// clock guard and for the input: the GUI's isready and stop are answered within a few
+// milliseconds whatever the speed, besides the poll every 65536 nodes.
 constexpr int32_t CLOCK_INTERVAL = 1024;
+constexpr double INPUT_INTERVAL = 0.01;
 constexpr int64_t REAL_TIME_INTERVAL = 50000;
 constexpr double OVERRUN_FACTOR = 1.5;
 constexpr int32_t LOSING_DROP = -5000;        // a root score this far under the last one
@@ -19,6 +23,7 @@ constexpr int32_t NOT_WORSE = -5001;          // against the game's reference sc
 constexpr int8_t SHALLOW_ITERATION = 4;
 
 int32_t checksSinceClock = 0;
+double lastInputPoll = 0;
 
 int8_t rootSide() { return plySign[ROOT_PLY] > 0 ? 1 : 0; }
 
@@ -30,13 +35,16 @@ void hardStopSearch() {
 
 // The GUI's stop and the clock guard end the search in every mode.
 void checkHardLimits() {
-  if (stopReceived) {
-    hardStopSearch();
-    return;
+  if (++checksSinceClock >= CLOCK_INTERVAL) {
+    checksSinceClock = 0;
+    const double now = shell::clock();
+    if (hardDeadline > 0 && now >= hardDeadline) hardStopSearch();
+    if (now - lastInputPoll >= INPUT_INTERVAL) {
+      lastInputPoll = now;
+      uci::poll(uci::POLL_SEARCHING);
+    }
   }
-  if (hardDeadline <= 0 || ++checksSinceClock < CLOCK_INTERVAL) return;
-  checksSinceClock = 0;
-  if (shell::clock() >= hardDeadline) hardStopSearch();
+  if (stopReceived) hardStopSearch();
 }
 
 // The budget is granted once more; the next time it runs out the search stops.

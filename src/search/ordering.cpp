@@ -140,11 +140,11 @@ void buildMasks(FullWidthNode& node) {
   node.masksBuilt = true;
 }
 
-// Marks a move the node gives up on; at the frontier it is never searched in this pass.
-// Returns true when it was dropped for the pass.
+// Marks a move the node gives up on; at the frontier it is never searched in this pass, except
+// in check, where every evasion is searched. Returns true when it was dropped for the pass.
 bool demote(FullWidthNode& node, CandidateEntry& entry, int8_t newClass) {
   entry.order = newClass;
-  if (!atFrontier(node)) return false;
+  if (!atFrontier(node) || node.inCheck) return false;
   entry.tried = 2;
   node.frontierSkip = true;
   return true;

@@ -11,6 +11,8 @@
 #include "search/root_fixture.h"
 #include "search/search_support.h"
 #include "search/state.h"
+#include "board/perft.h"
+#include "shell/game.h"
 
 namespace {
 
@@ -113,6 +115,40 @@ TEST_F(FullWidthTest, FiftyMoveRuleDrawsEveryQuietLineButAMateOnTheHundredthPlyS
   root_test::setFen("8/8/8/4k3/8/8/8/R3K3 w - - 99 80");
   result = root_test::search();
   EXPECT_EQ(result.score, 0);
+}
+
+TEST_F(FullWidthTest, ANodeWhoseEveryMoveIsSkippedUnderTheFullWindowIsNoMate) {
+  // After a white king move black has two legal moves, both knight moves onto squares a white
+  // pawn attacks: at its frontier the node skips both and searches nothing.
+  ASSERT_NO_FATAL_FAILURE(root_test::setFen("n6k/3B4/3P4/P7/8/8/8/1B2K1R1 w - - 0 1"));
+  board::MoveEntry kingMove{};
+  board::searchPly = 0;
+  ASSERT_TRUE(search_test::findLegal("e1d1", shell::lastGameMove, kingMove));
+  // The table starts the search at depth 2, the king move is the hint, and an aspiration window
+  // far from every score sends the root to its full window.
+  board::enterSearchRoot();
+  board::sideToMove = int8_t(1 - board::sideToMove);
+  const uint64_t flippedKey = hash::positionKey();
+  board::sideToMove = int8_t(1 - board::sideToMove);
+  hash::ttStore(flippedKey, 100, 3, 0, 0, hash::BOUND_EXACT, kingMove);
+  board::searchPly = 0;
+  search::bestLine[1] = kingMove;
+  search::lastScore = 123456;
+  root_test::goDepth(2);
+  const root_test::RootResult result = root_test::search();
+  EXPECT_EQ(result.output.find("score mate"), std::string::npos) << result.output;
+  EXPECT_LT(result.score, search::MATE_THRESHOLD);
+}
+
+TEST_F(FullWidthTest, InCheckAtItsFrontierANodeSearchesEveryEvasion) {
+  // The rook checks along the first rank; only the knight can step between, onto a square the
+  // pawn attacks, which a node out of check would skip at its frontier.
+  ASSERT_NO_FATAL_FAILURE(root_test::setFen("7k/8/8/8/8/4N3/4p1PP/r6K w - - 0 1"));
+  root_test::goDepth(1);
+  const root_test::RootResult result = root_test::search();
+  EXPECT_TRUE(result.best == "e3d1" || result.best == "e3f1") << result.best;
+  EXPECT_NE(result.output.find(" pv " + result.best), std::string::npos);
+  EXPECT_EQ(result.output.find("S_471"), std::string::npos);
 }
 
 TEST_F(FullWidthTest, SearchLeavesTheGamePositionAsItFoundIt) {

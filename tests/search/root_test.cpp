@@ -101,9 +101,10 @@ TEST_F(RootTest, NodeBudgetsPastTwoBillionNodesStillEndTheSearch) {
 
 // The limit check once the budget has run out after a completed iteration, with the root
 // failing low while the last iteration's line ended in a mate.
-class LimitCheckTest : public testing::Test {
+class LimitCheckTest : public RootSearchTest {
  protected:
   void SetUp() override {
+    RootSearchTest::SetUp();
     uci::goInfinite = 0;
     search::pondering = search::ponderhit = 0;
     search::stopReceived = 0;
@@ -124,6 +125,7 @@ class LimitCheckTest : public testing::Test {
     search::nodes = search::nodesAtStart = search::nodeLimit = 0;
     search::abortSearch = search::stopCmd = 0;
     search::iterationDone = 0;
+    RootSearchTest::TearDown();
   }
 };
 

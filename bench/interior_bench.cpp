@@ -1,0 +1,126 @@
+// Speed of the interior search alone: from every position of the search bench, each legal root
+// move is played and the position it reaches is searched by interiorSearch in a full window,
+// as the full-width search does at its horizon. The table is emptied before each position, so
+// the node count is the same in every run; it is printed as the signature, with the speed of
+// the fastest of the rounds.
+//
+//   interior_bench [rounds]
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cinttypes>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+#include "board/legal_moves.h"
+#include "board/make_move.h"
+#include "board/perft.h"
+#include "board/setup.h"
+#include "hash/hash.h"
+#include "search/bench.h"
+#include "search/interior.h"
+#include "search/state.h"
+#include "shell/game.h"
+#include "shell/input_reader.h"
+#include "shell/output.h"
+#include "shell/startup.h"
+
+namespace {
+
+constexpr int DEFAULT_ROUNDS = 5;
+constexpr int32_t WIDE = 1000000;
+constexpr int8_t ROOT = 1;
+constexpr int8_t HORIZON = 2;
+
+using Clock = std::chrono::steady_clock;
+
+// The root move's history entry and fifty-move base, as the full-width search writes them.
+void noteRootMove(const board::MoveEntry& entry) {
+  const board::MoveRecord& m = *entry.move;
+  const bool irreversible = m.letter == board::PAWN || m.special == board::PROMOTION ||
+                            (entry.capLetter != 0 && entry.capLetter != uint8_t(board::NO_SLOT));
+  if (irreversible) board::plyRecords[HORIZON].lastIrreversiblePly = int16_t(shell::gamePly + ROOT);
+  const int index = ROOT + shell::gamePly - shell::historyBase;
+  if (index >= shell::GAME_HISTORY_SIZE) return;
+  shell::gameHistory[index] =
+      shell::RepetitionEntry{m.from, m.to, board::board[m.to].occupant, search::plySign[ROOT], 0};
+  if (index + 1 < shell::GAME_HISTORY_SIZE)
+    shell::gameHistory[index + 1].from = shell::gameHistory[index + 1].to = shell::HISTORY_END;
+}
+
+// Plays the root move and searches the position it reaches, as at the full-width horizon.
+void searchHorizon(board::MoveEntry entry) {
+  const board::MoveRecord& m = *entry.move;
+  search::playedMove[HORIZON] = entry;
+  ++search::nodes;
+  board::plyRecords[HORIZON] = board::plyRecords[ROOT];
+  board::makeMove(entry.mover, m.from, m.to, m.special, m.promo, 1);
+  hash::ttMove = nullptr;
+  noteRootMove(entry);
+  search::plyWindow[HORIZON] = search::Window{-WIDE, WIDE};
+  search::playedMove[HORIZON + 1].kind = search::END_DESCENT;
+  search::selectiveStartPly = HORIZON;
+  search::interiorSearch();
+  search::selectiveStartPly = search::NO_SELECTIVE_PLY;
+}
+
+// Searches every root move of the position; returns the nodes counted.
+int64_t searchPosition(const char* fen, int& rootMoves) {
+  std::memset(hash::ttTable, 0, sizeof(hash::TtEntry) * hash::ttEntries);
+  shell::gameMode = std::strstr(fen, " b ") == nullptr ? shell::MODE_ENGINE_WHITE : shell::MODE_ENGINE_BLACK;
+  board::setupFromFen(fen);
+  search::resetSelectiveFlags();
+  search::abortSearch = search::stopCmd = 0;
+  search::referenceScore = 0;
+  const int64_t before = search::nodes;
+  board::enterSearchRoot();
+  search::plySign[ROOT] = board::sideToMove == board::WHITE ? 1 : -1;
+  search::depthTarget[ROOT] = ROOT;
+  // The root moves are collected first: the search below rewrites the lists of ply 1's pieces
+  // only deeper, but collecting keeps the walk simple.
+  board::MoveEntry moves[256];
+  int count = 0;
+  board::forEachLegalMove(shell::lastGameMove, [&](const board::MoveEntry& e) { moves[count++] = e; });
+  for (int i = 0; i < count; ++i) searchHorizon(moves[i]);
+  board::searchPly = 0;
+  rootMoves = count;
+  return search::nodes - before;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : DEFAULT_ROUNDS;
+  // The search polls the input every 65536 nodes; a silent pipe answers it.
+  int ends[2];
+  if (::pipe(ends) != 0) return 1;
+  auto reader = std::make_unique<shell::InputReader>(ends[0]);
+  shell::inputReader = reader.get();
+  shell::initialiseForBench();
+  search::nodeLimit = INT64_MAX / 2;
+  search::nodes = search::nodesAtStart = 0;
+  search::timeStart = shell::clock();
+
+  int64_t signature = 0;
+  double best = 0;
+  for (int round = 0; round < rounds; ++round) {
+    int64_t total = 0;
+    const Clock::time_point start = Clock::now();
+    for (int i = 0; i < search::BENCH_POSITION_COUNT; ++i) {
+      int rootMoves = 0;
+      const int64_t nodes = searchPosition(search::BENCH_POSITIONS[i], rootMoves);
+      if (round == 0) std::printf("position %2d: %3d root moves %9" PRId64 " nodes\n", i + 1, rootMoves, nodes);
+      total += nodes;
+    }
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    if (round == 0 || seconds < best) best = seconds;
+    signature = total;
+  }
+  std::printf("Interior: %" PRId64 " nodes, best of %d rounds %.3f s, %.0f nps\n", signature, rounds, best,
+              double(signature) / best);
+  std::fflush(stdout);
+  std::_Exit(0);
+}
