@@ -228,7 +228,8 @@ Next enterNode(InteriorNode& node) {
     node.hasResult = true;
     return Next::Return;
   }
-  // 12. Limits.
+  // 12. Limits: the clock until the speed is known, then the node budget.
+  realTimeCheck();
   limitCheck();
   if (abortSearch != 0) return Next::Return;
   // 13.-14.
