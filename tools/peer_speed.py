@@ -7,10 +7,11 @@ the positions, and the speed is their quotient.
 The peers are measuring tools only (apt-get install toga2 glaurung hoichess); a missing one is
 skipped. Run from the repository root:
 
-    tools/peer_speed.py [--engine build/release/quillon] [--seconds 1.0] [--depths 8,10]
+    tools/peer_speed.py [--engine build/release/quillon] [--seconds 1.0] [--depths 8,10] [--cap 120]
 
 With --depths it also gives Quillon's time to reach each depth on the positions (go depth N,
-the wall-clock total, each position searched from an empty table).
+the wall-clock total, each position searched from an empty table); a position that takes more
+than the cap is stopped and named instead.
 """
 import argparse
 import os
@@ -144,23 +145,29 @@ def speed(name, command, protocol, options, fens, seconds, workdir):
     return nodes / elapsed if elapsed > 0 else 0.0
 
 
-def time_to_depth(command, fens, depth, workdir):
+def time_to_depth(command, fens, depth, workdir, cap):
+    """Seconds to reach the depth over the positions done within the cap, and the others."""
     engine = Engine(command, workdir)
     engine.send("uci")
     engine.until("uciok")
     engine.send("setoption name Ownbook value false")
-    total = 0.0
-    for fen in fens:
+    total, over = 0.0, []
+    for number, fen in enumerate(fens, 1):
         engine.send("setoption name Hash value 16")   # a fresh table for each position
         engine.send("position fen " + fen)
         engine.send("isready")
         engine.until("readyok")
         start = time.time()
         engine.send("go depth %d" % depth)
-        engine.until("bestmove", 3600.0)
-        total += time.time() - start
+        lines = engine.until("bestmove", cap)
+        if lines and lines[-1].startswith("bestmove"):
+            total += time.time() - start
+        else:
+            over.append(number)
+            engine.send("stop")
+            engine.until("bestmove")
     engine.close()
-    return total
+    return total, over
 
 
 def main():
@@ -168,6 +175,7 @@ def main():
     parser.add_argument("--engine", default=os.path.join(ROOT, "build", "release", "quillon"))
     parser.add_argument("--seconds", type=float, default=1.0)
     parser.add_argument("--depths", default="")
+    parser.add_argument("--cap", type=float, default=120.0, help="seconds a position may take to a depth")
     args = parser.parse_args()
     fens = bench_positions()
     with tempfile.TemporaryDirectory() as workdir:
@@ -180,8 +188,9 @@ def main():
             reference = reference or nps
             print("%-10s %12.0f nps  %6.2f x quillon" % (name, nps, nps / reference))
         for depth in [int(d) for d in args.depths.split(",") if d]:
-            seconds = time_to_depth([os.path.abspath(args.engine)], fens, depth, workdir)
-            print("quillon to depth %d: %.1f s over the %d positions" % (depth, seconds, len(fens)))
+            seconds, over = time_to_depth([os.path.abspath(args.engine)], fens, depth, workdir, args.cap)
+            print("quillon to depth %d: %.1f s over %d positions; over %.0f s: %s"
+                  % (depth, seconds, len(fens) - len(over), args.cap, over or "none"))
 
 
 if __name__ == "__main__":
