@@ -62,8 +62,34 @@ bool isNullMove(const MoveEntry& entry) {
   return entry.kind == KIND_NULL_MOVE || entry.kind == KIND_NULL_THREAT;
 }
 
-// Checks that the en passant capture answers the enemy's double step just made and does not
-// uncover the own king along the rank; sets the record's capSlot.
+// The step that leads from one square to the other along a rank, a file or a diagonal; 0
+// when they share no line.
+int8_t lineStep(int8_t from, int8_t to) {
+  const int files = fileOf(to) - fileOf(from);
+  const int ranks = rankOf(to) - rankOf(from);
+  const int fileStep = (files > 0) - (files < 0);
+  const int rankStep = (ranks > 0) - (ranks < 0);
+  if (files != 0 && ranks != 0 && std::abs(files) != std::abs(ranks)) return 0;
+  return int8_t(10 * fileStep + rankStep);
+}
+
+// True when the en passant capture opens the line from the king through the taken pawn to an
+// enemy slider: both pawns leave their squares and the capturing pawn stands on its target.
+// The capturing pawn's own lines are its pin, tested before.
+bool uncoversKing(const MoveRecord& record, int8_t victimSquare, int8_t kingSquare, int8_t colour) {
+  const int8_t d = lineStep(kingSquare, victimSquare);
+  if (d == 0) return false;
+  const char rule = isDiagonalStep(d) ? BISHOP_RULE : ROOK_RULE;
+  for (int s = kingSquare + d; board[s].occupant != OFF_BOARD; s += d) {
+    if (s == record.to) return false;
+    if (s == record.from || s == victimSquare || board[s].occupant == 0) continue;
+    return board[s].colour != colour && isSliderOfRule(board[s].occupant, rule);
+  }
+  return false;
+}
+
+// Checks that the en passant capture answers the enemy's double step just made and uncovers
+// no line to the own king; sets the record's capSlot.
 bool enPassantAllowed(MoveRecord& record, int8_t kingSlot, const MoveEntry& lastMove, int8_t colour) {
   if (isNullMove(lastMove) || lastMove.move == nullptr) return false;
   const MoveRecord& last = *lastMove.move;
@@ -73,26 +99,7 @@ bool enPassantAllowed(MoveRecord& record, int8_t kingSlot, const MoveEntry& last
     return false;
   const int enemyStartRank = colour > 0 ? RANKS - 1 : 2;
   if (last.from < 0 || last.from >= BOARD_SQUARES || board[last.from].rank != enemyStartRank) return false;
-  const PieceEntry& king = pieceList[kingSlot];
-  const int rank = board[record.from].rank;
-  if (king.rank == rank) {
-    bool enemySlider = false;  // flag A: an enemy rook or queen since the last blocker
-    bool ownKing = false;      // flag B: the own king since the last blocker
-    for (int file = 1; file <= FILES; ++file) {
-      const int8_t square = squareAt(file, rank);
-      const SquareRecord& occupant = board[square];
-      if (occupant.occupant == 0 || square == record.from || square == victimSquare) continue;
-      if (occupant.colour != colour && (occupant.occupant == ROOK || occupant.occupant == QUEEN)) {
-        enemySlider = true;
-        if (ownKing) return false;
-      } else if (occupant.slot == kingSlot) {
-        ownKing = true;
-        if (enemySlider) return false;
-      } else {
-        enemySlider = ownKing = false;
-      }
-    }
-  }
+  if (uncoversKing(record, victimSquare, pieceList[kingSlot].square, colour)) return false;
   record.capSlot = board[victimSquare].slot;
   return true;
 }

@@ -11,6 +11,24 @@ namespace board {
 namespace {
 
 constexpr int8_t ROOT_PLY = 1;
+constexpr const char* INCOMPLETE_MARK = " (incomplete)";
+
+// The running count's watch and how far the count has gone.
+struct CountWatch {
+  PerftWatch ask = nullptr;
+  uint64_t leaves = 0;
+  uint64_t nextLook = PERFT_POLL_NODES;
+  bool stopped = false;
+};
+CountWatch countWatch;
+
+// Adds counted leaves and asks the watch once another interval of them is done.
+void addLeaves(uint64_t leaves) {
+  countWatch.leaves += leaves;
+  if (countWatch.ask == nullptr || countWatch.leaves < countWatch.nextLook) return;
+  countWatch.nextLook = countWatch.leaves + PERFT_POLL_NODES;
+  if (countWatch.ask()) countWatch.stopped = true;
+}
 
 char promotionText(uint8_t promo) {
   switch (promo) {
@@ -34,13 +52,17 @@ uint64_t countThrough(MoveEntry entry, int depth) {
   return nodes;
 }
 
+// Counts below the position; once the watch has ended the count, the moves left are skipped.
 uint64_t countFrom(int depth, const MoveEntry& lastMove) {
   uint64_t nodes = 0;
   if (depth == 1) {
     forEachLegalMove(lastMove, [&](const MoveEntry&) { ++nodes; });
+    addLeaves(nodes);
     return nodes;
   }
-  forEachLegalMove(lastMove, [&](const MoveEntry& entry) { nodes += countThrough(entry, depth); });
+  forEachLegalMove(lastMove, [&](const MoveEntry& entry) {
+    if (!countWatch.stopped) nodes += countThrough(entry, depth);
+  });
   return nodes;
 }
 
@@ -81,24 +103,31 @@ std::string moveText(const MoveRecord& record) {
 
 uint64_t perft(int depth) {
   if (depth <= 0) return 1;
+  countWatch = CountWatch{};
   enterSearchRoot();
   const uint64_t nodes = countFrom(depth, shell::lastGameMove);
   searchPly = 0;
   return nodes;
 }
 
-uint64_t perftDivide(int depth, std::string& out) {
+uint64_t perftDivide(int depth, std::string& out, PerftWatch watch) {
   uint64_t total = 0;
+  countWatch = CountWatch{};
+  countWatch.ask = watch;
   if (depth >= 1) {
     enterSearchRoot();
     forEachLegalMove(shell::lastGameMove, [&](const MoveEntry& entry) {
+      if (countWatch.stopped) return;
       const uint64_t nodes = depth == 1 ? 1 : countThrough(entry, depth);
-      out += moveText(*entry.move) + ": " + std::to_string(nodes) + "\n";
+      out += moveText(*entry.move) + ": " + std::to_string(nodes);
+      out += countWatch.stopped ? std::string(INCOMPLETE_MARK) + "\n" : "\n";
       total += nodes;
     });
     searchPly = 0;
   }
-  out += "\nNodes searched: " + std::to_string(total) + "\n";
+  out += "\nNodes searched: " + std::to_string(total);
+  out += countWatch.stopped ? std::string(INCOMPLETE_MARK) + "\n" : "\n";
+  countWatch = CountWatch{};
   return total;
 }
 

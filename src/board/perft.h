@@ -19,12 +19,20 @@ void playAtPly(const MoveEntry& entry);
 // Takes back the move played by playAtPly: back to the ply, unmakeMove with its activities.
 void takeBackAtPly(MoveEntry& entry);
 
+// Leaves counted between two looks of a count's watch, as often as the search polls.
+constexpr uint64_t PERFT_POLL_NODES = 65536;
+
+// Asked by a count every PERFT_POLL_NODES leaves; true ends the count.
+using PerftWatch = bool (*)();
+
 // Number of legal move sequences of the given depth from the game position.
 uint64_t perft(int depth);
 
 // Perft with one line per root move ("e2e4: 20"), then an empty line and "Nodes searched: N",
-// appended to out; returns the total.
-uint64_t perftDivide(int depth, std::string& out);
+// appended to out; returns the total. When the watch ends the count early, the root move cut
+// short and the total carry " (incomplete)", and the moves not reached are not listed; every
+// move played is taken back either way.
+uint64_t perftDivide(int depth, std::string& out, PerftWatch watch = nullptr);
 
 // Coordinate text of a move record ("e7e8q"; castling as the king's move).
 std::string moveText(const MoveRecord& record);

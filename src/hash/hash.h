@@ -85,8 +85,9 @@ int randomBit(int32_t& seed);
 // Fills every key table in its fixed order from KEY_SEED; every call gives the same keys.
 void generateKeys();
 
-// Sizes both tables from megabytes, regenerates the keys and allocates the tables zero-filled;
-// a ttMB below 1 turns hashing off and keeps the tables as they are.
+// Sizes both tables from megabytes, regenerates the keys and allocates the tables zero-filled,
+// each before its old one is released: a table that cannot be had keeps the old one in use.
+// A ttMB below 1 turns hashing off and keeps the tables as they are.
 void sizeHashTables(int32_t ttMB, int32_t pawnMB);
 
 // Releases both tables; hashing is off afterwards.

@@ -22,6 +22,15 @@ constexpr uint32_t MIN_ENTRIES = 2;              // two slots, one per half
 constexpr uint32_t MAX_ENTRIES = uint32_t(1) << 31;   // the largest power of two a u32 count holds
 constexpr uint32_t TOO_LARGE = 0;                // entry count of a request no table can meet
 
+// What the GUI is told of a table that cannot be had, with the old one kept or without one.
+constexpr const char* TT_KEPT =
+    "Table de transposition impossible \xE0 allouer (%d Mo) : table pr\xE9" "c\xE9" "dente conserv\xE9" "e";
+constexpr const char* TT_NONE = "Table de transposition impossible \xE0 allouer (%d Mo) : recherche sans table";
+constexpr const char* PAWNS_KEPT =
+    "Table des pions impossible \xE0 allouer (%d Mo) : table pr\xE9" "c\xE9" "dente conserv\xE9" "e";
+constexpr const char* PAWNS_NONE =
+    "Table des pions impossible \xE0 allouer (%d Mo) : structure recalcul\xE9" "e \xE0 chaque appel";
+
 // Returns the largest power of two not above the megabytes' worth of entries, at least
 // MIN_ENTRIES, or TOO_LARGE when that exceeds MAX_ENTRIES.
 uint32_t entriesFor(int32_t megabytes, int8_t entrySize) {
@@ -46,6 +55,32 @@ void freeTables() {
   pawnTable = nullptr;
 }
 
+// A table's entry count with the half and the mask that find its two slots; 0 for no table.
+struct TableSize {
+  uint32_t entries = 0, half = 0, mask = 0;
+};
+
+TableSize sizeOf(uint32_t entries) {
+  if (entries == 0) return TableSize{};
+  return TableSize{entries, entries / 2, entries / 2 - 1};
+}
+
+// Puts a new zero-filled table of the wanted size in place of the old one, which is released
+// only then; when the memory cannot be had the old table stays in use with its size. Returns
+// false in that case.
+template <typename Entry>
+bool replaceTable(Entry*& table, TableSize& size, uint32_t wanted) {
+  Entry* fresh = allocateTable<Entry>(wanted);
+  if (fresh == nullptr) {
+    if (table == nullptr) size = TableSize{};
+    return false;
+  }
+  std::free(table);
+  table = fresh;
+  size = sizeOf(wanted);
+  return true;
+}
+
 void sendSizeLine() {
   char text[64];
   const int64_t megabytes = int64_t(ttEntrySize) * ttEntries / MEGABYTE;
@@ -56,37 +91,29 @@ void sendSizeLine() {
 }  // namespace
 
 void sizeHashTables(int32_t ttMB, int32_t pawnMB) {
-  // 1.
+  // 1. The sizes in use are kept aside for a new table that cannot be had.
+  TableSize tt{ttEntries, ttHalf, ttMask};
+  TableSize pawns{pawnEntries, pawnHalf, pawnMask};
   ttEntries = pawnEntries = 0;
   hashEnabled = 0;
   // 2.
   if (ttMB < 1) return;
-  // 3.
-  ttEntries = entriesFor(ttMB, ttEntrySize);
-  pawnEntries = entriesFor(pawnMB, pawnEntrySize);
-  // 4.
-  ttHalf = ttEntries / 2;
-  ttMask = ttHalf - 1;
-  pawnHalf = pawnEntries / 2;
-  pawnMask = pawnHalf - 1;
-  // 5. A table that cannot be had is left null with no entries, and the GUI is told; the engine
-  // runs on without it.
-  freeTables();
+  // 3-4. The new sizes.
+  const uint32_t ttWanted = entriesFor(ttMB, ttEntrySize);
+  const uint32_t pawnWanted = entriesFor(pawnMB, pawnEntrySize);
+  // 5. Each new table is had before its old one is released. A table that cannot be had keeps
+  // the old one in use, or, without one, is left null with no entries; the GUI is told either
+  // way and the engine runs on.
   generateKeys();
-  ttTable = allocateTable<TtEntry>(ttEntries);
-  pawnTable = allocateTable<PawnEntry>(pawnEntries);
-  if (ttTable != nullptr) {
-    hashEnabled = 1;
-  } else {
-    ttEntries = ttHalf = ttMask = 0;
-    shell::errorWithValue("Table de transposition impossible \xE0 allouer (%d Mo) : recherche sans table",
-                          ttMB);
+  const bool ttKept = ttTable != nullptr;
+  if (!replaceTable(ttTable, tt, ttWanted)) shell::errorWithValue(ttKept ? TT_KEPT : TT_NONE, ttMB);
+  const bool pawnsKept = pawnTable != nullptr;
+  if (!replaceTable(pawnTable, pawns, pawnWanted)) {
+    shell::errorWithValue(pawnsKept ? PAWNS_KEPT : PAWNS_NONE, pawnMB);
   }
-  if (pawnTable == nullptr) {
-    pawnEntries = pawnHalf = pawnMask = 0;
-    shell::errorWithValue("Table des pions impossible \xE0 allouer (%d Mo) : structure recalcul\xE9" "e \xE0 chaque appel",
-                          pawnMB);
-  }
+  ttEntries = tt.entries, ttHalf = tt.half, ttMask = tt.mask;
+  pawnEntries = pawns.entries, pawnHalf = pawns.half, pawnMask = pawns.mask;
+  hashEnabled = ttTable != nullptr && ttEntries != 0;
   // 6.
   sendSizeLine();
 }

@@ -68,11 +68,15 @@ int findBookMove(const char* text, bool exactText);
 // The candidates every book game matching the game so far proposes; returns their number.
 int scanBook(Candidate (&candidates)[BOOK_MAX_CANDIDATES]);
 
-// Figure of a candidate's weight in the selection: 20 + 40 * weight / 99.
-int32_t selectionFigure(int32_t weight);
+// Figure of a candidate's weight in the selection, among count candidates whose weights sum
+// to total: 10 + 100 * weight / mean weight.
+int32_t selectionFigure(int32_t weight, int32_t total, int count);
 
 // Selection weight of a figure (steeper above 40 and 50).
 int32_t selectionWeight(int32_t figure);
+
+// Index of the candidate that a value of the random generator (0..RANDOM_MAX) chooses.
+int candidateForDraw(const Candidate* candidates, int count, int32_t randomDraw);
 
 // Index of the candidate chosen by one draw of the random generator.
 int chooseCandidate(const Candidate* candidates, int count);

@@ -11,9 +11,13 @@ namespace records {
 
 namespace {
 
-// The figure's range that the selection weights tell apart.
-constexpr int32_t FIGURE_LOW = 20;
-constexpr int32_t FIGURE_SPAN = 40;
+// The selection figure of a weight is FIGURE_BASE + FIGURE_PER_MEAN * weight / mean weight of
+// the candidates. From figure 60 on the selection weight is 50 * (figure - 10), so a move with
+// at least half the mean weight gets 5000 * weight / mean: the chances among such moves are
+// those of their weights. Lighter moves fall where the selection weights drop steeply and are
+// seldom played.
+constexpr int32_t FIGURE_BASE = 10;
+constexpr int32_t FIGURE_PER_MEAN = 100;
 
 bool isBlankOrLineFeed(char c) { return c == ' ' || c == '\n'; }
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
@@ -145,8 +149,10 @@ int scanBook(Candidate (&candidates)[BOOK_MAX_CANDIDATES]) {
   return count;
 }
 
-int32_t selectionFigure(int32_t weight) {
-  return FIGURE_LOW + std::clamp(weight, 0, BOOK_MAX_WEIGHT) * FIGURE_SPAN / BOOK_MAX_WEIGHT;
+int32_t selectionFigure(int32_t weight, int32_t total, int count) {
+  // Weights that are all 0 are all the mean.
+  if (total <= 0) return FIGURE_BASE + FIGURE_PER_MEAN;
+  return FIGURE_BASE + std::clamp(weight, 0, BOOK_MAX_WEIGHT) * count * FIGURE_PER_MEAN / total;
 }
 
 int32_t selectionWeight(int32_t figure) {
@@ -158,16 +164,25 @@ int32_t selectionWeight(int32_t figure) {
   return 50 * (figure - 10);
 }
 
-int chooseCandidate(const Candidate* candidates, int count) {
+int candidateForDraw(const Candidate* candidates, int count, int32_t randomDraw) {
+  int32_t weights = 0;
+  for (int i = 0; i < count; ++i) weights += std::clamp(candidates[i].weight, 0, BOOK_MAX_WEIGHT);
+  const auto selection = [&](int i) {
+    return selectionWeight(selectionFigure(candidates[i].weight, weights, count));
+  };
   int64_t total = 0;
-  for (int i = 0; i < count; ++i) total += selectionWeight(selectionFigure(candidates[i].weight));
-  const int64_t draw = std::min<int64_t>(shell::randomValue() * total / shell::RANDOM_MAX, total);
+  for (int i = 0; i < count; ++i) total += selection(i);
+  const int64_t draw = std::min<int64_t>(randomDraw * total / shell::RANDOM_MAX, total);
   int64_t running = 0;
   for (int i = 0; i < count; ++i) {
-    running += selectionWeight(selectionFigure(candidates[i].weight));
+    running += selection(i);
     if (running >= draw) return i;
   }
   return count - 1;
+}
+
+int chooseCandidate(const Candidate* candidates, int count) {
+  return candidateForDraw(candidates, count, shell::randomValue());
 }
 
 // The texts are equal once normalised, without the tolerance of compareMoveText.

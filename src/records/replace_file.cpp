@@ -1,11 +1,11 @@
 #include "records/replace_file.h"
 
 #include <fcntl.h>
+#include <limits.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <climits>
 #include <string>
 
 namespace records {
@@ -15,7 +15,9 @@ bool (*failBeforeRename)(const char* fileName) = nullptr;
 namespace {
 
 constexpr mode_t OWNER_READ_WRITE = S_IRUSR | S_IWUSR;
-constexpr int MAX_LINK_HOPS = 40;  // as the system's own path lookup allows
+constexpr mode_t PERMISSION_BITS = 07777;
+constexpr int MAX_LINK_HOPS = 40;   // as many links as the system follows in one path
+constexpr int NO_TEMPORARY_FILE = -2;
 
 bool writeAll(int fd, const char* text, size_t length) {
   while (length > 0) {
@@ -28,49 +30,88 @@ bool writeAll(int fd, const char* text, size_t length) {
   return true;
 }
 
+// The directory part of a path, with its final slash; empty for a bare name.
+std::string directoryOf(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  return slash == std::string::npos ? "" : path.substr(0, slash + 1);
+}
+
 // Makes the rename itself durable; a directory that cannot be opened is not an error.
 void syncDirectoryOf(const std::string& fileName) {
-  const size_t slash = fileName.rfind('/');
-  const std::string directory = slash == std::string::npos ? "." : fileName.substr(0, slash + 1);
-  const int fd = ::open(directory.c_str(), O_RDONLY);
+  const std::string directory = directoryOf(fileName);
+  const int fd = ::open(directory.empty() ? "." : directory.c_str(), O_RDONLY);
   if (fd < 0) return;
   ::fsync(fd);
   ::close(fd);
 }
 
-// The file a name stands for: a symbolic link is followed (a relative target is read from the
-// link's folder), so that the rename replaces the target and leaves the link in place.
-std::string targetOf(const char* fileName) {
-  std::string target = fileName;
+// The file a name stands for: symbolic links are followed to their target, a relative target
+// read from its link's directory. A name that is no link stands for itself.
+std::string resolveLinks(const std::string& name) {
+  std::string path = name;
   for (int hop = 0; hop < MAX_LINK_HOPS; ++hop) {
-    char link[PATH_MAX];
-    const ssize_t length = ::readlink(target.c_str(), link, sizeof link - 1);
-    if (length < 0) break;  // not a link
-    std::string next(link, size_t(length));
-    const size_t slash = target.rfind('/');
-    if (next[0] != '/' && slash != std::string::npos) next = target.substr(0, slash + 1) + next;
-    target = next;
+    struct stat status{};
+    if (::lstat(path.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) return path;
+    char target[PATH_MAX];
+    const ssize_t length = ::readlink(path.c_str(), target, sizeof target);
+    if (length <= 0 || size_t(length) == sizeof target) return path;
+    const std::string next(target, size_t(length));
+    path = next[0] == '/' ? next : directoryOf(path) + next;
   }
-  return target;
+  return path;
 }
 
-}  // namespace
+// Gives the new file the mode, and as far as the system allows the owner, of the file it replaces.
+void takeOverAttributes(int fd, const struct stat& old) {
+  ::fchmod(fd, old.st_mode & PERMISSION_BITS);
+  if (::fchown(fd, old.st_uid, old.st_gid) != 0) {
+    // Only a privileged user may give a file away; the engine's user keeps it.
+  }
+}
 
-int replaceFile(const char* linkedName, const char* text, size_t length, bool keepOpen) {
-  const std::string target = targetOf(linkedName);
-  const char* fileName = target.c_str();
-  const std::string tempName = target + TEMP_SUFFIX;
-  const int fd = ::open(tempName.c_str(), O_WRONLY | O_CREAT | O_TRUNC, OWNER_READ_WRITE);
+// The text written over the file itself, as a plain rewrite does: only when no temporary file
+// can be made beside it. Returns the descriptor or -1.
+int rewriteInPlace(const std::string& fileName, const char* text, size_t length) {
+  const int fd = ::open(fileName.c_str(), O_WRONLY | O_CREAT | O_TRUNC, OWNER_READ_WRITE);
   if (fd < 0) return -1;
+  if (!writeAll(fd, text, length) || ::fsync(fd) != 0) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+// The text written to the temporary file beside the file and renamed over it. Returns the
+// descriptor, -1 when it failed with the file untouched, or NO_TEMPORARY_FILE (errno telling
+// why) when no temporary file could be created.
+int replaceThroughTemporaryFile(const std::string& fileName, const char* text, size_t length) {
+  const std::string tempName = fileName + TEMP_SUFFIX;
+  const int fd = ::open(tempName.c_str(), O_WRONLY | O_CREAT | O_TRUNC, OWNER_READ_WRITE);
+  if (fd < 0) return NO_TEMPORARY_FILE;
+  struct stat old{};
+  if (::stat(fileName.c_str(), &old) == 0) takeOverAttributes(fd, old);
   const bool written = writeAll(fd, text, length) && ::fsync(fd) == 0;
-  const bool failed = !written || (failBeforeRename != nullptr && failBeforeRename(fileName)) ||
-                      ::rename(tempName.c_str(), fileName) != 0;
+  const bool failed = !written || (failBeforeRename != nullptr && failBeforeRename(fileName.c_str())) ||
+                      ::rename(tempName.c_str(), fileName.c_str()) != 0;
   if (failed) {
     ::close(fd);
     ::unlink(tempName.c_str());
     return -1;
   }
   syncDirectoryOf(fileName);
+  return fd;
+}
+
+}  // namespace
+
+int replaceFile(const char* fileName, const char* text, size_t length, bool keepOpen) {
+  const std::string target = resolveLinks(fileName);
+  int fd = replaceThroughTemporaryFile(target, text, length);
+  // A full disk would fail the rewrite in place too, after emptying the file.
+  if (fd == NO_TEMPORARY_FILE && errno != ENOSPC && errno != EDQUOT) {
+    fd = rewriteInPlace(target, text, length);
+  }
+  if (fd < 0) return -1;
   if (keepOpen) return fd;
   ::close(fd);  // the text is already on disk under its name
   return 0;

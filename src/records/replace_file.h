@@ -1,5 +1,7 @@
 // Replacing a file as a whole without ever leaving it half written: the new text goes to
-// "<name>.tmp" in the same directory and is renamed over the old file once it is on disk.
+// "<name>.tmp" beside the file and is renamed over it once it is on disk. A name that is a
+// symbolic link stands for its target, which is the file replaced; the new file keeps the old
+// one's mode. Where no temporary file can be made beside it, the file is rewritten in place.
 #pragma once
 
 #include <cstddef>
@@ -13,10 +15,11 @@ constexpr const char* TEMP_SUFFIX = ".tmp";
 // been written and flushed, just before the rename, as a crash or a full disk would.
 extern bool (*failBeforeRename)(const char* fileName);
 
-// Writes the text to "<fileName>.tmp", flushes it to disk and renames it over fileName; a
-// fileName that is a symbolic link is replaced at its target, and the link stays.
+// Writes the text to the temporary file beside the file fileName stands for, flushes it to disk
+// and renames it over that file; without a temporary file, rewrites the file in place.
 // Returns the open descriptor of the new file when keepOpen is set, else 0; -1 on any failure,
-// in which case the old file is untouched and the temporary file removed.
+// in which case, on the temporary file's path, the old file is untouched and the temporary
+// file removed.
 int replaceFile(const char* fileName, const char* text, size_t length, bool keepOpen);
 
 }  // namespace records

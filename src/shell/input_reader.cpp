@@ -3,7 +3,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 
 #include "shell/platform.h"
 
@@ -46,16 +45,22 @@ void InputReader::threadBody() {
   }
 }
 
+// Zero bytes would end the line as a C string further on: they are dropped, the rest kept.
+void InputReader::appendWithoutZeroBytes(const char* chunk, size_t length) {
+  for (size_t at = 0; at < length; ++at) {
+    if (chunk[at] != '\0') pendingText.push_back(chunk[at]);
+  }
+}
+
 // Reads until pendingText holds a line feed, then queues every complete line. At the end of
 // input a last unterminated line is queued as if its line feed had come.
 bool InputReader::readLines() {
   bool open = true;
   while (pendingText.find('\n') == std::string::npos) {
-    char chunk[READ_CHUNK + 1];
+    char chunk[READ_CHUNK];
     const ssize_t got = ::read(descriptor, chunk, READ_CHUNK);
     if (got > 0) {
-      chunk[got] = '\0';
-      pendingText.append(chunk, std::strlen(chunk));   // a zero byte ends the chunk
+      appendWithoutZeroBytes(chunk, size_t(got));
       continue;
     }
     if (got < 0 && (errno == EINTR || errno == EAGAIN)) {

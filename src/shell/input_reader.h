@@ -32,6 +32,7 @@ class InputReader {
  private:
   void threadBody();
   bool readLines();   // false once input has ended
+  void appendWithoutZeroBytes(const char* chunk, size_t length);
 
   int descriptor;
   std::atomic<uint8_t> lineReady{0};    // 0: the reader owns lineQueue, 1: the main thread does

@@ -30,8 +30,14 @@ void writeLine(const char* prefix, const char* text) {
   std::fflush(stdout);
 }
 
+// A log that has reached the limit is emptied before it takes the text, at start-up and
+// while the engine runs alike.
 void appendToLog(const char* text) {
   if (logFile < 0) return;
+  struct stat status{};
+  if (::fstat(logFile, &status) == 0 && status.st_size >= LOG_LIMIT_BYTES && ::ftruncate(logFile, 0) != 0) {
+    // A log that cannot be emptied still takes the text.
+  }
   size_t left = std::strlen(text);
   while (left > 0) {
     const ssize_t written = ::write(logFile, text, left);
@@ -59,6 +65,11 @@ void errorWithValue(const char* format, int32_t value) {
   const size_t mark = line.find(VALUE_MARK);
   if (mark != std::string::npos) line.replace(mark, std::strlen(VALUE_MARK), std::to_string(value));
   writeLine("info string ", line.c_str());
+}
+
+std::string quotedText(const std::string& text) {
+  if (text.size() <= QUOTED_TEXT_CHARS) return text;
+  return text.substr(0, QUOTED_TEXT_CHARS) + CUT_MARK;
 }
 
 double clock() {

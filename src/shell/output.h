@@ -1,12 +1,16 @@
 // The output channel to the GUI, the diagnostic log and the clock.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <string>
 
 namespace shell {
 
 constexpr const char* LOG_FILE_NAME = "Error_log.txt";
-constexpr long LOG_LIMIT_BYTES = 200L * 1024;   // a log this large is emptied at start-up
+constexpr long LOG_LIMIT_BYTES = 200L * 1024;   // a log this large is emptied
+constexpr size_t QUOTED_TEXT_CHARS = 64;        // of an outside text that a message quotes
+constexpr const char* CUT_MARK = "...";         // ends a quoted text that was cut
 
 extern int16_t logFile;   // descriptor of the log, -1 when it could not be opened
 
@@ -18,6 +22,10 @@ void error(const char* text);
 
 // Sends "info string " and the format with its "%d" replaced by the value; logs nothing.
 void errorWithValue(const char* format, int32_t value);
+
+// The outside text as a message quotes it: its first QUOTED_TEXT_CHARS characters, followed
+// by CUT_MARK when there were more.
+std::string quotedText(const std::string& text);
 
 // Seconds since 1970 with millisecond resolution.
 double clock();

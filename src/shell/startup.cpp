@@ -1,7 +1,5 @@
 #include "shell/startup.h"
 
-#include <strings.h>
-
 #include <cstdlib>
 
 #include "board/init.h"
@@ -33,16 +31,14 @@ void takeLineOrQuit() {
   if (takeLine() == -1 && inputReader->inputEnded()) uci::quit();
 }
 
-// Dispatches every line before "isready", then "isready" itself.
+// Dispatches every line up to the first "isready", that one included. A count asked for
+// before it reads the input while it runs and may be the one to answer it.
 void dispatchUntilReady() {
-  sleepMilliseconds(1);
-  takeLineOrQuit();
-  while (::strcasecmp(uci::inputLine.c_str(), "isready") != 0) {
-    uci::dispatchLine(uci::POLL_WAITING);
+  do {
     sleepMilliseconds(1);
     takeLineOrQuit();
-  }
-  uci::dispatchLine(uci::POLL_WAITING);
+    uci::dispatchLine(uci::POLL_WAITING);
+  } while (!uci::readyAnswered);
 }
 
 void allocateGameRecord() {
@@ -124,8 +120,9 @@ void initialise() {
   board::setupPosition();
   // 6. Commands up to and including "isready".
   dispatchUntilReady();
-  // 12. Book, after the options that may have turned it off.
-  if (records::ownBookActive) records::loadBook();
+  // 12. Book, after the options that may have turned it off. The option decides, not the game
+  // that an early position command set up: a later game may well start from the book.
+  if (records::ownBookOption) records::loadBook();
   // 15. Three empty lines, after "readyok" as ever.
   writeOut("\n\n\n");
   flushOut();

@@ -21,6 +21,7 @@ namespace {
 
 constexpr int8_t KEEP = -1;   // the word leaves this flag as it is
 constexpr int MILLISECONDS_PER_SECOND = 1000;
+constexpr int32_t MIN_HASH_MB = 1;
 
 // What a word does to the depth and mate limits.
 enum class DepthMate : uint8_t {
@@ -104,8 +105,9 @@ const char* pendingOptionName() {
   return nullptr;
 }
 
+// A size below one megabyte would leave no table: it is refused and the table stays.
 void takeHashValue(const std::string& token) {
-  if (!isWholeNumber(token)) {
+  if (!isWholeNumber(token) || decimalValue(token) < MIN_HASH_MB) {
     reportIgnoredOption("hash", token);
     return;
   }
@@ -140,9 +142,11 @@ void takeNumber(const std::string& token) {
   pendingNumber = PENDING_NONE;
 }
 
+// Values are read without regard to case: lines taken before the first isready are not
+// lower-cased, and that is when GUIs send their options.
 void takeSwitch(const std::string& token) {
-  const bool on = token == "true";
-  if (!on && token != "false") {
+  const bool on = sameWord(token, "true");
+  if (!on && !sameWord(token, "false")) {
     reportIgnoredOption(pendingOptionName(), token);
   } else if (pendingSwitch == PENDING_OWNBOOK) {
     records::ownBookOption = records::ownBookActive = ownBookSaved = on;
@@ -188,7 +192,7 @@ const std::string& tokenAt(int index) {
 
 void reportIgnoredOption(const std::string& option, const std::string& value) {
   const std::string message = value.empty() ? "\nOption ignoree, valeur manquante : " + option
-                                            : "\nOption ignoree, valeur invalide : " + option + " " + value;
+                                            : "\nOption ignoree, valeur invalide : " + option + " " + shell::quotedText(value);
   shell::error(message.c_str());
 }
 

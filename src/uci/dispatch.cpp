@@ -10,7 +10,8 @@
 //   setoption             name <option> value <value>
 //   where, what           what the engine is doing
 // Console words, for a person at a terminal:
-//   go perft <depth>      counts the move paths from the position, per first move (not during a search)
+//   go perft <depth>      counts the move paths from the position, per first move (not during a
+//                         search); reads the input as it counts, and stop or a position ends it
 //   eval                  the evaluation terms of the position
 //   d                     the board as a diagram, its FEN, key and side to move (not during a search)
 //   bench [depth]         searches the bench positions and prints the node signature (not during a search)
@@ -59,8 +60,12 @@ int8_t benchDepth = 0;
 int8_t pollContext = POLL_WAITING;
 int16_t previousGamePly = 0;
 uint8_t ownBookSaved = 0;
+uint8_t readyAnswered = 0;
 
 namespace {
+
+// What separates tokens: blanks, tabs and line feeds, a run of them as one.
+constexpr const char* TOKEN_SEPARATORS = " \t\n";
 
 // Adds TOKEN_TABLE_GROWTH slots; reports a table that cannot grow.
 bool growTokens() {
@@ -76,16 +81,16 @@ bool growTokens() {
   return false;
 }
 
-// Cuts inputLine into words at blanks and line feeds; a run of them separates like one.
+// Cuts inputLine into words at its separators.
 void tokenise() {
   tokenCount = 0;
   startposSeen = fenSeen = setoptionActive = 0;
   pendingNumber = pendingSwitch = PENDING_NONE;
   size_t start = 0;
   for (;;) {
-    start = inputLine.find_first_not_of(" \n", start);
+    start = inputLine.find_first_not_of(TOKEN_SEPARATORS, start);
     if (start == std::string::npos) return;
-    const size_t end = std::min(inputLine.find_first_of(" \n", start), inputLine.size());
+    const size_t end = std::min(inputLine.find_first_of(TOKEN_SEPARATORS, start), inputLine.size());
     if (tokenCount == tokenCapacity && !growTokens()) return;
     tokens[size_t(tokenCount++)].assign(inputLine, start, end - start);
     start = end;
@@ -135,7 +140,10 @@ void ponderhitCommand() {
   ponderHitSeen = 1;
 }
 
-// go perft <depth>: counts at once on the position; it is no search request.
+// Depth of a go perft to count once its line is done; 0 for none.
+int32_t perftDepthAsked = 0;
+
+// go perft <depth>: a count on the position once the line is done; it is no search request.
 void perftCommand() {
   const std::string& depthToken = tokenAt(tokenIndex + 2);
   tokenIndex = int16_t(tokenIndex + 2);
@@ -147,11 +155,30 @@ void perftCommand() {
   const int32_t depth = isWholeNumber(depthToken) ? decimalValue(depthToken) : 0;
   // Perft plays below the root at ply 1, so the per-ply records bound its depth.
   if (depth < 1 || depth > board::MAX_SEARCH_PLY - 1) {
-    shell::error(("\nProfondeur de perft invalide : " + depthToken).c_str());
+    shell::error(("\nProfondeur de perft invalide : " + shell::quotedText(depthToken)).c_str());
     return;
   }
+  perftDepthAsked = depth;
+}
+
+// Looked at by a running count as often as the search polls: the input is read as from inside a
+// search. True once stop or a new position asks the count to end.
+bool perftWatch() {
+  poll(POLL_SEARCHING);
+  return search::stopCmd != 0 || positionPending != 0;
+}
+
+// Runs the count the line asked for. The line is done, so the lines read while it counts may
+// use the parser freely; a stop they bring is meant for the count alone.
+void runAskedPerft(int8_t context) {
+  if (perftDepthAsked == 0) return;
+  const int32_t depth = perftDepthAsked;
+  perftDepthAsked = 0;
+  search::stopCmd = 0;
   std::string out;
-  board::perftDivide(depth, out);
+  board::perftDivide(depth, out, perftWatch);
+  search::stopCmd = 0;
+  pollContext = context;
   shell::writeOut(out.c_str());
   shell::flushOut();
 }
@@ -160,6 +187,7 @@ void perftCommand() {
 bool takeCommandWord(const std::string& token) {
   if (sameWord(token, "isready")) {
     writeLine("readyok\n");
+    readyAnswered = 1;
     commandSeen = positionArgSeen = 0;
   } else if (sameWord(token, "stop")) {
     stopCommand();
@@ -203,16 +231,17 @@ bool takeCommandWord(const std::string& token) {
   return true;
 }
 
-// The value of a check option named at tokenIndex: the token two places on, after "value".
-// Returns 1 for true, 0 for false, -1 (reported) when missing or malformed.
-int8_t checkOptionValue(const std::string& option, bool anyCase) {
+// The value of a check option named at tokenIndex: the token two places on, after "value",
+// read without regard to case. Returns 1 for true, 0 for false, -1 (reported) when missing or
+// malformed.
+int8_t checkOptionValue(const std::string& option) {
   const std::string& value = tokenAt(tokenIndex + 2);
   if (!sameWord(tokenAt(tokenIndex + 1), "value") || value.empty()) {
     reportIgnoredOption(option, "");
     return -1;
   }
-  if (anyCase ? sameWord(value, "true") : value == "true") return 1;
-  if (anyCase ? sameWord(value, "false") : value == "false") return 0;
+  if (sameWord(value, "true")) return 1;
+  if (sameWord(value, "false")) return 0;
   reportIgnoredOption(option, value);
   return -1;
 }
@@ -230,7 +259,7 @@ void ponderWord() {
     }
     return;
   }
-  const int8_t value = checkOptionValue("ponder", false);
+  const int8_t value = checkOptionValue("ponder");
   if (value == 1) ponderOption = 1;
   if (value == 0) {
     ponderOption = 0;
@@ -239,7 +268,7 @@ void ponderWord() {
 }
 
 void soundWord() {
-  const int8_t value = checkOptionValue("sound", true);
+  const int8_t value = checkOptionValue("sound");
   if (value < 0) return;
   soundOption = uint8_t(value);
   shell::info("option Sound ok");
@@ -315,8 +344,8 @@ void freeTokens() {
 void lowerCaseLine(std::string& line) {
   bool inFen = false;
   size_t start = 0;
-  while ((start = line.find_first_not_of(" \n", start)) != std::string::npos) {
-    const size_t end = std::min(line.find_first_of(" \n", start), line.size());
+  while ((start = line.find_first_not_of(TOKEN_SEPARATORS, start)) != std::string::npos) {
+    const size_t end = std::min(line.find_first_of(TOKEN_SEPARATORS, start), line.size());
     const std::string word = line.substr(start, end - start);
     if (inFen && sameWord(word, "moves")) inFen = false;
     if (!inFen) {
@@ -335,6 +364,7 @@ void dispatchLine(int8_t context) {
   tokenise();
   for (tokenIndex = 0; tokenIndex < tokenCount; ++tokenIndex) dispatchToken();
   finishLine();
+  runAskedPerft(context);
 }
 
 void poll(int8_t context) {

@@ -79,7 +79,7 @@ bool findLegalMove(const CoordinateMove& move, board::MoveEntry& found) {
 }
 
 void reportBadMove(const std::string& token, int place) {
-  const std::string message = "\nCoup illegal ou mal forme : " + token + " (coup " + std::to_string(place) + ")";
+  const std::string message = "\nCoup illegal ou mal forme : " + shell::quotedText(token) + " (coup " + std::to_string(place) + ")";
   shell::error(message.c_str());
 }
 

@@ -64,6 +64,7 @@ extern int8_t benchDepth;              // a console bench waits to run at this d
 extern int8_t pollContext;
 extern int16_t previousGamePly;        // gamePly before the last position command
 extern uint8_t ownBookSaved;           // book switch kept across position commands
+extern uint8_t readyAnswered;          // "readyok" has been sent: the start-up wait is over
 
 // Takes a waiting line, lower-cases it and dispatches it; first applies a waiting position
 // when polled between searches. With context 0 it ends the engine once input has ended.

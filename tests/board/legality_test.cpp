@@ -47,7 +47,8 @@ TEST_F(BoardTest, PinnedPiecesStayOnTheirPinLine) {
   EXPECT_EQ(movesFrom("b2").size(), 4u);
 }
 
-TEST_F(BoardTest, EnPassantUncoveringTheKingAlongItsRankIsIllegal) {
+// Along the rank both pawns leave it; along a diagonal only the taken pawn was in the way.
+TEST_F(BoardTest, EnPassantUncoveringTheKingIsIllegal) {
   struct Case {
     const char* fen;
     const char* capture;
@@ -61,7 +62,13 @@ TEST_F(BoardTest, EnPassantUncoveringTheKingAlongItsRankIsIllegal) {
                         Case{"7K/8/8/8/kPp4Q/8/8/8 b - b3 0 1", "c4b3", false},
                         Case{"7K/8/8/8/kPp5/8/8/7Q b - b3 0 1", "c4b3", true},
                         // Taking the pawn that gives check by its double step.
-                        Case{"8/8/8/2k5/3Pp3/8/8/4K3 b - d3 0 1", "e4d3", true}}) {
+                        Case{"8/8/8/2k5/3Pp3/8/8/4K3 b - d3 0 1", "e4d3", true},
+                        Case{"7k/8/8/8/3Pp3/8/8/B3K3 b - d3 0 1", "e4d3", false},
+                        Case{"8/k7/8/8/3Pp3/8/8/4K1Q1 b - d3 0 1", "e4d3", false},
+                        Case{"7k/8/8/4n3/3Pp3/8/8/B3K3 b - d3 0 1", "e4d3", true},
+                        Case{"7k/8/8/8/3Pp3/8/8/R3K3 b - d3 0 1", "e4d3", true},
+                        Case{"6bk/8/8/3pP3/8/8/K7/8 w - d6 0 1", "e5d6", false},
+                        Case{"6rk/8/8/3pP3/8/8/K7/8 w - d6 0 1", "e5d6", true}}) {
     setUpFen(c.fen);
     const Texts moves = legalMoveTexts();
     EXPECT_EQ(std::find(moves.begin(), moves.end(), c.capture) != moves.end(), c.legal) << c.fen;

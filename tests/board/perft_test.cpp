@@ -27,6 +27,9 @@ const PerftCase PERFT_CASES[] = {
     {"r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 w kq - 0 1", {6, 264, 9467, 422333}},
     {"rnbq1k1r/pp1Pbppp/2p5/8/2B5/8/PPP1NnPP/RNBQK2R w KQ - 1 8", {44, 1486, 62379}},
     {"r4rk1/1pp1qppp/p1np1n2/2b1p1B1/2B1P1b1/P1NP1N2/1PP1QPPP/R4RK1 w - - 0 10", {46, 2079, 89890}},
+    // The pawn taken en passant is all that shields a king from a bishop or a queen.
+    {"7k/8/8/8/3Pp3/8/8/B3K3 b - d3 0 1", {4, 30, 182, 1703, 10676}},
+    {"8/k7/8/8/3Pp3/8/8/4K1Q1 b - d3 0 1", {6, 106, 605, 13715, 76673}},
 };
 
 TEST_F(BoardTest, PerftMatchesThePublishedCounts) {
@@ -52,6 +55,30 @@ TEST_F(BoardTest, DivideWritesOneLinePerRootMoveAndTheTotal) {
   for (const char* line : {"e7e8q: 1\n", "e7e8r: 1\n", "e7e8b: 1\n", "e7e8n: 1\n", "h1g1: 1\n"}) {
     EXPECT_NE(out.find(line), std::string::npos) << out;
   }
+}
+
+// A count asked to end stops within the poll interval, takes back every move it played and
+// marks what it counted as incomplete.
+TEST_F(BoardTest, DivideStopsWhenItsWatchSaysSoAndLeavesThePositionAsItWas) {
+  static int polls = 0;
+  polls = 0;
+  const std::string before = board_test::positionDump();
+  std::string out;
+  const uint64_t counted = board::perftDivide(5, out, [] { return ++polls == 2; });
+  EXPECT_EQ(polls, 2);
+  EXPECT_GE(counted, 2 * board::PERFT_POLL_NODES);
+  EXPECT_LT(counted, 3 * board::PERFT_POLL_NODES + 1000) << "no more than one interval and one leaf list past the stop";
+  EXPECT_EQ(out.substr(out.size() - 14), " (incomplete)\n") << out;
+  EXPECT_NE(out.find("\nNodes searched: " + std::to_string(counted) + " (incomplete)\n"), std::string::npos) << out;
+  EXPECT_EQ(std::count(out.begin(), out.end(), '('), 2) << "the root move cut short and the total: " << out;
+  EXPECT_EQ(board::searchPly, 0);
+  EXPECT_EQ(board_test::positionDump(), before);
+  EXPECT_EQ(board::perft(3), 8902u) << "the count still works";
+
+  polls = 0;
+  out.clear();
+  EXPECT_EQ(board::perftDivide(3, out, [] { return ++polls > 100; }), 8902u) << "a watch that never fires";
+  EXPECT_EQ(out.find("incomplete"), std::string::npos);
 }
 
 }  // namespace

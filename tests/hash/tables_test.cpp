@@ -81,6 +81,34 @@ TEST_F(HashSizing, UnobtainableTranspositionTableLeavesHashingOff) {
   EXPECT_EQ(hash::pieceKeys[0], 0x643adb71695172ecULL);   // the pawn keys are still wanted
 }
 
+// The new tables are had before the old ones go: a size the machine cannot give leaves the
+// tables in use as they were, entries and all.
+TEST_F(HashSizing, AnUnobtainableResizeKeepsTheTablesInUse) {
+  size(8, 2);
+  hash::TtEntry* table = hash::ttTable;
+  hash::PawnEntry* pawns = hash::pawnTable;
+  table[5].keyHigh = 77;
+  EXPECT_EQ(size(INT32_MAX, 2),
+            "info string Table de transposition impossible \xE0 allouer (2147483647 Mo) : table pr\xE9"
+            "c\xE9" "dente conserv\xE9" "e\n"
+            "info Taille des hash tables : 8\n");
+  EXPECT_EQ(hash::ttTable, table);
+  EXPECT_EQ(hash::ttTable[5].keyHigh, 77u);
+  EXPECT_EQ(hash::ttEntries, 1u << 19);
+  EXPECT_EQ(hash::ttMask, (1u << 18) - 1);
+  EXPECT_EQ(hash::hashEnabled, 1);
+  EXPECT_NE(hash::pawnTable, nullptr) << "the pawn table of the same size is had anew";
+
+  pawns = hash::pawnTable;
+  EXPECT_EQ(size(8, INT32_MAX),
+            "info string Table des pions impossible \xE0 allouer (2147483647 Mo) : table pr\xE9"
+            "c\xE9" "dente conserv\xE9" "e\n"
+            "info Taille des hash tables : 8\n");
+  EXPECT_EQ(hash::pawnTable, pawns);
+  EXPECT_EQ(hash::pawnEntries, 131072u);
+  EXPECT_EQ(hash::pawnMask, 65535u);
+}
+
 TEST_F(HashSizing, UnobtainablePawnTableLeavesItNull) {
   const std::string output = size(8, INT32_MAX);
   EXPECT_EQ(output,

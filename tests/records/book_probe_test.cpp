@@ -169,31 +169,63 @@ TEST(BookSelection, MapsFiguresToSelectionWeightsInOrder) {
                                                  {30, 50},   {39, 63},   {40, 200}, {49, 920},
                                                  {50, 1500}, {60, 2500}, {70, 3000}};
   for (const auto& [figure, weight] : samples) EXPECT_EQ(records::selectionWeight(figure), weight);
-  EXPECT_EQ(records::selectionFigure(0), 20);
-  EXPECT_EQ(records::selectionFigure(99), 60);
-  EXPECT_EQ(records::selectionFigure(150), 60);
-  EXPECT_EQ(records::selectionFigure(-5), 20);
+  // The mean weight has the figure 110; the figure grows with the weight.
+  EXPECT_EQ(records::selectionFigure(30, 90, 3), 110);
+  EXPECT_EQ(records::selectionFigure(0, 90, 3), 10);
+  EXPECT_EQ(records::selectionFigure(60, 90, 3), 210);
+  EXPECT_EQ(records::selectionFigure(150, 99, 1), 110) << "a weight is at most 99";
+  EXPECT_EQ(records::selectionFigure(0, 0, 4), 110) << "weights all 0 are all the mean";
   for (int32_t w = 1; w <= records::BOOK_MAX_WEIGHT; ++w) {
-    EXPECT_LE(records::selectionWeight(records::selectionFigure(w - 1)),
-              records::selectionWeight(records::selectionFigure(w)));
+    EXPECT_LE(records::selectionWeight(records::selectionFigure(w - 1, 150, 3)),
+              records::selectionWeight(records::selectionFigure(w, 150, 3)));
   }
 }
 
-TEST(BookSelection, ChancesFollowTheSelectionWeights) {
+// Each candidate's chance, exactly: the share of the generator's values that choose it.
+std::vector<double> chancesOf(const std::vector<records::Candidate>& candidates) {
+  std::vector<double> chances(candidates.size(), 0.0);
+  for (int32_t draw = 0; draw <= shell::RANDOM_MAX; ++draw) {
+    const int chosen = records::candidateForDraw(candidates.data(), int(candidates.size()), draw);
+    chances[size_t(chosen)] += 1.0 / (shell::RANDOM_MAX + 1);
+  }
+  return chances;
+}
+
+// Moves of at least half the mean weight are chosen as often as their weights say, but for the
+// whole figures and the draw 0 that the first candidate also takes; lighter ones seldom.
+TEST(BookSelection, ChancesAreThoseOfTheWeights) {
+  struct Case {
+    std::vector<int32_t> weights;
+    std::vector<double> chances;
+  };
+  const Case cases[] = {
+      {{20, 40}, {1.0 / 3, 2.0 / 3}},
+      {{29, 30}, {29.0 / 59, 30.0 / 59}},
+      {{30, 30, 30}, {1.0 / 3, 1.0 / 3, 1.0 / 3}},
+      {{30, 15, 15}, {0.5, 0.25, 0.25}},
+      {{1, 40}, {0.0, 1.0}},
+      {{0, 0}, {0.5, 0.5}},
+      // 10 is below half the mean of 45: 53 against 3300, 5550 and 10000.
+      {{10, 30, 50, 90}, {53.0 / 18903, 3300.0 / 18903, 5550.0 / 18903, 10000.0 / 18903}},
+  };
+  for (const Case& c : cases) {
+    std::vector<records::Candidate> candidates;
+    for (const int32_t weight : c.weights) candidates.push_back({"m", weight});
+    const std::vector<double> chances = chancesOf(candidates);
+    for (size_t i = 0; i < chances.size(); ++i) {
+      EXPECT_NEAR(chances[i], c.chances[i], 0.005) << "candidate " << i << " of " << testing::PrintToString(c.weights);
+    }
+  }
+}
+
+TEST(BookSelection, ChooseCandidateDrawsFromTheGenerator) {
   const records::Candidate candidates[] = {{"a", 10}, {"b", 30}, {"c", 50}, {"d", 90}};
-  const double expected[] = {32.0 / 2085, 53.0 / 2085, 200.0 / 2085, 1800.0 / 2085};
+  const double expected[] = {53.0 / 18903, 3300.0 / 18903, 5550.0 / 18903, 10000.0 / 18903};
   constexpr int DRAWS = 200000;
   int chosen[4] = {};
   shell::seedRandom(12345);
   for (int i = 0; i < DRAWS; ++i) ++chosen[records::chooseCandidate(candidates, 4)];
   for (int i = 0; i < 4; ++i) EXPECT_NEAR(chosen[i] / double(DRAWS), expected[i], 0.004) << i;
-
-  // Equal weights: equal chances but for the one draw value in S that the first candidate gets
-  // more (r runs over 0..S).
-  const records::Candidate equal[] = {{"a", 30}, {"b", 30}, {"c", 30}};
-  int equalChosen[3] = {};
-  for (int i = 0; i < DRAWS; ++i) ++equalChosen[records::chooseCandidate(equal, 3)];
-  for (const int count : equalChosen) EXPECT_NEAR(count / double(DRAWS), 1.0 / 3, 0.01);
 }
 
 }  // namespace

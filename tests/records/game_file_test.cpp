@@ -1,6 +1,7 @@
 #include "records/game_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -171,6 +172,27 @@ TEST(WriteGameFile, AFailureBeforeTheRenameKeepsTheOldGame) {
   EXPECT_GE(fd, 0);
   EXPECT_EQ(readFile("Chess.pgn"), header(3) + "\n1.e4 e5 2.Nf3 ");
   ::close(fd);
+}
+
+// As a GUI's user keeps it: the engine's folder links its game file into a folder of games.
+TEST(WriteGameFile, TheEngineRewritesALinkedGameFileAtItsTargetWithItsMode) {
+  testing_support::TempDir games;
+  testing_support::EngineProcess engine;
+  games.write("quillon-games.pgn", "");
+  ASSERT_EQ(::chmod(games.file("quillon-games.pgn").c_str(), 0644), 0);
+  std::filesystem::create_symlink(games.file("quillon-games.pgn"), engine.dir() + "/Chess.pgn");
+  // A position without a legal move ends the game, and the engine writes its record.
+  engine.send("uci\nisready\nposition fen 7k/6Q1/6K1/8/8/8/8/8 b - - 0 1\ngo depth 1\n");
+  ASSERT_FALSE(engine.readUntil("bestmove 0000").empty());
+  engine.sendLine("isready");
+  ASSERT_FALSE(engine.readUntil("readyok").empty());
+  EXPECT_NE(games.read("quillon-games.pgn").find("[FEN \"7k/6Q1/6K1/8/8/8/8/8 b - - 0 1\"]"), std::string::npos);
+  EXPECT_TRUE(std::filesystem::is_symlink(engine.dir() + "/Chess.pgn"));
+  struct stat status{};
+  ASSERT_EQ(::stat(games.file("quillon-games.pgn").c_str(), &status), 0);
+  EXPECT_EQ(status.st_mode & 0777, 0644u);
+  engine.sendLine("quit");
+  EXPECT_EQ(engine.waitExit(), 0);
 }
 
 TEST(OpenGameFile, ReportsAFileThatCannotBeCreated) {

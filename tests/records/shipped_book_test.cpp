@@ -220,4 +220,49 @@ TEST_F(ShippedBook, TheFirstBookMoveFromTheStartIsSound) {
   EXPECT_EQ(records::bookPly, 2);
 }
 
+// Each candidate's chance, exactly: the share of the generator's values that choose it.
+std::vector<double> chancesOf(const records::Candidate* candidates, int count) {
+  std::vector<double> chances(size_t(count), 0.0);
+  for (int32_t draw = 0; draw <= shell::RANDOM_MAX; ++draw) {
+    chances[size_t(records::candidateForDraw(candidates, count, draw))] += 1.0 / (shell::RANDOM_MAX + 1);
+  }
+  return chances;
+}
+
+// The chances follow the weights among the candidates of a position: half the weight gives at
+// most about half the chance, a weight of 1 beside one of 40 or more stays under 3 %, equal
+// weights share alike. Prints the figures for the two positions of the weight tables.
+TEST_F(ShippedBook, ChancesFollowTheWeightsOfThePosition) {
+  EXPECT_EQ(loadShippedBook(), "");
+  for (const char* line : {"e2e4", "e2e4 c7c5 g1f3"}) {
+    SetUp();
+    game.playLine(line);
+    records::Candidate candidates[records::BOOK_MAX_CANDIDATES];
+    const int count = records::scanBook(candidates);
+    ASSERT_GT(count, 2) << line;
+    const std::vector<double> chances = chancesOf(candidates, count);
+    std::printf("after %s:", line);
+    for (int i = 0; i < count; ++i) {
+      std::printf(" %s (%02d) %.1f %%,", candidates[i].text, candidates[i].weight, 100 * chances[size_t(i)]);
+    }
+    std::printf("\n");
+    for (int a = 0; a < count; ++a) {
+      for (int b = 0; b < count; ++b) {
+        const int32_t wa = candidates[a].weight, wb = candidates[b].weight;
+        const std::string pair = std::string(line) + ": " + candidates[a].text + " and " + candidates[b].text;
+        if (wb > 0 && wa >= 2 * wb) {
+          EXPECT_LE(chances[size_t(b)], 0.55 * chances[size_t(a)]) << pair;
+        }
+        if (wb == 1 && wa >= 40) {
+          EXPECT_LT(chances[size_t(b)], 0.03) << pair;
+        }
+        // The first candidate also takes the draw 0.
+        if (wa == wb) {
+          EXPECT_NEAR(chances[size_t(a)], chances[size_t(b)], 0.001) << pair;
+        }
+      }
+    }
+  }
+}
+
 }  // namespace

@@ -7,6 +7,7 @@
 
 using testing_support::EngineProcess;
 using testing_support::handshakeLines;
+using namespace std::string_literals;
 
 namespace {
 
@@ -44,6 +45,16 @@ TEST(EngineSession, LinesBeforeUciAreDroppedAndEarlyQuitIsNotObeyed) {
   engine.sendLine("isready");
   EXPECT_EQ(engine.readLine(), "readyok") << "the early isready must not have been answered";
   engine.sendLine("quit");
+  EXPECT_EQ(engine.waitExit(), 0);
+}
+
+TEST(EngineSession, AZeroByteLosesNoLine) {
+  EngineProcess engine;
+  engine.send("uci\nisready\n");
+  ASSERT_FALSE(engine.readUntil("readyok").empty());
+  engine.send("isready\0\nisre\0ady\nquit\n"s);
+  EXPECT_FALSE(engine.readUntil("readyok").empty());
+  EXPECT_FALSE(engine.readUntil("readyok").empty()) << "the line after the zero byte is answered too";
   EXPECT_EQ(engine.waitExit(), 0);
 }
 

@@ -10,6 +10,8 @@
 
 namespace {
 
+using namespace std::string_literals;
+
 class ReaderOnPipe : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -56,6 +58,23 @@ TEST_F(ReaderOnPipe, TwoLinesInOneWriteArriveInOrderAndBlankLinesAreEmpty) {
   EXPECT_EQ(reader->getLine(), "");
   EXPECT_EQ(reader->getLine(), "go");
   EXPECT_FALSE(reader->hasLine());
+}
+
+// A zero byte is dropped; the bytes around it and every line boundary stay as they came.
+TEST_F(ReaderOnPipe, ZeroBytesAreDroppedAndNothingElse) {
+  write("isready\0\nst\0op\nquit\n"s);
+  ASSERT_TRUE(waitForLine());
+  EXPECT_EQ(reader->getLine(), "isready");
+  EXPECT_EQ(reader->getLine(), "stop");
+  EXPECT_EQ(reader->getLine(), "quit");
+  EXPECT_FALSE(reader->hasLine());
+
+  write("go perft 1\0\n"s);
+  ASSERT_TRUE(waitForLine());
+  EXPECT_EQ(reader->getLine(), "go perft 1");
+  write("2\n");
+  ASSERT_TRUE(waitForLine());
+  EXPECT_EQ(reader->getLine(), "2") << "a later line is not joined to the one before the zero byte";
 }
 
 TEST_F(ReaderOnPipe, EndOfInputDeliversTheLastLinesThenEnds) {

@@ -38,6 +38,19 @@ TEST_F(LogInTempDir, LogOfTheLimitIsEmptiedAndOneByteLessIsAppendedTo) {
   }
 }
 
+// The limit holds while the engine runs: the message that finds the log full starts it anew.
+TEST_F(LogInTempDir, ALogThatReachesTheLimitWhileRunningIsEmptiedAndGoesOn) {
+  const std::string nearlyFull(shell::LOG_LIMIT_BYTES - 10, 'x');
+  here.dir().write(shell::LOG_FILE_NAME, nearlyFull);
+  shell::openLog();
+  EXPECT_TRUE(here.dir().read(shell::LOG_FILE_NAME) == nearlyFull + "\nNouvelle Partie");
+  captureStdout([] { shell::error("\nErreur I_001"); });
+  const std::string restarted = here.dir().read(shell::LOG_FILE_NAME);
+  EXPECT_EQ(restarted.substr(0, 100), "\nErreur I_001") << restarted.size() << " bytes";
+  captureStdout([] { shell::error("\nErreur I_101"); });
+  EXPECT_EQ(here.dir().read(shell::LOG_FILE_NAME).substr(0, 100), "\nErreur I_001\nErreur I_101");
+}
+
 TEST_F(LogInTempDir, ErrorAppendsItsBytesAndSendsTheLineWithoutLeadingLineFeeds) {
   shell::openLog();
   const std::string message = "\nErreur P_925 : Disque - Pas de biblioth\xE8que d'ouverture !";
@@ -57,6 +70,14 @@ TEST(OutputChannel, InfoAndErrorWithValueFormatTheirLines) {
             "info string Erreur I_002 : 7\n");
   EXPECT_EQ(captureStdout([] { shell::errorWithValue("\nErreur E_mob en : %d", -12); }),
             "info string Erreur E_mob en : -12\n");
+}
+
+TEST(OutputChannel, AQuotedTextIsCutWithAMark) {
+  const std::string longest(shell::QUOTED_TEXT_CHARS, 'a');
+  EXPECT_EQ(shell::quotedText(""), "");
+  EXPECT_EQ(shell::quotedText("e2e9"), "e2e9");
+  EXPECT_EQ(shell::quotedText(longest), longest);
+  EXPECT_EQ(shell::quotedText(longest + "bcd"), longest + shell::CUT_MARK);
 }
 
 TEST(Clock, ReadsWholeMilliseconds) {

@@ -176,6 +176,26 @@ TEST_F(Parser, CheckOptionsTakeTrueAndFalse) {
   EXPECT_EQ(uci::soundOption, 0);
 }
 
+// GUIs send their options before the first isready, when lines are taken as they come.
+TEST_F(Parser, OptionNamesAndValuesIgnoreCaseInLinesNotLowerCased) {
+  const auto dispatchAsItCame = [](const std::string& line) {
+    return captureStdout([&] {
+      uci::inputLine = line;
+      uci::dispatchLine(uci::POLL_WAITING);
+    });
+  };
+  EXPECT_EQ(dispatchAsItCame("setoption name OwnBook value False"), "");
+  EXPECT_EQ(uci::ownBookSaved + records::ownBookOption + records::ownBookActive, 0);
+  EXPECT_EQ(dispatchAsItCame("setoption name OwnBook value TRUE"), "");
+  EXPECT_EQ(uci::ownBookSaved + records::ownBookOption + records::ownBookActive, 3);
+  EXPECT_EQ(dispatchAsItCame("setoption name Reserve_Five_Seconds_For_Input value True"), "");
+  EXPECT_EQ(uci::reserve5s, 1);
+  EXPECT_EQ(dispatchAsItCame("SETOPTION NAME PONDER VALUE FALSE"), "");
+  EXPECT_EQ(uci::ponderOption, 0);
+  EXPECT_EQ(dispatchAsItCame("setoption name Ponder value True"), "");
+  EXPECT_EQ(uci::ponderOption, 1);
+}
+
 TEST_F(Parser, OptionsWithoutValueOrWithAMalformedOneAreIgnoredWithALine) {
   struct Case {
     const char* line;
@@ -192,6 +212,9 @@ TEST_F(Parser, OptionsWithoutValueOrWithAMalformedOneAreIgnoredWithALine) {
        "info string Option ignoree, valeur manquante : reserve_five_seconds_for_input\n"},
       {"setoption name Hash value 64mb", "info string Option ignoree, valeur invalide : hash 64mb\n"},
       {"setoption name Hash value", "info string Option ignoree, valeur manquante : hash\n"},
+      // Below one megabyte there would be no table at all.
+      {"setoption name Hash value 0", "info string Option ignoree, valeur invalide : hash 0\n"},
+      {"setoption name Hash value -5", "info string Option ignoree, valeur invalide : hash -5\n"},
   };
   testing_support::InTempDir here;   // the messages also go to the log
   uci::reserve5s = 1;

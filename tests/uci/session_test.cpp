@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -36,6 +38,37 @@ TEST(Session, CommandsBeforeTheFirstIsreadyAreAllObeyed) {
   EXPECT_EQ(engine.waitExit(), 0);
 }
 
+// Without a book file the load would say so after readyok: switched off, the book is not read.
+TEST(Session, OptionsBeforeTheFirstIsreadyIgnoreCase) {
+  EngineProcess engine;
+  handshake(engine);
+  engine.send("setoption name OwnBook value False\nisready\nisready\n");
+  ASSERT_FALSE(engine.readUntil("readyok").empty());
+  EXPECT_EQ(linesUntilReady(engine), std::vector<std::string>{"readyok"});
+  engine.sendLine("quit");
+  EXPECT_EQ(engine.waitExit(), 0);
+}
+
+// The start-up load follows the Ownbook option, not the game that lines before isready set up:
+// without a book file the attempt shows as its message after readyok.
+TEST(Session, AnEarlyPositionDoesNotKeepTheBookFromLoading) {
+  std::string fiftyPlies = "position startpos moves";
+  for (int shuffle = 0; shuffle < 13; ++shuffle) fiftyPlies += " g1f3 g8f6 f3g1 f6g8";
+  fiftyPlies.resize(fiftyPlies.size() - std::string(" f3g1 f6g8").size());
+  for (const std::string& early : {std::string("position fen 8/8/8/8/8/8/8/K6k w - - 0 1"), fiftyPlies}) {
+    EngineProcess engine;
+    handshake(engine);
+    engine.send(early + "\nisready\nisready\n");
+    ASSERT_FALSE(engine.readUntil("readyok").empty());
+    EXPECT_EQ(linesUntilReady(engine),
+              (std::vector<std::string>{"info string Erreur P_456 : Disque - Pas de biblioth\xE8que d'ouverture !",
+                                        "readyok"}))
+        << early.substr(0, 40);
+    engine.sendLine("quit");
+    EXPECT_EQ(engine.waitExit(), 0);
+  }
+}
+
 TEST(Session, QuitEndsTheEngineWithStatusZero) {
   EngineProcess engine;
   handshake(engine);
@@ -61,6 +94,82 @@ TEST(Session, APositionFromAFenIsCountedByGoPerft) {
   EXPECT_EQ(engine.waitExit(), 0);
 }
 
+TEST(Session, TabsSeparateTokensAsBlanksDo) {
+  EngineProcess engine;
+  handshake(engine);
+  engine.send("position\tstartpos\tmoves\te2e4\ngo\tperft\t1\n");
+  EXPECT_FALSE(engine.readUntil("Nodes searched: 20").empty()) << "black's twenty replies to e4";
+  engine.send("position\tfen\t4k3/8/8/8/8/8/8/4K2R\tw\tK\t-\t0\t1\tmoves\te1g1\ngo perft\t1\n");
+  EXPECT_FALSE(engine.readUntil("Nodes searched: 3").empty()) << "the FEN keeps its capital letters";
+  engine.sendLine("quit");
+  EXPECT_EQ(engine.waitExit(), 0);
+}
+
+// A GUI or a script gone wrong may send huge words: what is logged of them stays small. Each
+// line's answer is read before the next is sent, so that a long answer cannot jam the pipes.
+TEST(Session, RefusedWordsAreQuotedShortAndTheLogStaysSmall) {
+  EngineProcess engine;
+  handshake(engine);
+  engine.send("isready\nisready\n");
+  ASSERT_FALSE(engine.readUntil("readyok").empty());
+  ASSERT_FALSE(engine.readUntil("readyok").empty()) << "past the start-up lines";
+  const std::string huge(100000, 'z');
+  const std::string commands[] = {"setoption name Ownbook value ", "setoption name Hash value -",
+                                  "position startpos moves ", "go perft "};
+  for (const std::string& command : commands) {
+    engine.sendLine(command + huge);
+    const std::string answer = engine.readLine().value_or("");
+    EXPECT_LT(answer.size(), 150u) << answer.substr(0, 150);
+    EXPECT_NE(answer.find("zzz..."), std::string::npos) << answer.substr(0, 150);
+  }
+  engine.sendLine("quit");
+  EXPECT_EQ(engine.waitExit(), 0);
+  EXPECT_LT(std::filesystem::file_size(engine.dir() + "/Error_log.txt"), 1000u);
+}
+
+// A long count reads the input as a search does: isready is answered at once, stop ends the
+// count with what it has, quit ends the engine.
+TEST(Session, GoPerftListensToTheInputWhileItCounts) {
+  EngineProcess engine;
+  handshake(engine);
+  engine.send("isready\nposition startpos\ngo perft 7\nisready\n");
+  ASSERT_FALSE(engine.readUntil("readyok").empty());
+  EXPECT_FALSE(engine.readUntil("readyok", 2.0).empty()) << "answered while the count runs";
+  engine.sendLine("stop");
+  const std::vector<std::string> lines = engine.readUntil("", 2.0);
+  ASSERT_FALSE(lines.empty()) << "the count ends on stop";
+  const std::optional<std::string> total = engine.readLine(1.0);
+  ASSERT_TRUE(total.has_value());
+  EXPECT_EQ(total->rfind("Nodes searched: ", 0), 0u) << *total;
+  EXPECT_EQ(total->substr(total->size() - 13), " (incomplete)") << *total;
+  EXPECT_EQ(lines.back(), "") << "the empty line before the total";
+
+  engine.send("go perft 1\n");
+  EXPECT_FALSE(engine.readUntil("Nodes searched: 20", 2.0).empty()) << "the position is as it was";
+  engine.send("go perft 7\nposition startpos moves e2e4 e7e5\ngo perft 1\n");
+  EXPECT_FALSE(engine.readUntil("Nodes searched: 29", 2.0).empty()) << "a new position ends the count and is applied";
+  engine.send("go perft 7\nquit\n");
+  EXPECT_EQ(engine.waitExit(2.0), 0);
+}
+
+// The start-up wait ends with the first readyok, also when a count before it gave the answer.
+TEST(Session, ACountBeforeTheFirstIsreadyAnswersIt) {
+  EngineProcess engine;
+  handshake(engine);
+  engine.send("go perft 7\nisready\n");
+  EXPECT_FALSE(engine.readUntil("readyok", 2.0).empty());
+  engine.sendLine("stop");
+  std::vector<std::string> lines = engine.readUntil("", 2.0);
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(engine.readLine(1.0).value_or("").rfind("Nodes searched: ", 0), 0u);
+  engine.sendLine("go perft 1");
+  lines = engine.readUntil("Nodes searched: 20", 2.0);
+  EXPECT_FALSE(lines.empty()) << "start-up has gone on to the main loop";
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), ""), 3 + 1) << "three empty lines end the start-up";
+  engine.sendLine("quit");
+  EXPECT_EQ(engine.waitExit(), 0);
+}
+
 TEST(Session, EvalAndWhereAnswerAtTheConsole) {
   EngineProcess engine;
   handshake(engine);
@@ -77,7 +186,7 @@ TEST(Session, EvalAndWhereAnswerAtTheConsole) {
   EXPECT_EQ(engine.waitExit(), 0);
 }
 
-TEST(Session, HashResizesOnlyOnItsOptionAndAnImpossibleSizeLeavesTheEngineRunning) {
+TEST(Session, HashResizesOnlyOnItsOptionAndKeepsItsTableForAnImpossibleSize) {
   EngineProcess engine;
   engine.sendLine("uci");
   const std::vector<std::string> start = engine.readUntil("uciok");
@@ -86,11 +195,18 @@ TEST(Session, HashResizesOnlyOnItsOptionAndAnImpossibleSizeLeavesTheEngineRunnin
   engine.send("setoption name Hash value 64\nucinewgame\nposition startpos moves e2e4\nisready\n");
   EXPECT_EQ(linesUntilReady(engine), (std::vector<std::string>{"info Taille des hash tables : 64", "readyok"}));
 
+  engine.sendLine("isready");
+  linesUntilReady(engine);   // past the message of the missing book, which follows the first readyok
+  engine.send("setoption name Hash value 0\nsetoption name Hash value -5\nisready\n");
+  EXPECT_EQ(linesUntilReady(engine), (std::vector<std::string>{"info string Option ignoree, valeur invalide : hash 0",
+                                                                "info string Option ignoree, valeur invalide : hash -5",
+                                                                "readyok"}));
+
   engine.send("setoption name Hash value 1000000\nisready\n");
   const std::vector<std::string> lines = linesUntilReady(engine);
-  ASSERT_GE(lines.size(), 2u);
-  EXPECT_EQ(lines.front().rfind("info string ", 0), 0u) << "the failure is told: " << lines.front();
-  EXPECT_EQ(lines.back(), "readyok");
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[0].rfind("info string ", 0), 0u) << "the failure is told: " << lines[0];
+  EXPECT_EQ(lines[1], "info Taille des hash tables : 64") << "the table in use stays";
   engine.sendLine("go perft 1");
   EXPECT_FALSE(engine.readUntil("Nodes searched: 20").empty()) << "the position of before stands";
   engine.sendLine("quit");
