@@ -130,11 +130,13 @@ void stopCommand() {
 }
 
 // The opponent played the move pondered on: the ponder search goes on as the engine's own,
-// under its node limit and, from now on, the guard of the clock sent with go ponder.
+// under its node limit and, from now on, the guard of the clock sent with go ponder. The board
+// stands somewhere in the search: the engine's side is the one the turn gave it.
 void ponderhitCommand() {
   if (search::pondering && !search::ponderStop) {
     search::ponderhit = 1;
-    search::hardDeadline = search::deadlineFor(board::sideToMove, shell::clock());
+    const int8_t engineSide = shell::gameMode == shell::MODE_ENGINE_WHITE ? board::WHITE : board::BLACK;
+    search::hardDeadline = search::deadlineFor(engineSide, shell::clock());
   }
   hitMove = predictedMove;
   ponderHitSeen = 1;

@@ -318,7 +318,7 @@ TEST(PonderPlay, APonderhitGetsTheBudgetOfTheMoveCountedFromTheGoPonderWithinThe
   EXPECT_LT(late.seconds, 0.5) << "the budget of 110000 nodes is long spent";
 
   gui.send("position " + std::string(PONDERED));
-  gui.send("go ponder wtime 100 btime 100");
+  gui.send("go ponder wtime 100 btime 60000");
   gui.ready();
   gui.send("ponderhit");
   const GoAnswer tiny = gui.waitBestmove(2.0);

@@ -17,9 +17,11 @@
 #include "shell/game.h"
 #include "shell/input_reader.h"
 #include "shell/main_loop.h"
+#include "shell/output.h"
 #include "support/capture.h"
 #include "uci/opponent.h"
 #include "uci/settings.h"
+#include "uci/state.h"
 
 namespace {
 
@@ -159,6 +161,31 @@ TEST_F(Pondering, AStoppedPonderSearchKeepsNoResultButAnswersWithItsMove) {
   EXPECT_EQ(uci::ponderAnswer.rfind("bestmove ", 0), 0u) << uci::ponderAnswer;
   board::MoveEntry found{};
   EXPECT_TRUE(search_test::findLegal(move, shell::lastGameMove, found)) << uci::ponderAnswer;
+}
+
+// The hard guard starts at ponderhit, from the clock of the engine's side that go ponder sent,
+// wherever the search then stands on the board.
+TEST_F(Pondering, PonderhitStartsTheClockGuardOfTheEnginesSide) {
+  setPosition("startpos moves e2e4 e7e5");
+  testing_support::captureStdout([] {
+    uci::inputLine = "go ponder wtime 100 btime 60000";
+    uci::dispatchLine(uci::POLL_WAITING);
+  });
+  shell::gameMode = shell::MODE_ENGINE_WHITE;
+  search::pondering = 1;
+  search::ponderStop = 0;
+  search::hardDeadline = 0;
+  board::sideToMove = board::BLACK;   // a black node of the search
+  const double before = shell::clock();
+  testing_support::captureStdout([] {
+    uci::inputLine = "ponderhit";
+    uci::dispatchLine(uci::POLL_SEARCHING);
+  });
+  board::sideToMove = board::WHITE;
+  EXPECT_EQ(search::ponderhit, 1);
+  // 100 ms less the 30 ms margin, from the hit on.
+  EXPECT_GE(search::hardDeadline, before + 0.07 - 0.001);
+  EXPECT_LE(search::hardDeadline, shell::clock() + 0.07 + 0.001);
 }
 
 }  // namespace
