@@ -66,6 +66,24 @@ void measureSpeed() {
   npsMeasured = 1;
 }
 
+// Seconds of the side's move by the GUI's own figures: its share of the clock in milliseconds
+// (over movestogo, or the moves the allotment assumes), or movetime.
+double guiShare(int8_t side) {
+  if (!uci::goUseClock) return std::max(uci::movetimeMs, 0) / MILLISECONDS_PER_SECOND;
+  const int32_t moves = uci::goMovestogo > 0 ? uci::goMovestogo : MOVES_WITHOUT_MOVESTOGO;
+  return std::max(uci::clockMs[side], 0) / MILLISECONDS_PER_SECOND / moves;
+}
+
+// The least budget of a move. The floor of MIN_NODE_BUDGET outlasts a clock of a few seconds
+// (both credits take the whole allotment of any clock under a minute), and the move would
+// spend a large part of the clock; under a clock or movetime the floor buys at most the
+// move's share.
+int64_t nodeFloor(int8_t side) {
+  if (!uci::goClock) return MIN_NODE_BUDGET;
+  const int64_t shareNodes = int64_t(guiShare(side) * uci::npsEst);
+  return std::clamp(shareNodes, MIN_SHORT_CLOCK_BUDGET, MIN_NODE_BUDGET);
+}
+
 }  // namespace
 
 double allotment(int8_t side) {
@@ -86,7 +104,7 @@ double allotment(int8_t side) {
 int64_t budgetFor(double allotSeconds) {
   const double nodesBought = (allotSeconds - uci::moveCredit - uci::kbdCredit) * uci::npsEst;
   // The clocks are 32-bit milliseconds, so the product stays far inside 64 bits.
-  return std::max(int64_t(nodesBought), MIN_NODE_BUDGET);
+  return std::max(int64_t(nodesBought), nodeFloor(board::sideToMove));
 }
 
 int64_t nodeLimitFor(int64_t budget) {

@@ -8,6 +8,7 @@
 namespace search {
 
 constexpr int64_t MIN_NODE_BUDGET = 100000;
+constexpr int64_t MIN_SHORT_CLOCK_BUDGET = 1000;  // about a first iteration in a middlegame
 constexpr int32_t MOVES_WITHOUT_MOVESTOGO = 30;   // the clock is shared over this many moves
 constexpr double RESERVED_SECONDS = 5.0;         // kept per move pair with Reserve_five_seconds_for_input
 constexpr int64_t LIMIT_PERCENT_OF_BUDGET = 110;  // the node limit lies 10 % past the budget
@@ -23,7 +24,8 @@ constexpr int32_t MOVETIME_MARGIN_MS = 10;
 double allotment(int8_t side);
 
 // Nodes that the allotment buys at npsEst once both credits are taken off; at least
-// MIN_NODE_BUDGET.
+// MIN_NODE_BUDGET, or under a clock or movetime too short to pay for that floor, what the
+// side to move's share of the GUI's milliseconds buys (at least MIN_SHORT_CLOCK_BUDGET).
 int64_t budgetFor(double allotSeconds);
 
 // The node count at which the search stops: 10 % past the budget under a clock or movetime,

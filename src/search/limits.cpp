@@ -10,10 +10,11 @@ namespace search {
 namespace {
 
 constexpr int8_t ROOT_PLY = 1;
-// The clock is read once per this many node checks, about a millisecond of search, for the
-// clock guard and for the input: the GUI's isready and stop are answered within a few
-// milliseconds whatever the speed, besides the poll every 65536 nodes.
-constexpr int32_t CLOCK_INTERVAL = 1024;
+// The clock is read once per this many node checks, about a millisecond of search at the
+// slowest speeds (some 100,000 nodes a second), for the clock guard and for the input: the
+// guard stops within a millisecond or so of its deadline, and the GUI's isready and stop are
+// answered within a few milliseconds, besides the poll every 65536 nodes.
+constexpr int32_t CLOCK_INTERVAL = 128;
 constexpr double INPUT_INTERVAL = 0.01;
 constexpr int64_t REAL_TIME_INTERVAL = 50000;
 constexpr double OVERRUN_FACTOR = 1.5;

@@ -74,6 +74,44 @@ TEST_F(DriverArithmetic, BudgetIsAtLeastAHundredThousandNodesAndTheLimitTenPerce
   EXPECT_EQ(search::nodeLimitFor(search::budgetFor(3.5)), 45000) << "go nodes counts on from the game's nodes";
 }
 
+// The floor of a hundred thousand nodes is more than a short clock can pay: there the move buys
+// no more than its share of the clock the GUI sent (or its movetime) at the engine's speed.
+TEST_F(DriverArithmetic, AShortClockBuysNoMoreThanItsShareWhateverTheFloor) {
+  struct Case {
+    int32_t clockMs;   // the engine's clock; 0 for go movetime
+    int16_t movestogo;
+    int32_t movetimeMs;
+    int64_t budget;    // at 300000 nodes a second, for a 2-second allotment (both credits)
+  };
+  const Case cases[] = {
+      {2000, 0, 0, 20000},       // 2000 / 30 ms
+      {1000, 0, 0, 10000},
+      {30, 0, 0, search::MIN_SHORT_CLOCK_BUDGET},
+      {-40, 0, 0, search::MIN_SHORT_CLOCK_BUDGET},
+      {3000, 5, 0, search::MIN_NODE_BUDGET},     // 600 ms pay for it
+      {60000, 0, 0, search::MIN_NODE_BUDGET},   // a share of 2 s pays for the floor
+      {0, 0, 100, 30000},
+      {0, 0, 5000, search::MIN_NODE_BUDGET},
+  };
+  uci::npsEst = 300000;
+  board::sideToMove = board::BLACK;
+  for (const Case& c : cases) {
+    uci::goClock = 1;
+    uci::goUseClock = c.clockMs != 0;
+    uci::clockMs[board::BLACK] = c.clockMs;
+    uci::clockMs[board::WHITE] = 60000;
+    uci::goMovestogo = c.movestogo;
+    uci::movetimeMs = c.movetimeMs;
+    EXPECT_EQ(search::budgetFor(2.0), c.budget) << c.clockMs << " ms, movestogo " << c.movestogo << ", movetime "
+                                                << c.movetimeMs;
+  }
+  // A longer allotment keeps what it buys beyond the credits, as before.
+  useClocks(300, 0);
+  uci::clockMs[board::BLACK] = 300000;
+  EXPECT_EQ(search::budgetFor(10.0), 8 * 300000);
+  board::sideToMove = board::WHITE;
+}
+
 // A 30-minute allotment at 1.5 million nodes a second passes 2^31 nodes, and so does a game.
 TEST_F(DriverArithmetic, NodeCountsAndBudgetsPassThirtyTwoBits) {
   uci::npsEst = 1500000;

@@ -67,8 +67,9 @@ TEST_F(RootTest, ClockGuardEndsAnInfiniteSearchWithALegalMove) {
   search::hardDeadline = shell::clock() - 1;
   const root_test::RootResult result = root_test::search();
   EXPECT_TRUE(root_test::isLegalInGame(result.best)) << result.best;
-  // The clock is read every thousand nodes or so.
-  EXPECT_LT(result.nodes, 20000);
+  // The clock is read often enough to stop within a millisecond or so at the slowest speeds
+  // (about 100,000 nodes a second in long games): a few hundred nodes.
+  EXPECT_LT(result.nodes, 400);
   EXPECT_EQ(search::hardStop, 1);
 }
 
