@@ -40,7 +40,10 @@ void checkHardLimits() {
     checksSinceClock = 0;
     const double now = shell::clock();
     if (hardDeadline > 0 && now >= hardDeadline) hardStopSearch();
-    if (now - lastInputPoll >= INPUT_INTERVAL) {
+    // A ponderhit is read at every clock reading: until it is read the engine's clock runs
+    // while the search still ponders.
+    const double inputInterval = pondering && !ponderhit ? 0 : INPUT_INTERVAL;
+    if (now - lastInputPoll >= inputInterval) {
       lastInputPoll = now;
       uci::poll(uci::POLL_SEARCHING);
     }
