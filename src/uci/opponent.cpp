@@ -89,6 +89,8 @@ bool takePonderHit() {
   // 6.
   ponderResultValid = ponderResultReady && ponderResult.positionKey == hash::positionKey();
   ponderResultReady = 0;
+  // Under go ponder infinite the stored move, like a search's, waits for the GUI's stop.
+  if (ponderResultValid && searchUntilStop() && !search::stopReceived) search::waitForStop();
   return true;
 }
 

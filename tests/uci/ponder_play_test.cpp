@@ -261,6 +261,22 @@ TEST(PonderPlay, APonderSearchOnAMateEndsByItselfAndWaitsForTheVerdict) {
   expectQuietUntilReady(gui, "after the mate");
 }
 
+// Under go ponder infinite the move waits for stop after the hit too.
+TEST(PonderPlay, AnInfinitePonderAnswersOnlyAfterStop) {
+  EngineProcess engine;
+  Gui gui(engine);
+  gui.send("position " + std::string(MATE_IN_ONE));
+  gui.send("go ponder infinite");
+  EXPECT_FALSE(gui.waitBestmove(0.3).answered);
+  gui.send("ponderhit");
+  EXPECT_FALSE(gui.waitBestmove(0.3).answered) << "no bestmove before stop";
+  gui.send("stop");
+  const GoAnswer answer = gui.waitBestmove(1.0);
+  ASSERT_TRUE(answer.answered);
+  EXPECT_EQ(answer.move, "d1d8");
+  expectQuietUntilReady(gui, "after stop");
+}
+
 // A go or a new position without stop drops the ponder: the go ponder is answered first.
 TEST(PonderPlay, AGoWithoutStopAnswersTheGoPonderFirst) {
   EngineProcess engine;
