@@ -189,7 +189,9 @@ void kingRayScan(char rule, int8_t d) {
         *slider &= ~bit;
       } else if (!isOwn) {
         enemy = 2;
-        if (isSliderOfRule(square.occupant, rule)) {
+        // Only a candidate of the side to move serves a check test; one found against its own
+        // king belongs to the side that has just moved and would hide it.
+        if (isSliderOfRule(square.occupant, rule) && kingScan.side != sideToMove) {
           discoverPiece[searchPly] = firstEnemy;
           discoverDir[searchPly] = d;
         }
@@ -204,6 +206,31 @@ void kingRayScan(char rule, int8_t d) {
     }
   }
   if (full && candidate != NO_SLOT) pinDir[candidate] = pinned ? int8_t(std::abs(d)) : 0;
+}
+
+void seekDiscoverCandidate() {
+  const PieceEntry& king = pieceList[kingIndex[1 - sideToMove]];
+  const int first = sideToMove == WHITE ? WHITE_FIRST_SLOT : BLACK_FIRST_SLOT;
+  for (int slot = first; slot < first + PIECE_SLOTS / 2; ++slot) {
+    const PieceEntry& slider = pieceList[slot];
+    const uint8_t letter = slider.letter;
+    const bool straight =
+        (letter == ROOK || letter == QUEEN) && (slider.file == king.file || slider.rank == king.rank);
+    const bool diagonal =
+        (letter == BISHOP || letter == QUEEN) && (slider.diag == king.diag || slider.antiDiag == king.antiDiag);
+    if (!straight && !diagonal) continue;
+    const int8_t d = lineStep(king.square, slider.square);
+    int s = king.square + d;
+    while (board[s].occupant == 0) s += d;
+    if (s == slider.square || board[s].colour != slider.colour) continue;
+    const int shield = s;
+    for (s += d; board[s].occupant == 0; s += d) {
+    }
+    if (s != slider.square) continue;
+    discoverPiece[searchPly] = board[shield].slot;
+    discoverDir[searchPly] = d;
+    return;
+  }
 }
 
 int8_t isSquareAttacked(int8_t square) {

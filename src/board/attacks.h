@@ -31,6 +31,10 @@ extern int8_t threatLines[PLY_RECORDS][THREAT_LINES][THREAT_LINE_LENGTH];
 // of the first own piece and the discovered-check candidate of the ply.
 void kingRayScan(char rule, int8_t d);
 
+// Names in discoverPiece and discoverDir of searchPly a piece of the side to move that alone
+// stands between the enemy king and a slider of its own side on that slider's line, if any.
+void seekDiscoverCandidate();
+
 // Number of pieces of the side not to move that attack the square; the side to move's own
 // king is transparent.
 int8_t isSquareAttacked(int8_t square);

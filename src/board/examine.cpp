@@ -321,8 +321,6 @@ int examineSlider(MoveRecord** heads) {
 // Diagonal king directions count when their first two squares hold no pawn, the others when
 // their first three do not.
 void kingExposure() {
-  constexpr int DIAGONAL_REACH = 2;
-  constexpr int LINE_REACH = 3;
   constexpr int8_t EXPOSURE = 2;
   const PieceEntry& king = *curPiece;
   PlyRecord& record = *curPlyRec;
@@ -330,7 +328,7 @@ void kingExposure() {
   record.kingLineExposure[king.side] = 0;
   for (int8_t d : kingDirs) {
     const bool diagonal = isDiagonalStep(d);
-    const int reach = diagonal ? DIAGONAL_REACH : LINE_REACH;
+    const int reach = diagonal ? EXPOSURE_DIAGONAL_REACH : EXPOSURE_LINE_REACH;
     bool open = true;
     for (int n = 1; n <= reach && open; ++n) {
       const uint8_t occupant = board[king.square + n * d].occupant;

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 
 #include "board/attacks.h"
 #include "board/examine.h"
@@ -36,7 +37,7 @@ void storeLineDir(int8_t (&dirs)[KING_LINE_SLOTS], int8_t d) {
 
 // Whether the piece first met from the changed square in step d, at distance n, has moves
 // or activity that depend on that square.
-bool dependsOnSquare(const SquareRecord& met, int8_t d, int n, const PieceEntry* reference) {
+bool dependsOnSquare(const SquareRecord& met, int8_t d, int n) {
   switch (met.occupant) {
     case QUEEN:
       return true;
@@ -49,8 +50,7 @@ bool dependsOnSquare(const SquareRecord& met, int8_t d, int n, const PieceEntry*
         return (n == 1 && (d == -1 || d == -11 || d == 9)) || (n == 2 && d == -1 && met.rank == 2);
       return (n == 1 && (d == 1 || d == 11 || d == -9)) || (n == 2 && d == 1 && met.rank == RANKS - 1);
     case KING:
-      // A distant king only for its exposure, when one of its own pawns has changed.
-      return n == 1 || (reference != nullptr && reference->letter == PAWN && reference->colour == met.colour);
+      return n == 1;  // a distant king's exposure is refreshed by refreshCover
     default:
       return false;
   }
@@ -79,6 +79,28 @@ void setThreatBits(PlyRecord& record, int8_t side, int square, bool set) {
 void moveThreatBits(PlyRecord& record, int8_t side, int from, int to) {
   setThreatBits(record, side, from, false);
   setThreatBits(record, side, to, true);
+}
+
+// A king's exposure counts the pawns on its first squares whatever stands between them, so a
+// king within that reach of a square a pawn has entered or left is examined again.
+void refreshCover(int8_t square) {
+  for (int side = BLACK; side <= WHITE; ++side) {
+    PieceEntry& king = pieceList[kingIndex[side]];
+    const int files = std::abs(fileOf(square) - king.file);
+    const int ranks = std::abs(rankOf(square) - king.rank);
+    const bool diagonal = files == ranks && files <= EXPOSURE_DIAGONAL_REACH;
+    const bool straight = (files == 0 || ranks == 0) && files + ranks <= EXPOSURE_LINE_REACH;
+    if (files + ranks > 0 && (diagonal || straight)) examineOn(&king);
+  }
+}
+
+// The kings' castling records follow the game position's rights, which a game move from or to
+// a corner or a king's square may have taken: the king of that rank is examined again.
+void refreshCastlingRecords(const MoveRecord& move) {
+  for (int8_t square : {move.from, move.to}) {
+    if (square == A1 || square == E1 || square == H1) examineOn(&pieceList[kingIndex[WHITE]]);
+    if (square == A8 || square == E8 || square == H8) examineOn(&pieceList[kingIndex[BLACK]]);
+  }
 }
 
 void scanRay(int8_t d) { kingRayScan(isDiagonalStep(d) ? BISHOP_RULE : ROOK_RULE, d); }
@@ -142,9 +164,9 @@ void refresh(const MoveEntry* entry) {
   std::memset(kingLineDirs, 0, sizeof kingLineDirs);
   checker = secondChecker = nullptr;
   fullScan[BLACK] = fullScan[WHITE] = false;
+  // The scans name the discovered-check candidate afresh; none may survive from another position.
+  discoverPiece[searchPly] = NO_SLOT;
   if (entry == nullptr) {
-    // A full scan finds every discovered-check candidate; none may survive from another position.
-    discoverPiece[searchPly] = NO_SLOT;
     for (int element = 0; element < 2; ++element)
       record.pawnThreatLeft[element] = record.pawnThreatRight[element] = 0;
     fullScan[BLACK] = fullScan[WHITE] = true;
@@ -157,20 +179,26 @@ void refresh(const MoveEntry* entry) {
     const MoveRecord& move = *entry->move;
     PieceEntry* moved = board[move.to].piece;
     if (move.letter == KING) fullScan[moved->side] = true;
-    // The moving piece stands for the departure square in the distant-king test.
-    curPiece = moved;
     refreshAround(move.from, 0);
     refreshAround(move.to, 1);
     const bool castling = isCastling(move.special);
     const CastlingRook rook = castlingRook(move.special);
     if (castling) {
-      curPiece = moved;
       refreshAround(rook.from, 0);
       refreshAround(rook.to, 1);
     } else if (move.special == EN_PASSANT) {
-      curPiece = moved;
       refreshAround(int8_t(move.to - moved->colour), 0);
     }
+    // The kings whose pawn cover the move changed.
+    if (move.letter == PAWN) {
+      refreshCover(move.from);
+      if (move.special != PROMOTION) refreshCover(move.to);
+    }
+    if (move.special == EN_PASSANT)
+      refreshCover(int8_t(move.to - moved->colour));
+    else if (move.capLetter == PAWN)
+      refreshCover(move.to);
+    if (searchPly == 0) refreshCastlingRecords(move);
     if (move.letter != PAWN) {
       moveThreatBits(record, moved->side, move.from, move.to);
       if (castling) moveThreatBits(record, moved->side, rook.from, rook.to);
@@ -183,6 +211,9 @@ void refresh(const MoveEntry* entry) {
   }
   scanKing(BLACK);
   scanKing(WHITE);
+  // The scans see a candidate only on the rays they cover; one that stands on a line the move
+  // left alone is found from the sliders behind it.
+  if (discoverPiece[searchPly] == NO_SLOT) seekDiscoverCandidate();
   setCheckState();
 }
 
@@ -190,7 +221,6 @@ void refresh(const MoveEntry* entry) {
 
 void refreshAround(int8_t square, uint8_t examineOccupant) {
   if (examineOccupant == 1) examineOn(board[square].piece);
-  const PieceEntry* reference = curPiece;
   // 2. King rays through the square.
   for (int side = BLACK; side <= WHITE; ++side) {
     const SquareRecord& king = board[pieceList[kingIndex[side]].square];
@@ -212,7 +242,7 @@ void refreshAround(int8_t square, uint8_t examineOccupant) {
       ++n;
     }
     const SquareRecord& met = board[s];
-    if (met.occupant != OFF_BOARD && dependsOnSquare(met, d, n, reference)) examineOn(met.piece);
+    if (met.occupant != OFF_BOARD && dependsOnSquare(met, d, n)) examineOn(met.piece);
   }
   // 4. Knights a jump away.
   for (int8_t offset : knightOffsets) {
