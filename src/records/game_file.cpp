@@ -69,6 +69,55 @@ void writeEntryText(const shell::GameMoveRecord& entry, const NotationBoard& boa
                 moverLetterOn(board, entry.from), out, board, rule);
 }
 
+constexpr int FILE_STEP = 10;   // square numbers are file * 10 + rank
+constexpr int WHITE_DOUBLE_STEP_RANK = 2;
+constexpr int BLACK_DOUBLE_STEP_RANK = 7;
+
+bool isPawnOf(const NotationBoard& board, int square, int8_t colour) {
+  return isPlayableSquare(square) && board[size_t(square)] == colour * N_PAWN;
+}
+
+// Whether the pawn on `from` may take a pawn on the destination file: on the square diagonally
+// ahead, or en passant the pawn beside it that has just made its double step.
+bool takesPawnOnFile(const NotationBoard& board, int from, int destinationFile, int8_t colour,
+                     const shell::GameMoveRecord* previous) {
+  const int target = destinationFile * FILE_STEP + from % FILE_STEP + colour;
+  if (!isPlayableSquare(target)) return false;
+  if (isPawnOf(board, target, int8_t(-colour))) return true;
+  const int beside = target - colour;
+  const int startRank = colour > 0 ? BLACK_DOUBLE_STEP_RANK : WHITE_DOUBLE_STEP_RANK;
+  return board[size_t(target)] == 0 && isPawnOf(board, beside, int8_t(-colour)) && previous != nullptr &&
+         previous->to == beside && previous->from == destinationFile * FILE_STEP + startRank;
+}
+
+// A pawn taking a pawn is written with the two files, which stands for either capture when
+// another pawn of the mover on the same file may take a pawn on the destination file too; the
+// game file then writes it in full.
+bool twoFileTextIsAmbiguous(const shell::GameMoveRecord& entry, const NotationBoard& board,
+                            const shell::GameMoveRecord* previous) {
+  if (!isPlayableSquare(entry.from) || toEnglishLetter(int8_t(entry.capLetter)) != N_PAWN ||
+      std::abs(board[size_t(entry.from)]) != N_PAWN) {
+    return false;
+  }
+  const int8_t colour = board[size_t(entry.from)] > 0 ? 1 : -1;
+  const int file = entry.from / FILE_STEP;
+  for (int rank = 1; rank <= 8; ++rank) {
+    const int square = file * FILE_STEP + rank;
+    if (square != entry.from && isPawnOf(board, square, colour) &&
+        takesPawnOnFile(board, square, entry.to / FILE_STEP, colour, previous)) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// The full text of a pawn capture: origin file, x, destination.
+void writeFullPawnCapture(const shell::GameMoveRecord& entry, char* out) {
+  const char text[] = {char('a' + entry.from / FILE_STEP - 1), 'x', char('a' + entry.to / FILE_STEP - 1),
+                       char('0' + entry.to % FILE_STEP), 0};
+  std::strncat(out, text, MOVE_TEXT_CHARS - std::strlen(out));
+}
+
 void replayEntry(NotationBoard& board, const shell::GameMoveRecord& entry) {
   replayOnNotationBoard(board, entry.from, entry.to, entry.special,
                         toEnglishLetter(int8_t(entry.promo)));
@@ -118,7 +167,11 @@ std::string gameFileText(const shell::GameMoveRecord* record, int16_t plyCount) 
         text += std::to_string(moveNumber) + "... ";
       }
       char move[MOVE_TEXT_SIZE] = {};
-      writeEntryText(entry, board, move, Disambiguation::RULE_B);
+      if (twoFileTextIsAmbiguous(entry, board, ply > 1 ? &record[ply - 1] : nullptr)) {
+        writeFullPawnCapture(entry, move);
+      } else {
+        writeEntryText(entry, board, move, Disambiguation::RULE_B);
+      }
       text += move;
     }
     text += markText(entry.mark);

@@ -132,6 +132,32 @@ TEST(RecordMoveText, GivesAnEnPassantCaptureThePawnTakesPawnForm) {
   EXPECT_EQ(moves(game), "\n1.e4 a6 2.e5 d5 3.ed cd ");
 }
 
+// Black pawns on e5 and e4 after d2-d4: e5xd4 and e4xd3 en passant both take a pawn on the d
+// file, so the two-file text would stand for either; the game file writes the capture in full,
+// and the move text, which the book compares, keeps its short form. A capture that only one
+// pawn can make keeps the two files.
+TEST(GameFile, APawnTakesPawnTextThatFitsTwoCapturesIsWrittenInFull) {
+  struct Case {
+    const char* from;
+    const char* to;
+    int8_t special;
+    const char* written;
+  };
+  const Case cases[] = {
+      {"e4", "d3", board::EN_PASSANT, "exd3"},
+      {"e5", "d4", 0, "exd4"},
+  };
+  for (const Case& c : cases) {
+    GameFixture game;
+    game.playLine("g1f3 d7d5 e2e4");
+    game.play("d5", "e4", 0, 0, board::PAWN);
+    game.playLine("f3g1 e7e5 d2d4");
+    game.play(c.from, c.to, c.special, 0, board::PAWN);
+    EXPECT_EQ(moves(game), std::string("\n1.Nf3 d5 2.e4 de 3.Ng1 e5 4.d4 ") + c.written + " ") << c.written;
+    EXPECT_STREQ(game.record[8].moveText, "ed");
+  }
+}
+
 TEST(WriteGameFile, ReplacesTheFileAndReturnsItsDescriptor) {
   testing_support::InTempDir temp;
   GameFixture game;
