@@ -326,12 +326,12 @@ TEST(PonderPlay, APonderhitGetsTheBudgetOfTheMoveCountedFromTheGoPonderWithinThe
   EXPECT_GE(std::stoll(wordAfter(last, "nodes")), 30000) << last;
 
   gui.send("position " + std::string(PONDERED));
-  gui.send("go ponder wtime 3000 btime 3000");
+  gui.send("go ponder wtime 1500 btime 1500");
   pause(1.0);
   gui.send("ponderhit");
   const GoAnswer late = gui.waitBestmove(3.0);
   ASSERT_TRUE(late.answered);
-  EXPECT_LT(late.seconds, 0.5) << "the budget of 110000 nodes is long spent";
+  EXPECT_LT(late.seconds, 0.5) << "the budget that the clock's share of 50 ms buys is long spent";
 
   gui.send("position " + std::string(PONDERED));
   gui.send("go ponder wtime 100 btime 60000");
