@@ -129,83 +129,115 @@ bool castlingAllowed(const MoveRecord& record, uint8_t checkState) {
 
 }  // namespace
 
-void kingRayScan(char rule, int8_t d) {
-  const int8_t origin = kingScan.origin;
+namespace {
+
+// The attack test's scan: counts the first piece on the ray when it is an enemy that attacks
+// the origin; the own king is transparent.
+void scanForAttacker(char rule, int8_t d) {
   const int8_t colour = kingScan.colour;
-  const bool full = kingScan.fullMode;
-  uint64_t* slider = nullptr;
-  uint64_t* pawnMask = nullptr;
-  int8_t* pinDir = nullptr;
-  if (full) {
-    PlyRecord& record = *curPlyRec;
-    const int king = 1 - kingScan.side;  // the masks' element 0 belongs to the white king
-    slider = rule == BISHOP_RULE ? &record.bishopCheckMask[king] : &record.rookCheckMask[king];
-    pawnMask = &record.pawnCheckMask[king];
-    pinDir = record.pinDir;
+  int n = 1;
+  for (int s = kingScan.origin + d; board[s].occupant != OFF_BOARD; s += d, ++n) {
+    const SquareRecord& square = board[s];
+    if (square.occupant == 0) continue;
+    if (square.colour == colour) {
+      if (square.occupant == KING) continue;
+      return;
+    }
+    if (attacksOrigin(square, rule, n, d, colour)) countAttacker(square.piece, d);
+    return;
   }
-  int own = 0;
-  int enemy = 0;
+}
+
+// The full scan walks the whole ray in four phases: up to the first piece, behind a first own
+// piece, behind a first enemy piece, and the rest. Every square behind the first piece leaves
+// the slider mask, except squares of enemy pieces met after the second piece.
+void scanFull(char rule, int8_t d) {
+  const int8_t colour = kingScan.colour;
+  PlyRecord& record = *curPlyRec;
+  const int king = 1 - kingScan.side;  // the masks' element 0 belongs to the white king
+  uint64_t& slider = rule == BISHOP_RULE ? record.bishopCheckMask[king] : record.rookCheckMask[king];
+  uint64_t& pawnMask = record.pawnCheckMask[king];
+  int8_t* pinDir = record.pinDir;
+  const auto bitOf = [](const SquareRecord& square) { return uint64_t(1) << square.bit; };
+  int s = kingScan.origin + d;
+  int n = 1;
+  // 1. Empty squares up to the first piece; the own king is transparent.
+  for (;; s += d, ++n) {
+    const SquareRecord& square = board[s];
+    if (square.occupant == OFF_BOARD) return;
+    if (square.occupant != 0 && !(square.colour == colour && square.occupant == KING)) break;
+    if (square.occupant == 0) {
+      slider |= bitOf(square);
+      if (isPawnStep(n, d, colour)) pawnMask |= bitOf(square);
+    }
+  }
+  const SquareRecord& first = board[s];
   int8_t candidate = NO_SLOT;
   bool pinned = false;
-  int8_t firstEnemy = NO_SLOT;
-  int n = 1;
-  for (int s = origin + d; board[s].occupant != OFF_BOARD; s += d, ++n) {
-    SquareRecord& square = board[s];
-    const uint64_t bit = uint64_t(1) << square.bit;
-    const bool empty = square.occupant == 0;
-    const bool isOwn = !empty && square.colour == colour;
-    if (own == 0 && enemy == 0) {
-      if (empty) {
-        if (full) {
-          *slider |= bit;
-          if (isPawnStep(n, d, colour)) *pawnMask |= bit;
-        }
-      } else if (isOwn) {
-        if (square.occupant == KING) continue;  // the attack test's own king is transparent
-        if (!full) return;
-        candidate = square.slot;
-        *slider |= bit;
-        if (isPawnStep(n, d, colour)) *pawnMask |= bit;
-        own = 1;
-      } else {
-        if (attacksOrigin(square, rule, n, d, colour)) countAttacker(square.piece, d);
-        if (!full) return;
-        firstEnemy = square.slot;
-        enemy = 1;
+  if (first.colour == colour) {
+    // 2. Behind an own piece: an enemy slider pins it, a second own piece ends the pin test.
+    candidate = first.slot;
+    slider |= bitOf(first);
+    if (isPawnStep(n, d, colour)) pawnMask |= bitOf(first);
+    for (s += d; board[s].occupant != OFF_BOARD; s += d) {
+      const SquareRecord& square = board[s];
+      if (square.occupant == 0) {
+        slider &= ~bitOf(square);
+        continue;
       }
-    } else if (own == 1 && enemy == 0) {
-      if (empty) {
-        *slider &= ~bit;
-      } else if (!isOwn) {
-        enemy = 1;
-        if (isSliderOfRule(square.occupant, rule)) pinned = true;
+      if (square.colour != colour) {
+        pinned = isSliderOfRule(square.occupant, rule);
       } else {
-        *slider &= ~bit;
+        slider &= ~bitOf(square);
         pinDir[square.slot] = 0;
-        own = 2;
       }
-    } else if (enemy == 1 && own == 0) {
-      if (empty) {
-        *slider &= ~bit;
-      } else if (!isOwn) {
-        enemy = 2;
+      s += d;
+      break;
+    }
+  } else {
+    // 3. Behind an enemy piece: an enemy slider behind it makes it a discovered-check candidate.
+    if (attacksOrigin(first, rule, n, d, colour)) countAttacker(first.piece, d);
+    for (s += d; board[s].occupant != OFF_BOARD; s += d) {
+      const SquareRecord& square = board[s];
+      if (square.occupant == 0) {
+        slider &= ~bitOf(square);
+        continue;
+      }
+      if (square.colour != colour) {
         // Only a candidate of the side to move serves a check test; one found against its own
         // king belongs to the side that has just moved and would hide it.
         if (isSliderOfRule(square.occupant, rule) && kingScan.side != sideToMove) {
-          discoverPiece[searchPly] = firstEnemy;
+          discoverPiece[searchPly] = first.slot;
           discoverDir[searchPly] = d;
         }
       } else {
-        *slider &= ~bit;
+        slider &= ~bitOf(square);
         pinDir[square.slot] = 0;
-        own = 1;
       }
-    } else if (empty || isOwn) {
-      *slider &= ~bit;
-      if (isOwn) pinDir[square.slot] = 0;
+      s += d;
+      break;
     }
   }
-  if (full && candidate != NO_SLOT) pinDir[candidate] = pinned ? int8_t(std::abs(d)) : 0;
+  // 4. The rest of the ray.
+  for (; board[s].occupant != OFF_BOARD; s += d) {
+    const SquareRecord& square = board[s];
+    if (square.occupant == 0) {
+      slider &= ~bitOf(square);
+    } else if (square.colour == colour) {
+      slider &= ~bitOf(square);
+      pinDir[square.slot] = 0;
+    }
+  }
+  if (candidate != NO_SLOT) pinDir[candidate] = pinned ? int8_t(std::abs(d)) : 0;
+}
+
+}  // namespace
+
+void kingRayScan(char rule, int8_t d) {
+  if (kingScan.fullMode)
+    scanFull(rule, d);
+  else
+    scanForAttacker(rule, d);
 }
 
 void seekDiscoverCandidate() {

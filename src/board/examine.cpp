@@ -1,5 +1,7 @@
 #include "board/examine.h"
 
+#include <cstring>
+
 #include "board/refresh.h"
 #include "board/squares.h"
 #include "board/state.h"
@@ -53,10 +55,9 @@ void addToAttacked(int8_t victimSlot) {
   a.attacked[attackedCount - 1] = victimSlot;
 }
 
-// Marks the record at curMove for curPiece from what stands on its destination.
-Target markRecord() {
-  MoveRecord& m = *curMove;
-  m.mover = curPiece->slot;
+// Marks the record for the piece from what stands on its destination.
+inline Target markRecord(MoveRecord& m, const PieceEntry& piece, PieceActivity& a) {
+  m.mover = piece.slot;
   const SquareRecord& target = board[m.to];
   if (target.occupant == 0) {
     m.usable = 1;
@@ -64,10 +65,10 @@ Target markRecord() {
     m.capSlot = NO_SLOT;
     m.gain = 0;
     m.order = ORDER_QUIET;
-    activity().moveMask |= uint64_t(1) << m.toBit;
+    a.moveMask |= uint64_t(1) << m.toBit;
     return Target::Empty;
   }
-  if (target.colour == curPiece->colour) {
+  if (target.colour == piece.colour) {
     m.usable = 0;
     m.capLetter = 0;
     m.capSlot = NO_SLOT;
@@ -174,12 +175,15 @@ void towerOnBlock(const SquareRecord& blocker) {
   }
 }
 
-// Walks one ray of a slider from its head; returns the number of usable records.
-int walkRay(MoveRecord* head, VictimRule (*victimRule)(uint8_t), bool towerPiece) {
+// Walks one ray of a slider from its head; returns the number of usable records. The victim
+// rule is a template argument so that it is inlined into the walk.
+template <VictimRule (*victimRule)(uint8_t)>
+int walkRay(MoveRecord* head, bool towerPiece) {
+  const PieceEntry& piece = *curPiece;
+  PieceActivity& a = activity();
   int count = 0;
   for (MoveRecord* m = head; m->from != LIST_END_SQUARE; ++m) {
-    curMove = m;
-    const Target target = markRecord();
+    const Target target = markRecord(*m, piece, a);
     if (target == Target::Empty) {
       ++count;
       continue;
@@ -189,6 +193,7 @@ int walkRay(MoveRecord* head, VictimRule (*victimRule)(uint8_t), bool towerPiece
       return count;
     }
     ++count;
+    curMove = m;
     applyVictim(victimRule(m->capLetter));
     (m + 1)->usable = 0;  // closes the ray for this generation; at worst the ray's terminator
     return count;
@@ -197,24 +202,29 @@ int walkRay(MoveRecord* head, VictimRule (*victimRule)(uint8_t), bool towerPiece
 }
 
 // Walks a list of single steps (knight, king); returns the number of usable records.
-int walkSteps(MoveRecord* head, VictimRule (*victimRule)(uint8_t)) {
+template <VictimRule (*victimRule)(uint8_t)>
+int walkSteps(MoveRecord* head) {
+  const PieceEntry& piece = *curPiece;
+  PieceActivity& a = activity();
   int count = 0;
   for (MoveRecord* m = head; m->from != LIST_END_SQUARE; ++m) {
-    curMove = m;
     if (m->special >= CASTLE_WHITE_KING && m->special <= CASTLE_BLACK_QUEEN) {
       // Castling records follow the game position's rights; the legality test checks the rest.
       const PlyRecord& game = plyRecords[0];
       const bool kingSide = m->special == CASTLE_WHITE_KING || m->special == CASTLE_BLACK_KING;
-      m->mover = curPiece->slot;
-      m->usable = kingSide ? game.castleK[curPiece->side] == CASTLE_K_ALLOWED
-                           : game.castleQ[curPiece->side] == CASTLE_Q_ALLOWED;
+      m->mover = piece.slot;
+      m->usable = kingSide ? game.castleK[piece.side] == CASTLE_K_ALLOWED
+                           : game.castleQ[piece.side] == CASTLE_Q_ALLOWED;
       count += m->usable;
       continue;
     }
-    const Target target = markRecord();
+    const Target target = markRecord(*m, piece, a);
     if (target == Target::Own) continue;
     ++count;
-    if (target == Target::Enemy) applyVictim(victimRule(m->capLetter));
+    if (target == Target::Enemy) {
+      curMove = m;
+      applyVictim(victimRule(m->capLetter));
+    }
   }
   return count;
 }
@@ -241,7 +251,6 @@ int examinePawn(MoveRecord* head) {
   const PieceEntry& pawn = *curPiece;
   int count = 0;
   for (MoveRecord* m = head; m->from != LIST_END_SQUARE; ++m) {
-    curMove = m;
     m->mover = pawn.slot;
     const int distance = m->to > m->from ? m->to - m->from : m->from - m->to;
     const SquareRecord& target = board[m->to];
@@ -274,6 +283,7 @@ int examinePawn(MoveRecord* head) {
         m->order = onRank(m->to, 2, RANKS - 1) ? ORDER_SEVENTH : ORDER_PAWN_TAKES_PAWN;
       } else {
         m->order = ORDER_TAKES_BIG;
+        curMove = m;
         recordThreat();
       }
     } else {
@@ -298,21 +308,21 @@ int examineSlider(MoveRecord** heads) {
   switch (piece.letter) {
     case BISHOP: {
       int total = 0;
-      for (int d = 0; d < BISHOP_RAYS; ++d) total += walkRay(heads[d], bishopVictim, false);
+      for (int d = 0; d < BISHOP_RAYS; ++d) total += walkRay<bishopVictim>(heads[d], false);
       return total < BISHOP_MIN_MOBILITY ? 0 : total;
     }
     case ROOK: {
       if ((curPlyRec->openFileMask[piece.side] & (1u << (piece.file - 1))) != 0)
         activity().tower = TOWER_OPEN_FILE;
-      const int up = walkRay(heads[0], rookVictim, true);
-      const int down = walkRay(heads[1], rookVictim, true);
-      const int right = walkRay(heads[2], rookVictim, true);
-      const int left = walkRay(heads[3], rookVictim, true);
+      const int up = walkRay<rookVictim>(heads[0], true);
+      const int down = walkRay<rookVictim>(heads[1], true);
+      const int right = walkRay<rookVictim>(heads[2], true);
+      const int left = walkRay<rookVictim>(heads[3], true);
       return up + down + right / 2 + left / 2;  // moves along the rank count half
     }
     default: {
       int total = 0;
-      for (int d = 0; d < DIRECTION_SLOTS; ++d) total += walkRay(heads[d], queenVictim, true);
+      for (int d = 0; d < DIRECTION_SLOTS; ++d) total += walkRay<queenVictim>(heads[d], true);
       return queenMobility(total);
     }
   }
@@ -398,6 +408,15 @@ int8_t development(const PieceEntry& piece, int mobility) {
   }
 }
 
+// The bytes of an activity record that enter the ply's sums.
+struct Contribution {
+  int8_t pst, mobility, development, tower, force, promo, promoThreat;
+};
+
+Contribution contributionOf(const PieceActivity& a) {
+  return {a.pst, a.mobility, a.development, a.tower, a.force, a.promo, a.promoThreat};
+}
+
 }  // namespace
 
 void recordThreat() {
@@ -426,7 +445,7 @@ void examinePiece() {
   }
   // 3. At ply 0 the record replaced is the record itself, so its old sums are copied first.
   prevActivity = piece.activity;
-  const PieceActivity old = *prevActivity;
+  const Contribution old = contributionOf(*prevActivity);
   curActivity = &activityPool[piece.slot][searchPly];
   PieceActivity& a = *curActivity;
   a.prev = searchPly == 0 ? curActivity : prevActivity;
@@ -436,7 +455,7 @@ void examinePiece() {
   a.forkMask = 0;
   attackedCount = 0;
   a.forkSquare[0] = a.forkSquare[1] = NONE;
-  for (int8_t& victim : a.attacked) victim = NONE;
+  std::memset(a.attacked, NONE, sizeof a.attacked);
   piece.activity = curActivity;
   // 4.
   record.E_position -= old.pst;
@@ -459,10 +478,10 @@ void examinePiece() {
       mobility = examinePawn(heads[0]);
       break;
     case KNIGHT:
-      mobility = walkSteps(heads[0], knightVictim);
+      mobility = walkSteps<knightVictim>(heads[0]);
       break;
     case KING:
-      mobility = walkSteps(heads[0], kingVictim);
+      mobility = walkSteps<kingVictim>(heads[0]);
       kingExposure();
       break;
     default:

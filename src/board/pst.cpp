@@ -1,5 +1,7 @@
 #include "board/pst.h"
 
+#include <cstring>
+
 #include "board/refresh.h"
 #include "board/setup.h"
 #include "board/squares.h"
@@ -183,11 +185,14 @@ void fillMoveGains() {
       value[BLACK][letter][square] = pstValue(COLUMN_LETTERS[letter], -1, int8_t(square));
     }
   }
+  // The column of each letter; any other letter reads the last column.
+  uint8_t columnOf[256];
+  std::memset(columnOf, PST_COLUMNS / 2 - 1, sizeof columnOf);
+  for (int letter = 0; letter < PST_COLUMNS / 2; ++letter) columnOf[COLUMN_LETTERS[letter]] = uint8_t(letter);
   for (int32_t i = 0; i < moveTableCount; ++i) {
     MoveRecord& record = moveTable[i];
     if (record.from == LIST_END_SQUARE) continue;
-    int letter = 0;
-    while (letter < PST_COLUMNS / 2 - 1 && COLUMN_LETTERS[letter] != record.letter) ++letter;
+    const int letter = columnOf[record.letter];
     record.pstGainWhite = int16_t(value[WHITE][letter][record.to] - value[WHITE][letter][record.from]);
     record.pstGainBlack = int16_t(value[BLACK][letter][record.to] - value[BLACK][letter][record.from]);
   }

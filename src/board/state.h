@@ -122,7 +122,11 @@ struct PieceEntry {
 };
 
 // A precomputed move; the generator rewrites usable, mover, order, capLetter, capSlot and gain.
+// The wide fields come first so that the record packs into 24 bytes.
 struct MoveRecord {
+  int32_t gain;
+  int16_t pstGainWhite;
+  int16_t pstGainBlack;
   int8_t from;  // LIST_END_SQUARE in a terminator
   int8_t to;
   int8_t toBit;
@@ -137,11 +141,9 @@ struct MoveRecord {
   int8_t mover;  // slot that last generated the record, NO_SLOT when built
   uint8_t capLetter;
   int8_t capSlot;
-  int32_t gain;
-  int16_t pstGainWhite;
-  int16_t pstGainBlack;
   uint8_t usable;
 };
+static_assert(sizeof(MoveRecord) == 24);
 
 // A reference to a move, as held in lists and lines.
 struct MoveEntry {

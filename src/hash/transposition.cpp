@@ -101,6 +101,8 @@ uint8_t ttProbe(uint64_t key, int8_t depth, uint8_t anyDepth) {
   const uint32_t keyHigh = highHalf(key);
   if (keyHigh == 0) return TT_MISS;
   const TtEntry* entry = &ttTable[slot1Index(key)];
+  // Slot 2 lies in another cache line; fetching both at once halves the wait for a miss.
+  __builtin_prefetch(entry + ttHalf);
   if (entry->keyHigh != keyHigh) entry += ttHalf;
   if (entry->keyHigh != keyHigh) return TT_MISS;
   // 3.

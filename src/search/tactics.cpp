@@ -17,20 +17,22 @@ constexpr int SINGLE_STEP_RAYS = 8;  // entries 0..7 are the knight jumps
 // An exchange is won or lost only when its value passes half a pawn either way.
 constexpr int32_t EXCHANGE_MARGIN = 5000;
 
-// One ray of the attacker search from the target square.
+// One ray of the attacker search from the target square. The board does not change during an
+// exchange, so each ray's front (its first piece not yet used) is found once and kept.
 struct AttackRay {
   int8_t offset;
   int8_t steps;       // squares walked, 1 at the first square
-  int8_t current;     // square the ray looks at next
+  int8_t current;     // square of the ray's front
   uint8_t singleStep; // knight jump: only the first square counts
-  uint8_t exhausted;
+  int8_t colour;      // colour of the piece at the front that takes along the ray, 0 when none
+  int32_t value;      // that piece's value
 };
 
 AttackRay attackRays[RAY_COUNT] = {
-    {12, 1, 0, 1, 0}, {21, 1, 0, 1, 0}, {19, 1, 0, 1, 0}, {8, 1, 0, 1, 0},
-    {-12, 1, 0, 1, 0}, {-21, 1, 0, 1, 0}, {-19, 1, 0, 1, 0}, {-8, 1, 0, 1, 0},
-    {1, 1, 0, 0, 0}, {-1, 1, 0, 0, 0}, {11, 1, 0, 0, 0}, {-11, 1, 0, 0, 0},
-    {10, 1, 0, 0, 0}, {-10, 1, 0, 0, 0}, {9, 1, 0, 0, 0}, {-9, 1, 0, 0, 0},
+    {12, 1, 0, 1, 0, 0}, {21, 1, 0, 1, 0, 0}, {19, 1, 0, 1, 0, 0}, {8, 1, 0, 1, 0, 0},
+    {-12, 1, 0, 1, 0, 0}, {-21, 1, 0, 1, 0, 0}, {-19, 1, 0, 1, 0, 0}, {-8, 1, 0, 1, 0, 0},
+    {1, 1, 0, 0, 0, 0}, {-1, 1, 0, 0, 0, 0}, {11, 1, 0, 0, 0, 0}, {-11, 1, 0, 0, 0, 0},
+    {10, 1, 0, 0, 0, 0}, {-10, 1, 0, 0, 0, 0}, {9, 1, 0, 0, 0, 0}, {-9, 1, 0, 0, 0, 0},
 };
 
 // Squares the attacker search treats as empty: the origin of the piece whose exchange is
@@ -39,31 +41,15 @@ int8_t vacatedSquares[2] = {0, 0};
 
 constexpr int8_t NO_RAY = -1;
 
-void resetRays(int8_t target) {
-  for (AttackRay& ray : attackRays) {
-    ray.steps = 1;
-    ray.current = int8_t(target + ray.offset);
-    ray.exhausted = 0;
-  }
-}
-
-void advanceRay(int8_t index) {
-  AttackRay& ray = attackRays[index];
-  ray.current = int8_t(ray.current + ray.offset);
-  ++ray.steps;
-}
-
 bool isVacated(int square) { return square == vacatedSquares[0] || square == vacatedSquares[1]; }
 
-// Whether the piece standing at the ray's current square can take on the target along the ray.
-bool attacksAlongRay(const board::SquareRecord& at, const AttackRay& ray) {
-  const uint8_t letter = at.occupant;
-  if (ray.singleStep && letter != board::KNIGHT) return false;
-  // A pinned piece takes only along its pin line, which no knight jump follows.
-  const int8_t pin = board::plyRecords[board::searchPly].pinDir[at.slot];
-  if (pin != 0 && (std::abs(ray.offset) != pin || letter == board::KNIGHT)) return false;
+// Whether the piece met first on a line ray, steps squares from the target, takes on it along
+// the ray. A pinned piece takes only along its pin line.
+bool takesAlongLine(const board::SquareRecord& at, const AttackRay& ray) {
   const int step = std::abs(ray.offset);
-  switch (letter) {
+  const int8_t pin = board::plyRecords[board::searchPly].pinDir[at.slot];
+  if (pin != 0 && step != pin) return false;
+  switch (at.occupant) {
     case board::PAWN:
       // A pawn of colour c takes on t from t - 11c or t + 9c.
       return ray.steps == 1 && (ray.offset == -11 * at.colour || ray.offset == 9 * at.colour);
@@ -75,40 +61,65 @@ bool attacksAlongRay(const board::SquareRecord& at, const AttackRay& ray) {
       return true;
     case board::KING:
       return ray.steps == 1;
-    case board::KNIGHT:
-      return ray.singleStep != 0;
     default:
       return false;
   }
 }
 
-// Walks the ray to its next piece; returns the value of a piece of the colour that attacks the
-// target along it, else 0. A piece of the other colour holds the ray where it is.
-int32_t attackerOnRay(AttackRay& ray, int8_t colour) {
-  for (;;) {
-    const int square = ray.current;
-    if (square < board::FIRST_SQUARE || square > board::LAST_SQUARE ||
-        board::board[square].occupant == board::OFF_BOARD) {
-      ray.exhausted = 1;
-      return 0;
-    }
-    const board::SquareRecord& at = board::board[square];
-    if (at.occupant == 0 || isVacated(square)) {
-      if (ray.singleStep) {
-        ray.exhausted = 1;
-        return 0;
-      }
-      ray.current = int8_t(ray.current + ray.offset);
-      ++ray.steps;
-      continue;
-    }
-    if (at.colour != colour) return 0;
-    if (!attacksAlongRay(at, ray)) {
-      ray.exhausted = 1;
-      return 0;
-    }
-    return at.value;
+// Notes whether the ray's first square holds an unpinned knight, which takes on the target; a
+// pinned knight has no move.
+void findKnight(AttackRay& ray) {
+  const int square = ray.current;
+  if (square < board::FIRST_SQUARE || square > board::LAST_SQUARE) return;
+  const board::SquareRecord& at = board::board[square];
+  if (at.occupant != board::KNIGHT || isVacated(square)) return;
+  if (board::plyRecords[board::searchPly].pinDir[at.slot] != 0) return;
+  ray.colour = at.colour;
+  ray.value = at.value;
+}
+
+// Walks the ray from its current square to its next piece and notes whether that piece takes
+// on the target along the ray. A piece that does not closes the ray for both colours: nothing
+// behind it is reached.
+void findFront(AttackRay& ray) {
+  ray.colour = 0;
+  if (ray.singleStep) {
+    findKnight(ray);
+    return;
   }
+  // A line ray stays on the board: the border stops it.
+  const board::SquareRecord* at = &board::board[ray.current];
+  while (at->occupant == 0 || isVacated(ray.current)) {
+    ray.current = int8_t(ray.current + ray.offset);
+    ++ray.steps;
+    at = &board::board[ray.current];
+  }
+  if (at->occupant != board::OFF_BOARD && takesAlongLine(*at, ray)) {
+    ray.colour = at->colour;
+    ray.value = at->value;
+  }
+}
+
+// Finds every ray's first attacker of the target; the vacated squares are set beforehand.
+void resetRays(int8_t target) {
+  for (AttackRay& ray : attackRays) {
+    ray.steps = 1;
+    ray.current = int8_t(target + ray.offset);
+    findFront(ray);
+  }
+}
+
+// The attacker at the ray's front has taken: a knight jump has no second piece, a line the
+// piece behind it.
+void advanceRay(int8_t index) {
+  AttackRay& ray = attackRays[index];
+  if (ray.singleStep) {
+    ray.colour = 0;
+    return;
+  }
+  ray.current = int8_t(ray.current + ray.offset);
+  ++ray.steps;
+  findFront(ray);
 }
 
 // The ray of the colour's cheapest attacker of the target (the first found wins a tie), or
@@ -116,16 +127,10 @@ int32_t attackerOnRay(AttackRay& ray, int8_t colour) {
 int8_t cheapestAttacker(int8_t colour, int32_t& value) {
   int8_t best = NO_RAY;
   for (int r = 0; r < RAY_COUNT; ++r) {
-    AttackRay& ray = attackRays[r];
-    if (ray.exhausted) continue;
-    if (ray.singleStep && ray.steps > 1) {
-      ray.exhausted = 1;
-      continue;
-    }
-    const int32_t found = attackerOnRay(ray, colour);
-    if (found != 0 && (best == NO_RAY || found < value)) {
+    const AttackRay& ray = attackRays[r];
+    if (ray.colour == colour && (best == NO_RAY || ray.value < value)) {
       best = int8_t(r);
-      value = found;
+      value = ray.value;
     }
   }
   return best;
@@ -255,7 +260,7 @@ bool sliderGuards(int8_t threat, int8_t d, bool diagonals, bool straights, int8_
 void initAttackRays() {
   constexpr int8_t OFFSETS[RAY_COUNT] = {12, 21, 19, 8, -12, -21, -19, -8, 1, -1, 11, -11, 10, -10, 9, -9};
   for (int r = 0; r < RAY_COUNT; ++r) {
-    attackRays[r] = AttackRay{OFFSETS[r], 1, 0, uint8_t(r < SINGLE_STEP_RAYS), 0};
+    attackRays[r] = AttackRay{OFFSETS[r], 1, 0, uint8_t(r < SINGLE_STEP_RAYS), 0, 0};
   }
 }
 
@@ -268,9 +273,9 @@ int8_t exchangeEval(const board::MoveRecord& move) {
   int32_t balance = immediateGain(move);
   int32_t upper = balance;
   int32_t lower = balance - onTarget;
-  resetRays(target);
   vacatedSquares[0] = move.from;
   vacatedSquares[1] = move.special == board::EN_PASSANT ? int8_t(target - colour) : int8_t(0);
+  resetRays(target);
   // 2. Captures alternate; each side may stop, so the value stays between the bounds.
   for (;;) {
     int32_t theirs = 0;

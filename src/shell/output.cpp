@@ -69,7 +69,10 @@ void errorWithValue(const char* format, int32_t value) {
 
 std::string quotedText(const std::string& text) {
   if (text.size() <= QUOTED_TEXT_CHARS) return text;
-  return text.substr(0, QUOTED_TEXT_CHARS) + CUT_MARK;
+  std::string cut;
+  cut.reserve(QUOTED_TEXT_CHARS + std::strlen(CUT_MARK));  // never the short-string buffer
+  cut.append(text, 0, QUOTED_TEXT_CHARS).append(CUT_MARK);
+  return cut;
 }
 
 double clock() {

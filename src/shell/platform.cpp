@@ -6,6 +6,10 @@
 #include <cstdio>
 #include <thread>
 
+// Present only in a build instrumented for profile-guided optimisation, which writes its profile
+// at exit; _exit would skip that.
+extern "C" void __gcov_dump() __attribute__((weak));
+
 namespace shell {
 
 void sleepMilliseconds(int milliseconds) {
@@ -14,6 +18,7 @@ void sleepMilliseconds(int milliseconds) {
 
 void endProcess(int status) {
   std::fflush(stdout);
+  if (__gcov_dump != nullptr) __gcov_dump();
   ::_exit(status);
 }
 
