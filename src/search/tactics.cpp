@@ -87,11 +87,14 @@ void findFront(AttackRay& ray) {
     findKnight(ray);
     return;
   }
-  // A line ray stays on the board: the border stops it.
+  // The border stops a line ray; a square number outside the board (a target on the border)
+  // stops it before it is read.
+  if (ray.current < board::FIRST_SQUARE || ray.current > board::LAST_SQUARE) return;
   const board::SquareRecord* at = &board::board[ray.current];
   while (at->occupant == 0 || isVacated(ray.current)) {
     ray.current = int8_t(ray.current + ray.offset);
     ++ray.steps;
+    if (ray.current < board::FIRST_SQUARE || ray.current > board::LAST_SQUARE) return;
     at = &board::board[ray.current];
   }
   if (at->occupant != board::OFF_BOARD && takesAlongLine(*at, ray)) {
