@@ -9,6 +9,7 @@
 #include "search/state.h"
 #include "shell/game.h"
 #include "shell/output.h"
+#include "shell/platform.h"
 
 namespace board {
 
@@ -51,6 +52,7 @@ void initBoardTables() {
   emptyPiece = PieceEntry{NO_SLOT, 0, 0, 0, 0, 0, 0, 0, 0, 0, EMPTY_KIND, EMPTY_KIND, 0, 0, nullptr};
   moveTable = static_cast<MoveRecord*>(std::calloc(MOVE_TABLE_CAPACITY, sizeof(MoveRecord)));
   if (moveTable == nullptr) shell::error("\nErreur I_001");
+  shell::adviseHugePages(moveTable, MOVE_TABLE_CAPACITY * sizeof(MoveRecord));
   buildTables();
   initBoard();
   if (moveTable != nullptr) buildMoveTable();

@@ -1,6 +1,5 @@
 #include "board/refresh.h"
 
-#include <cstdlib>
 #include <cstring>
 #include <initializer_list>
 
@@ -20,6 +19,31 @@ namespace {
 constexpr int8_t SCAN_STEPS[8] = {-9, 9, -11, 11, -1, 1, -10, 10};
 
 bool fullScan[2];  // per king: every ray is rescanned in this refresh
+
+constexpr int MAX_DISTANCE = FILES - 1;
+constexpr int DIFF_RANGE = 2 * MAX_DISTANCE + 1;
+
+// The king step towards a square that lies file difference df and rank difference dr away
+// (indexed df + 7, dr + 7), 0 when the square is on none of the king's lines.
+struct LineSteps {
+  int8_t step[DIFF_RANGE][DIFF_RANGE];
+};
+
+constexpr LineSteps makeLineSteps() {
+  LineSteps table{};
+  for (int df = -MAX_DISTANCE; df <= MAX_DISTANCE; ++df) {
+    for (int dr = -MAX_DISTANCE; dr <= MAX_DISTANCE; ++dr) {
+      const int fileDistance = df < 0 ? -df : df;
+      const int rankDistance = dr < 0 ? -dr : dr;
+      if ((df == 0 && dr == 0) || (df != 0 && dr != 0 && fileDistance != rankDistance)) continue;
+      const int distance = fileDistance > rankDistance ? fileDistance : rankDistance;
+      table.step[df + MAX_DISTANCE][dr + MAX_DISTANCE] = int8_t((10 * df + dr) / distance);
+    }
+  }
+  return table;
+}
+
+constexpr LineSteps LINE_STEPS = makeLineSteps();
 
 void examineOn(PieceEntry* piece) {
   curPiece = piece;
@@ -222,16 +246,11 @@ void refresh(const MoveEntry* entry) {
 void refreshAround(int8_t square, uint8_t examineOccupant) {
   if (examineOccupant == 1) examineOn(board[square].piece);
   // 2. King rays through the square.
+  const SquareRecord& changed = board[square];
   for (int side = BLACK; side <= WHITE; ++side) {
     const SquareRecord& king = board[pieceList[kingIndex[side]].square];
-    if (king.square == square) continue;
-    const int fileDiff = board[square].file - king.file;
-    const int rankDiff = board[square].rank - king.rank;
-    const int fileDistance = std::abs(fileDiff);
-    const int rankDistance = std::abs(rankDiff);
-    if (fileDiff != 0 && rankDiff != 0 && fileDistance != rankDistance) continue;
-    const int distance = fileDistance > rankDistance ? fileDistance : rankDistance;
-    storeLineDir(kingLineDirs[side], int8_t((square - king.square) / distance));
+    const int8_t step = LINE_STEPS.step[changed.file - king.file + MAX_DISTANCE][changed.rank - king.rank + MAX_DISTANCE];
+    if (step != 0) storeLineDir(kingLineDirs[side], step);
   }
   // 3. The first piece along each king direction.
   for (int8_t d : kingDirs) {

@@ -5,6 +5,7 @@
 
 #include "hash/hash.h"
 #include "shell/output.h"
+#include "shell/platform.h"
 
 namespace hash {
 
@@ -45,7 +46,9 @@ uint32_t entriesFor(int32_t megabytes, int8_t entrySize) {
 template <typename Entry>
 Entry* allocateTable(uint32_t entries) {
   if (entries == TOO_LARGE) return nullptr;
-  return static_cast<Entry*>(std::calloc(entries, sizeof(Entry)));
+  Entry* table = static_cast<Entry*>(std::calloc(entries, sizeof(Entry)));
+  shell::adviseHugePages(table, size_t(entries) * sizeof(Entry));
+  return table;
 }
 
 void freeTables() {

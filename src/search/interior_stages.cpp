@@ -116,12 +116,16 @@ Verdict quietTests(InteriorNode& node, CandidateEntry& entry) {
   return Verdict::Drop;
 }
 
-Verdict captureFilter(InteriorNode& node, CandidateEntry& entry) {
+constexpr int8_t LAST_URGENT_ORDER = 2;   // orders 0..2: big captures, promotions, 7th rank
+
+bool isUrgent(const CandidateEntry& entry) { return entry.order >= 0 && entry.order <= LAST_URGENT_ORDER; }
+
+// The capture stage's tests of a move that is urgent or takes something.
+Verdict captureTests(InteriorNode& node, CandidateEntry& entry) {
   constexpr int8_t PIECE_TAKES_PAWN = 7;
-  constexpr int8_t LAST_URGENT_ORDER = 2;   // orders 0..2: big captures, promotions, 7th rank
   const board::MoveRecord& m = *entry.record;
   const int32_t eval = node.eval;
-  if (entry.order >= 0 && entry.order <= LAST_URGENT_ORDER) {
+  if (isUrgent(entry)) {
     if (node.inCheck) return Verdict::Search;
     if (isPawnOnLastRanks(m)) return hopeless(node, eval + m.gain) ? Verdict::Drop : Verdict::Search;
     if (isPawnOnSeventhRanks(m)) return hopeless(node, eval + PROMOTION_GAIN) ? Verdict::Drop : Verdict::Search;
@@ -150,6 +154,12 @@ Verdict captureFilter(InteriorNode& node, CandidateEntry& entry) {
   }
   if (node.storedMove != nullptr && sameMove(*node.storedMove, m)) return Verdict::Search;
   return exchangeOf(entry) == EXCHANGE_WINS ? Verdict::Search : Verdict::Drop;
+}
+
+// Most moves neither are urgent nor take anything: they are dropped before the tests.
+inline Verdict captureFilter(InteriorNode& node, CandidateEntry& entry) {
+  if (!isUrgent(entry) && entry.record->capLetter == 0) return Verdict::Drop;
+  return captureTests(node, entry);
 }
 
 Verdict mainFilter(InteriorNode& node, CandidateEntry& entry) {
@@ -197,18 +207,14 @@ Verdict threatReplyFilter(InteriorNode& node, CandidateEntry& entry) {
   return parriesThreat(node.threatTarget, m) != 0 ? Verdict::Search : Verdict::Drop;
 }
 
-Verdict stageFilter(InteriorNode& node, int8_t stage, CandidateEntry& entry) {
-  switch (stage) {
-    case STAGE_CAPTURES: return captureFilter(node, entry);
-    case STAGE_MAIN: return mainFilter(node, entry);
-    case STAGE_CHECKS_ONLY: return checksOnlyFilter(node, entry);
-    case STAGE_THREAT_REPLIES: return threatReplyFilter(node, entry);
-    default: return Verdict::Search;
-  }
-}
+Verdict everythingFilter(InteriorNode&, CandidateEntry&) { return Verdict::Search; }
 
-Next offer(InteriorNode& node, int8_t stage, CandidateEntry& entry) {
-  if (stageFilter(node, stage, entry) == Verdict::Drop) return Next::Continue;
+// A stage's filter, a template argument of the walks so that each walk inlines its own filter.
+using StageFilter = Verdict (*)(InteriorNode&, CandidateEntry&);
+
+template <StageFilter filter>
+Next offer(InteriorNode& node, CandidateEntry& entry) {
+  if (filter(node, entry) == Verdict::Drop) return Next::Continue;
   return searchMove(node, entry);
 }
 
@@ -221,24 +227,28 @@ void makeFresh(CandidateEntry& entry, board::MoveRecord& record) {
   entry.exchange = EXCHANGE_UNKNOWN;
 }
 
-// The candidate for the walk's index-th move: the entry an earlier walk made for it, a new
-// entry while the table has room, else the scratch entry behind the table's terminator.
-CandidateEntry& candidateFor(InteriorNode& node, int index, board::MoveRecord& record, bool& overflowReported) {
-  CandidateEntry* table = candidates[node.ply];
-  if (index < node.count) return table[index];
-  if (index < MAX_CANDIDATES) {
-    makeFresh(table[index], record);
-    node.count = int16_t(index + 1);
-    table[node.count].record = nullptr;
-    return table[index];
-  }
+// The scratch entry behind the table's terminator, for a move the full table cannot hold.
+CandidateEntry& overflowEntry(InteriorNode& node, board::MoveRecord& record, bool& overflowReported) {
   if (!overflowReported) {
     shell::error("\nEx_624 : Err d\xe9p.liste ");
     overflowReported = true;
   }
-  CandidateEntry& scratch = table[CANDIDATE_SLOTS - 1];
+  CandidateEntry& scratch = candidates[node.ply][CANDIDATE_SLOTS - 1];
   makeFresh(scratch, record);
   return scratch;
+}
+
+// The candidate for the walk's index-th move: the entry an earlier walk made for it, a new
+// entry while the table has room, else the scratch entry behind the table's terminator.
+inline CandidateEntry& candidateFor(InteriorNode& node, int index, board::MoveRecord& record, bool& overflowReported) {
+  CandidateEntry* table = candidates[node.ply];
+  if (index < node.count) return table[index];
+  if (index >= MAX_CANDIDATES) [[unlikely]]
+    return overflowEntry(node, record, overflowReported);
+  makeFresh(table[index], record);
+  node.count = int16_t(index + 1);
+  table[node.count].record = nullptr;
+  return table[index];
 }
 
 // Visits every usable record of the side to move by the reading contract of the move lists
@@ -264,12 +274,13 @@ bool forEachUsableRecord(const InteriorNode& node, Visit&& visit) {
 }
 
 // The moves from the piece list, building the candidate table on the way.
-Next walkPieceList(InteriorNode& node, int8_t stage) {
+template <StageFilter filter>
+Next walkPieceList(InteriorNode& node) {
   int index = 0;
   bool overflow = false;
   const bool stopped = forEachUsableRecord(node, [&](board::MoveRecord& m) {
     CandidateEntry& entry = candidateFor(node, index++, m, overflow);
-    return offer(node, stage, entry) == Next::Return;
+    return offer<filter>(node, entry) == Next::Return;
   });
   if (stopped) return Next::Return;
   if (!overflow) node.tableComplete = true;
@@ -277,14 +288,20 @@ Next walkPieceList(InteriorNode& node, int8_t stage) {
 }
 
 // The moves of the complete candidate table not yet searched, dropped or found illegal.
-Next walkTable(InteriorNode& node, int8_t stage) {
+template <StageFilter filter>
+Next walkTable(InteriorNode& node) {
   CandidateEntry* table = candidates[node.ply];
   for (int i = 0; i < node.count; ++i) {
     CandidateEntry& entry = table[i];
     if (entry.legal == LEGAL_NO || entry.tried != TRIED_NOT_YET) continue;
-    if (offer(node, stage, entry) == Next::Return) return Next::Return;
+    if (offer<filter>(node, entry) == Next::Return) return Next::Return;
   }
   return Next::Continue;
+}
+
+template <StageFilter filter>
+Next walk(InteriorNode& node) {
+  return node.tableMode ? walkTable<filter>(node) : walkPieceList<filter>(node);
 }
 
 }  // namespace
@@ -302,7 +319,13 @@ Next runStage(InteriorNode& node, int8_t stage) {
     }
     if (node.threatTarget == 0) return Next::Continue;
   }
-  return node.tableMode ? walkTable(node, stage) : walkPieceList(node, stage);
+  switch (stage) {
+    case STAGE_CAPTURES: return walk<captureFilter>(node);
+    case STAGE_MAIN: return walk<mainFilter>(node);
+    case STAGE_CHECKS_ONLY: return walk<checksOnlyFilter>(node);
+    case STAGE_THREAT_REPLIES: return walk<threatReplyFilter>(node);
+    default: return walk<everythingFilter>(node);
+  }
 }
 
 bool anyLegalMove(InteriorNode& node) {

@@ -1,8 +1,10 @@
 #include "shell/platform.h"
 
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <thread>
 
@@ -14,6 +16,15 @@ namespace shell {
 
 void sleepMilliseconds(int milliseconds) {
   std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+}
+
+void adviseHugePages(void* block, size_t bytes) {
+  constexpr uintptr_t HUGE_PAGE = uintptr_t(2) << 20;
+  if (block == nullptr) return;
+  // Only whole huge pages inside the block can be advised.
+  const uintptr_t start = (reinterpret_cast<uintptr_t>(block) + HUGE_PAGE - 1) & ~(HUGE_PAGE - 1);
+  const uintptr_t end = (reinterpret_cast<uintptr_t>(block) + bytes) & ~(HUGE_PAGE - 1);
+  if (end > start) ::madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
 }
 
 void endProcess(int status) {

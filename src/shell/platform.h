@@ -1,9 +1,15 @@
 // The few operating-system services the engine needs beyond the standard library.
 #pragma once
 
+#include <cstddef>
+
 namespace shell {
 
 void sleepMilliseconds(int milliseconds);
+
+// Asks the system to back the large block with huge pages where it can (fewer address
+// translation misses on the tables the search reads at random); a hint only.
+void adviseHugePages(void* block, size_t bytes);
 
 // Flushes standard output and ends the process at once; the input reader thread, blocked in
 // its read, ends with it.
