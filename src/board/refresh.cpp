@@ -1,5 +1,6 @@
 #include "board/refresh.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <initializer_list>
 
