@@ -185,7 +185,9 @@ int16_t writeGameFile(int16_t fd, const char* fileName, const shell::GameMoveRec
                       int16_t plyCount) {
   if (fd >= 0) ::close(fd);
   const std::string text = gameFileText(record, record == nullptr ? 0 : plyCount);
-  const int newFd = replaceFile(fileName, text.data(), text.size(), true);
+  // Not flushed to disk: the file follows every move, and a flush to a busy disk can take
+  // longer than the engine's clock allows before its next move.
+  const int newFd = replaceFile(fileName, text.data(), text.size(), true, false);
   if (newFd < 0) shell::error("\nErr I_012 !");
   return int16_t(newFd);
 }

@@ -11,6 +11,7 @@
 namespace records {
 
 bool (*failBeforeRename)(const char* fileName) = nullptr;
+int (*flushToDisk)(int fd) = ::fsync;
 
 namespace {
 
@@ -41,7 +42,7 @@ void syncDirectoryOf(const std::string& fileName) {
   const std::string directory = directoryOf(fileName);
   const int fd = ::open(directory.empty() ? "." : directory.c_str(), O_RDONLY);
   if (fd < 0) return;
-  ::fsync(fd);
+  flushToDisk(fd);
   ::close(fd);
 }
 
@@ -71,10 +72,10 @@ void takeOverAttributes(int fd, const struct stat& old) {
 
 // The text written over the file itself, as a plain rewrite does: only when no temporary file
 // can be made beside it. Returns the descriptor or -1.
-int rewriteInPlace(const std::string& fileName, const char* text, size_t length) {
+int rewriteInPlace(const std::string& fileName, const char* text, size_t length, bool durable) {
   const int fd = ::open(fileName.c_str(), O_WRONLY | O_CREAT | O_TRUNC, OWNER_READ_WRITE);
   if (fd < 0) return -1;
-  if (!writeAll(fd, text, length) || ::fsync(fd) != 0) {
+  if (!writeAll(fd, text, length) || (durable && flushToDisk(fd) != 0)) {
     ::close(fd);
     return -1;
   }
@@ -84,13 +85,13 @@ int rewriteInPlace(const std::string& fileName, const char* text, size_t length)
 // The text written to the temporary file beside the file and renamed over it. Returns the
 // descriptor, -1 when it failed with the file untouched, or NO_TEMPORARY_FILE (errno telling
 // why) when no temporary file could be created.
-int replaceThroughTemporaryFile(const std::string& fileName, const char* text, size_t length) {
+int replaceThroughTemporaryFile(const std::string& fileName, const char* text, size_t length, bool durable) {
   const std::string tempName = fileName + TEMP_SUFFIX;
   const int fd = ::open(tempName.c_str(), O_WRONLY | O_CREAT | O_TRUNC, OWNER_READ_WRITE);
   if (fd < 0) return NO_TEMPORARY_FILE;
   struct stat old{};
   if (::stat(fileName.c_str(), &old) == 0) takeOverAttributes(fd, old);
-  const bool written = writeAll(fd, text, length) && ::fsync(fd) == 0;
+  const bool written = writeAll(fd, text, length) && (!durable || flushToDisk(fd) == 0);
   const bool failed = !written || (failBeforeRename != nullptr && failBeforeRename(fileName.c_str())) ||
                       ::rename(tempName.c_str(), fileName.c_str()) != 0;
   if (failed) {
@@ -98,18 +99,18 @@ int replaceThroughTemporaryFile(const std::string& fileName, const char* text, s
     ::unlink(tempName.c_str());
     return -1;
   }
-  syncDirectoryOf(fileName);
+  if (durable) syncDirectoryOf(fileName);
   return fd;
 }
 
 }  // namespace
 
-int replaceFile(const char* fileName, const char* text, size_t length, bool keepOpen) {
+int replaceFile(const char* fileName, const char* text, size_t length, bool keepOpen, bool durable) {
   const std::string target = resolveLinks(fileName);
-  int fd = replaceThroughTemporaryFile(target, text, length);
+  int fd = replaceThroughTemporaryFile(target, text, length, durable);
   // A full disk would fail the rewrite in place too, after emptying the file.
   if (fd == NO_TEMPORARY_FILE && errno != ENOSPC && errno != EDQUOT) {
-    fd = rewriteInPlace(target, text, length);
+    fd = rewriteInPlace(target, text, length, durable);
   }
   if (fd < 0) return -1;
   if (keepOpen) return fd;

@@ -15,11 +15,16 @@ constexpr const char* TEMP_SUFFIX = ".tmp";
 // been written and flushed, just before the rename, as a crash or a full disk would.
 extern bool (*failBeforeRename)(const char* fileName);
 
+// How the new text and the rename are flushed to disk (fsync); a test may count the calls.
+extern int (*flushToDisk)(int fd);
+
 // Writes the text to the temporary file beside the file fileName stands for, flushes it to disk
-// and renames it over that file; without a temporary file, rewrites the file in place.
+// when `durable` and renames it over that file; without a temporary file, rewrites the file in
+// place. Either way a process killed at any moment leaves the old text or the new one; only the
+// flush makes the new one survive a power failure too, and it may take long on a busy disk.
 // Returns the open descriptor of the new file when keepOpen is set, else 0; -1 on any failure,
 // in which case, on the temporary file's path, the old file is untouched and the temporary
 // file removed.
-int replaceFile(const char* fileName, const char* text, size_t length, bool keepOpen);
+int replaceFile(const char* fileName, const char* text, size_t length, bool keepOpen, bool durable = true);
 
 }  // namespace records

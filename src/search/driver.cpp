@@ -84,6 +84,14 @@ int64_t nodeFloor(int8_t side) {
   return std::clamp(shareNodes, MIN_SHORT_CLOCK_BUDGET, MIN_NODE_BUDGET);
 }
 
+// Where the clock guard of the turn starts: when the GUI's go arrived, as the GUI's clock runs
+// from then on, or the turn's start without one. An arrival serves one turn.
+double guardStart() {
+  const double arrival = uci::goArrival;
+  uci::goArrival = 0;
+  return arrival > 0 && arrival < moveStart ? arrival : moveStart;
+}
+
 }  // namespace
 
 double allotment(int8_t side) {
@@ -129,9 +137,9 @@ int8_t engineTurn() {
   nodeBudget = budgetFor(uci::allotTime[s]);
   // 4. Node limit.
   nodeLimit = nodeLimitFor(nodeBudget);
-  // 5. Start of the turn, and the hard guard on the real clock.
+  // 5. Start of the turn, and the hard guard on the real clock, counted from the go's arrival.
   moveStart = timeStart = shell::clock();
-  hardDeadline = deadlineFor(s, moveStart);
+  hardDeadline = deadlineFor(s, guardStart());
   // 6. Book or search.
   const int8_t r = searchDriver();
   // 7-8. Time charged, increment.

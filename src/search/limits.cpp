@@ -114,7 +114,13 @@ void limitCheck() {
   if (!overrunRestarted && double(nodes) > overrun) {
     firstIterationOverrun = 1;
     abortSearch = 1;
+    return;
   }
+  // The restart overrunning its own quarter by half as well ends the search with what its pass
+  // found: a restart at depth 3 can take many times the budget, and nothing else would stop it
+  // short of the clock guard.
+  const double restartShare = double(startNodeLimit - nodesAtStart) / double(OVERRUN_SHARE);
+  if (overrunRestarted && double(nodes) > double(nodeLimit) + (OVERRUN_FACTOR - 1) * restartShare) abortSearch = 1;
 }
 
 void realTimeCheck() {

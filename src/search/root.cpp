@@ -33,7 +33,6 @@ constexpr int32_t ROOT_BONUS_MARGIN = 20000;
 constexpr int32_t ROOT_BONUS = 2000;
 constexpr int64_t POLL_INTERVAL = 65536;
 constexpr int QUICK_MOVE_SHARE = 4;            // a quick move gets a quarter of the budget
-constexpr int OVERRUN_SHARE = 4;               // the restart after an overrun gets a quarter more
 // Budget fractions (per cent): after a failed window, after an iteration.
 constexpr int64_t FAILED_NO_NEW = 20;
 constexpr int64_t ITERATION_NO_NEW = 30;

@@ -4,6 +4,7 @@
 
 #include <cerrno>
 
+#include "shell/output.h"
 #include "shell/platform.h"
 
 namespace shell {
@@ -73,8 +74,10 @@ bool InputReader::readLines() {
     break;
   }
   size_t lineFeed;
+  const double now = clock();
   while ((lineFeed = pendingText.find('\n')) != std::string::npos) {
     lineQueue.push_back(pendingText.substr(0, lineFeed + 1));
+    arrivalQueue.push_back(now);
     pendingText.erase(0, lineFeed + 1);
   }
   return open;
@@ -84,6 +87,8 @@ std::string InputReader::getLine() {
   while (!hasLine()) sleepMilliseconds(1);
   std::string line = std::move(lineQueue.front());
   lineQueue.pop_front();
+  lastArrival = arrivalQueue.front();
+  arrivalQueue.pop_front();
   const size_t first = line.find_first_not_of(WHITE_SPACE);
   if (first == std::string::npos) line.clear();
   else line = line.substr(first, line.find_last_not_of(WHITE_SPACE) - first + 1);

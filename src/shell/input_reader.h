@@ -24,6 +24,10 @@ class InputReader {
   // Takes the first queued line, trimmed of white space at both ends (main thread only).
   std::string getLine();
 
+  // The clock reading (shell::clock) of the moment the line last taken by getLine was read
+  // from the input, 0 before any (main thread only).
+  double arrivalOfLastLine() const { return lastArrival; }
+
   // True once input has reached its end and every line read has been taken.
   bool inputEnded() const {
     return endOfInput.load(std::memory_order_acquire) == 1 && !hasLine();
@@ -40,6 +44,8 @@ class InputReader {
   std::atomic<uint8_t> stopping{0};
   std::string pendingText;              // reader thread only
   std::deque<std::string> lineQueue;    // complete lines, each still ending in its line feed
+  std::deque<double> arrivalQueue;      // the clock reading when each queued line was read
+  double lastArrival = 0;               // main thread only
   std::thread readerThread;
 };
 

@@ -54,6 +54,7 @@ int8_t pendingNumber = PENDING_NONE;
 int8_t pendingSwitch = PENDING_NONE;
 
 uint8_t goReceived = 0;
+double goArrival = 0;
 uint8_t goPonderReceived = 0;
 uint8_t positionPending = 0;
 int8_t benchDepth = 0;
@@ -307,6 +308,8 @@ void dispatchToken() {
 
 // A position is applied at once, or kept while a search runs; the line is then done.
 void finishLine() {
+  // A go (not a go ponder) is timed from the arrival of its line.
+  if (goReceived && shell::inputReader != nullptr) goArrival = shell::inputReader->arrivalOfLastLine();
   if (startposSeen || fenSeen) {
     if (pollContext == POLL_SEARCHING) {
       search::abortSearch = 1;

@@ -57,6 +57,7 @@ extern int8_t pendingSwitch;
 
 // Requests taken by the opponent's turn or the next poll.
 extern uint8_t goReceived;
+extern double goArrival;               // clock reading when the line of a go arrived; 0 once its turn used it
 extern uint8_t goPonderReceived;
 extern uint8_t positionPending;        // a position command waits for the search to end
 extern int8_t benchDepth;              // a console bench waits to run at this depth; 0 none

@@ -175,6 +175,25 @@ TEST(WriteGameFile, ReplacesTheFileAndReturnsItsDescriptor) {
   ::close(fd);
 }
 
+// The game file is rewritten after every move of the engine, when the GUI may already have sent
+// the next go: a flush to a busy disk took half a second there and lost games on time. Its
+// replacement by rename already survives the engine being killed, so it is not flushed.
+int flushes = 0;
+
+TEST(WriteGameFile, TheGameFileIsReplacedWithoutAFlushToDisk) {
+  testing_support::InTempDir temp;
+  GameFixture game;
+  game.playLine("e2e4 e7e5");
+  flushes = 0;
+  records::flushToDisk = [](int) { return ++flushes, 0; };
+  const int16_t fd = records::writeGameFile(-1, "Chess.pgn", game.record.data(), shell::gamePly);
+  records::flushToDisk = ::fsync;
+  ASSERT_GE(fd, 0);
+  EXPECT_EQ(flushes, 0);
+  EXPECT_EQ(readFile("Chess.pgn"), header(2) + "\n1.e4 e5 ");
+  ::close(fd);
+}
+
 TEST(WriteGameFile, AFailureBeforeTheRenameKeepsTheOldGame) {
   testing_support::InTempDir temp;
   GameFixture game;

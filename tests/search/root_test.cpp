@@ -100,6 +100,24 @@ TEST_F(RootTest, NodeBudgetsPastTwoBillionNodesStillEndTheSearch) {
   EXPECT_TRUE(root_test::isLegalInGame(result.best)) << result.best;
 }
 
+// A first iteration that overruns its budget by half restarts at depth 3 with a quarter of the
+// budget more; the restarted pass overrunning that quarter by half ends the search too, with
+// what it found, instead of running on until the clock guard (a tiny budget, as a short clock
+// gives, made the restart deeper than the iteration it replaced).
+TEST_F(RootTest, ARestartedFirstIterationIsHeldToItsOwnBudget) {
+  // A lost position from a game, whose first iteration's interior search is large.
+  constexpr const char* HEAVY = "fen r1bqk2r/ppp3pp/4P3/5p2/Pb2P3/8/2P1K2P/q1B2BNR w kq - 0 9";
+  for (const int64_t budget : {200, 5000, 20000}) {
+    ASSERT_NO_FATAL_FAILURE(search_test::setPosition(HEAVY));
+    search::nodes = 0;
+    root_test::goNodes(budget);
+    const root_test::RootResult result = root_test::search();
+    EXPECT_LT(result.nodes, 3 * budget) << budget;
+    EXPECT_TRUE(root_test::isLegalInGame(result.best)) << budget << ": " << result.best;
+    EXPECT_EQ(search::overrunRestarted, 1) << budget;
+  }
+}
+
 // The limit check once the budget has run out after a completed iteration, with the root
 // failing low while the last iteration's line ended in a mate.
 class LimitCheckTest : public RootSearchTest {

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "shell/input_reader.h"
+#include "shell/output.h"
 
 namespace {
 
@@ -48,6 +49,21 @@ TEST_F(ReaderOnPipe, LineSplitAcrossTwoWritesIsQueuedOnceWhole) {
   ASSERT_TRUE(waitForLine());
   EXPECT_EQ(reader->getLine(), "position startpos");
   EXPECT_FALSE(reader->hasLine());
+}
+
+// The clock guard counts from a go's arrival, so the reading is the reader's, taken when the
+// line came in, not when the main thread, busy or held up, took it.
+TEST_F(ReaderOnPipe, EachLineKeepsTheClockReadingOfItsArrival) {
+  const double before = shell::clock();
+  write("position startpos\ngo movetime 100\n");
+  ASSERT_TRUE(waitForLine());
+  const double handedOver = shell::clock();
+  std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  reader->getLine();
+  EXPECT_GE(reader->arrivalOfLastLine(), before);
+  EXPECT_LE(reader->arrivalOfLastLine(), handedOver);
+  reader->getLine();
+  EXPECT_LE(reader->arrivalOfLastLine(), handedOver);
 }
 
 TEST_F(ReaderOnPipe, TwoLinesInOneWriteArriveInOrderAndBlankLinesAreEmpty) {

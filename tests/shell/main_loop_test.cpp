@@ -19,8 +19,10 @@
 #include "shell/game.h"
 #include "shell/input_reader.h"
 #include "shell/main_loop.h"
+#include "shell/output.h"
 #include "support/capture.h"
 #include "uci/settings.h"
+#include "uci/state.h"
 
 namespace {
 
@@ -109,6 +111,24 @@ TEST_F(EngineTurn, SearchLeavesTheGamePositionAsItFoundIt) {
     EXPECT_EQ(gamePositionSnapshot(), before) << position;
     EXPECT_EQ(hash::positionKey(), key) << position;
   }
+}
+
+// The clock guard counts from the moment the go's line arrived: whatever held the engine up
+// before its turn began (the position's set-up, a slow disk, the scheduler) is the GUI's time
+// too. Without an arrival it counts from the turn's start.
+TEST_F(EngineTurn, TheClockGuardCountsFromTheGoLinesArrival) {
+  setPosition("startpos");
+  uci::goClock = 1;
+  uci::goUseClock = uci::goInfinite = uci::goDepthFlag = uci::goMateFlag = 0;
+  uci::goMovetime = 0.3;
+  uci::movetimeMs = 300;
+  const double arrival = shell::clock() - 0.2;
+  uci::goArrival = arrival;
+  testing_support::captureStdout([] { search::engineTurn(); });
+  EXPECT_NEAR(search::hardDeadline, arrival + 0.29, 1e-9);
+  EXPECT_EQ(uci::goArrival, 0.0) << "an arrival serves one turn";
+  testing_support::captureStdout([] { search::engineTurn(); });
+  EXPECT_NEAR(search::hardDeadline, search::moveStart + 0.29, 1e-9);
 }
 
 // The engine plays both sides; after every move the state equals that of a position command
