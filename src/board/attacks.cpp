@@ -44,6 +44,33 @@ void countAttacker(PieceEntry* attacker, int8_t d) {
     secondChecker = attacker;
 }
 
+// Whether a piece of the side not to move attacks the square, the side to move's own king
+// being transparent; the test of isSquareAttacked that stops at the first attacker and leaves
+// the check state's globals alone.
+bool attackedBySideNotToMove(int8_t square) {
+  const int8_t colour = colourOfSide(sideToMove);
+  for (int8_t offset : knightOffsets) {
+    const int target = square + offset;
+    if (target < FIRST_SQUARE || target > LAST_SQUARE) continue;
+    if (board[target].occupant == KNIGHT && board[target].colour == -colour) return true;
+  }
+  for (int8_t d : kingDirs) {
+    const char rule = isDiagonalStep(d) ? BISHOP_RULE : ROOK_RULE;
+    int n = 1;
+    for (int s = square + d; board[s].occupant != OFF_BOARD; s += d, ++n) {
+      const SquareRecord& at = board[s];
+      if (at.occupant == 0) continue;
+      if (at.colour == colour) {
+        if (at.occupant == KING) continue;
+        break;
+      }
+      if (attacksOrigin(at, rule, n, d, colour)) return true;
+      break;
+    }
+  }
+  return false;
+}
+
 bool staysOnPinLine(const MoveRecord& record, int8_t pinStep) {
   const SquareRecord& from = board[record.from];
   switch (pinStep) {
@@ -114,16 +141,16 @@ bool castlingAllowed(const MoveRecord& record, uint8_t checkState) {
   switch (record.special) {
     case CASTLE_WHITE_KING:
       return current.castleK[WHITE] == CASTLE_K_ALLOWED && empty(F1) && empty(G1) &&
-             isSquareAttacked(F1) == 0;
+             !attackedBySideNotToMove(F1);
     case CASTLE_WHITE_QUEEN:
       return current.castleQ[WHITE] == CASTLE_Q_ALLOWED && empty(B1) && empty(C1) && empty(D1) &&
-             isSquareAttacked(D1) == 0;
+             !attackedBySideNotToMove(D1);
     case CASTLE_BLACK_KING:
       return current.castleK[BLACK] == CASTLE_K_ALLOWED && empty(F8) && empty(G8) &&
-             isSquareAttacked(F8) == 0;
+             !attackedBySideNotToMove(F8);
     default:
       return current.castleQ[BLACK] == CASTLE_Q_ALLOWED && empty(B8) && empty(C8) && empty(D8) &&
-             isSquareAttacked(D8) == 0;
+             !attackedBySideNotToMove(D8);
   }
 }
 
@@ -306,7 +333,7 @@ int8_t isLegal(MoveRecord& record, uint8_t checkState, int8_t kingSlot, int8_t p
   } else if (legal) {
     // 5. King moves.
     if (isCastling(record.special) && !castlingAllowed(record, checkState)) legal = false;
-    if (legal && isSquareAttacked(record.to) != 0) legal = false;
+    if (legal && attackedBySideNotToMove(record.to)) legal = false;
   }
   if (!legal) {
     flagB = REFUSED_FLAG;

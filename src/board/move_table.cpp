@@ -193,6 +193,7 @@ void addMoveRecord(uint8_t letter, int8_t to, uint8_t promo, int8_t special, boo
 }
 
 void buildMoveTable() {
+  forgetMoveGains();
   scratch = PieceEntry{};
   curPiece = &scratch;
   curMove = moveTable;

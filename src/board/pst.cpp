@@ -76,6 +76,10 @@ constexpr int GAME_PLY_ENDGAME = 79;  // beyond this real game ply the endgame p
 constexpr int PST_COLUMNS = 12;
 constexpr uint8_t COLUMN_LETTERS[PST_COLUMNS / 2] = {PAWN, KNIGHT, BISHOP, ROOK, QUEEN, KING};
 
+// The values the move table's gains were last filled from; valid while gainsFilled.
+int8_t filledValues[2][PST_COLUMNS / 2][BOARD_SQUARES];
+bool gainsFilled = false;
+
 constexpr int tableIndex(int file, int relativeRank) { return 10 * (file - 1) + (relativeRank - 1); }
 
 void copyRow(int8_t* table, int file, const Row& row) {
@@ -174,6 +178,8 @@ void fillSquareValues() {
   }
 }
 
+void forgetMoveGains() { gainsFilled = false; }
+
 void fillMoveGains() {
   if (moveTable == nullptr) return;
   // Every record of the 41 copies reads one of these values; look each up once.
@@ -185,6 +191,10 @@ void fillMoveGains() {
       value[BLACK][letter][square] = pstValue(COLUMN_LETTERS[letter], -1, int8_t(square));
     }
   }
+  // Every set-up fills the gains again; the tables seldom change in between.
+  if (gainsFilled && std::memcmp(value, filledValues, sizeof value) == 0) return;
+  std::memcpy(filledValues, value, sizeof value);
+  gainsFilled = true;
   // The column of each letter; any other letter reads the last column.
   uint8_t columnOf[256];
   std::memset(columnOf, PST_COLUMNS / 2 - 1, sizeof columnOf);

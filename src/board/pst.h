@@ -28,8 +28,12 @@ void installEndgamePawns();
 // Copies the tables into the pst columns of every playable square record.
 void fillSquareValues();
 
-// Recomputes both piece-square gains of every record of the move table.
+// Recomputes both piece-square gains of every record of the move table, unless they were last
+// filled from the same tables.
 void fillMoveGains();
+
+// Marks the move table's gains as not filled (the table has been rebuilt).
+void forgetMoveGains();
 
 // Rebuilds the tables after castling or at the endgame switch, then repairs record 0's sums.
 void updateTables();

@@ -38,6 +38,7 @@ bool pawnProbe(uint64_t key) {
   const uint32_t high = highHalf(key);
   if (high == 0) return false;
   hash::PawnEntry* entry = firstSlot(key);
+  __builtin_prefetch(entry + hash::pawnHalf);  // slot 2 lies in another cache line
   if (entry->keyHigh != high) {
     entry += hash::pawnHalf;
     if (entry->keyHigh != high) return false;

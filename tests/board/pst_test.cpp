@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "board/state.h"
 #include "board_support.h"
 #include "shell/game.h"
@@ -63,6 +65,38 @@ TEST_F(BoardTest, EndgameSwitchComesWithThePhaseOrAtGamePlyEighty) {
   EXPECT_EQ(board::board[sq("g1")].pst[WHITE_KNIGHT_COLUMN], -20);
   EXPECT_EQ(board_test::sumErrors(plyRecords[0], true), "");
   EXPECT_EQ(plyRecords[1].E_position, plyRecords[0].E_position);
+}
+
+// Every record's gains are the table differences of its letter; the special records too.
+std::string staleGains() {
+  for (int32_t i = 0; i < moveTableCount; ++i) {
+    const MoveRecord& record = moveTable[i];
+    if (record.from == LIST_END_SQUARE) continue;
+    const int white = pstValue(record.letter, 1, record.to) - pstValue(record.letter, 1, record.from);
+    const int black = pstValue(record.letter, -1, record.to) - pstValue(record.letter, -1, record.from);
+    if (record.pstGainWhite != white || record.pstGainBlack != black) {
+      return "record " + std::to_string(i) + " from " + std::to_string(record.from) + " to " +
+             std::to_string(record.to);
+    }
+  }
+  return "";
+}
+
+// The gains are filled again only when the tables differ from the last fill: the set-ups here
+// change them (castled shelter, endgame tables) and change them back.
+TEST_F(BoardTest, MoveGainsFollowEveryChangeOfTheTables) {
+  EXPECT_EQ(staleGains(), "");
+  setUpFen("r3k2r/pppppppp/8/8/8/8/PPPPPPPP/R3K2R w KQkq - 0 1");
+  EXPECT_EQ(staleGains(), "");
+  ASSERT_TRUE(board_test::playGameMove("e1g1"));
+  updateTables();
+  EXPECT_EQ(staleGains(), "");
+  setUpFen("4k3/pppp4/8/8/8/8/PPPP4/RN2K3 w - - 0 1");
+  updateTables();
+  ASSERT_EQ(endgameTables, 1);
+  EXPECT_EQ(staleGains(), "");
+  setUpFen("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
+  EXPECT_EQ(staleGains(), "");
 }
 
 }  // namespace
