@@ -379,9 +379,12 @@ bool probeUsable(const FullWidthNode& node, const ChildProbe& probe) {
          (probe.bound == hash::BOUND_LOWER && probe.score >= node.beta);
 }
 
+// Which shortcut scored the child without searching it.
+enum class Shortcut : uint8_t { NONE, RULE, TABLE };
+
 // Shortcuts that score the child without searching it: the fifty-move rule, repetitions and a
-// usable table entry. True when one applied (the move is then taken back).
-bool childShortcut(const FullWidthNode& node, const ChildProbe& probe) {
+// usable table entry. The move is taken back when one applied.
+Shortcut childShortcut(const FullWidthNode& node, const ChildProbe& probe) {
   const int8_t ply = node.ply;
   const board::PlyRecord& child = board::plyRecords[ply + 1];
   if (shell::gamePly - child.lastIrreversiblePly + ply >= FIFTY_MOVE_PLIES && nullMode == 0) {
@@ -393,21 +396,21 @@ bool childShortcut(const FullWidthNode& node, const ChildProbe& probe) {
       setChildResult(ply, 0, -plyMaterial[ply], END_FIFTY_MOVES);
     }
     takeBack(ply, 1);
-    return true;
+    return Shortcut::RULE;
   }
   const uint8_t repeated = repetition(child.lastIrreversiblePly);
   if (repeated == 3 || repeated == 2 || (repeated == 1 && plyEval[ply] > 0)) {
     setChildResult(ply, 0, 0, repeated == 3 ? END_REPETITION : END_DRAW);
     takeBack(ply, 0);
-    return true;
+    return Shortcut::RULE;
   }
   if (probeUsable(node, probe)) {
     plyBest[ply + 1] = plyBestMaterial[ply + 1] = -probe.score;
     tableLine(ply, probe.move);
     takeBack(ply, 0);
-    return true;
+    return Shortcut::TABLE;
   }
-  return false;
+  return Shortcut::NONE;
 }
 
 // The node takes a move whose score beats its best: its line, its best, and the root's part.
@@ -522,16 +525,20 @@ Outcome searchMove(FullWidthNode& node, int8_t index, int8_t moveClass) {
     // 24-27. The child's score: a shortcut, its static value at levelMax, or its search.
     int32_t alpha = nodeAlpha;
     int32_t beta = node.beta;
-    if (!childShortcut(node, probe)) {
+    const Shortcut shortcut = childShortcut(node, probe);
+    if (shortcut == Shortcut::NONE) {
       if (ply >= levelMax) return staticChild(node, entry);
       alpha = std::max(nodeAlpha, plyBest[ply]);
       searchChild(node, entry, probe, alpha, beta);
     }
-    // 28. The score.
+    // 28. The score. A bound from the table stays the bound it is: an upper bound at or below
+    // the node's best may lie above the node's alpha, and would otherwise be taken, and stored
+    // again, as an exact score.
     if (abortSearch) return Outcome::ABORTED;
     node.moveSearched = true;
     const int32_t score = -plyBest[ply + 1];
-    const uint8_t bound = boundOf(score, alpha, beta);
+    const bool tableBound = shortcut == Shortcut::TABLE && probe.result == hash::TT_BOUND;
+    const uint8_t bound = tableBound ? probe.bound : boundOf(score, alpha, beta);
     // 29. An improving move searched short of the target is searched again to the limit.
     const bool improved = score > plyBest[ply] || !node.hasBest;
     if (improved && moveDepth[ply] < depthTarget[ply]) {

@@ -12,7 +12,7 @@ namespace {
 
 // The bench's node count. Every change to what the search computes changes it: give the new
 // figure here and in the commit message ("Bench: N").
-constexpr const char* BENCH_SIGNATURE = "2283230";
+constexpr const char* BENCH_SIGNATURE = "2188030";
 
 // The figure of "Bench: N nodes M nps" in the output, empty when no such line came.
 std::string signatureIn(const std::string& output) {

@@ -175,6 +175,20 @@ TEST_F(FullWidthTest, SearchLeavesTheGamePositionAsItFoundIt) {
   }
 }
 
+// The table answers a move with a stored upper bound when it lies at or below the node's best;
+// that bound must stay a bound. Taken for an exact score (it lay above the node's alpha) and
+// stored again as one, it made a2a3 here, which leaves the knight on d4 to e5xd4, the best move
+// of the next iteration at the bound's value. From a game: the knight must move.
+TEST_F(FullWidthTest, AStoredUpperBoundStaysABound) {
+  ASSERT_NO_FATAL_FAILURE(root_test::setFen("r1b1kbnr/pp3ppp/2n5/3qp3/3N4/2P5/PP3PPP/RNBQKB1R w KQkq - 0 3"));
+  for (const int depth : {3, 4, 5}) {
+    hash::clearHashTables();
+    root_test::goDepth(depth);
+    const root_test::RootResult result = root_test::search();
+    EXPECT_EQ(result.best.substr(0, 2), "d4") << "depth " << depth << ": " << result.best;
+  }
+}
+
 TEST_F(FullWidthTest, ScoreTextOfCentipawnsAndMates) {
   const struct {
     int32_t score;
