@@ -87,9 +87,11 @@ void findFront(AttackRay& ray) {
     findKnight(ray);
     return;
   }
-  // A line ray stays on the board: the border stops it.
+  // A ray that starts on the board stays on it: the border stops it. A border square is never
+  // taken for a vacated one (an unused vacated entry is 0, a border square).
+  if (ray.current < board::FIRST_SQUARE || ray.current > board::LAST_SQUARE) return;
   const board::SquareRecord* at = &board::board[ray.current];
-  while (at->occupant == 0 || isVacated(ray.current)) {
+  while (at->occupant == 0 || (at->occupant != board::OFF_BOARD && isVacated(ray.current))) {
     ray.current = int8_t(ray.current + ray.offset);
     ++ray.steps;
     at = &board::board[ray.current];
