@@ -21,7 +21,7 @@ constexpr int8_t SCAN_STEPS[8] = {-9, 9, -11, 11, -1, 1, -10, 10};
 
 bool fullScan[2];  // per king: every ray is rescanned in this refresh
 
-constexpr int MAX_DISTANCE = FILES - 1;
+constexpr int MAX_DISTANCE = FILES + 1;  // border squares included
 constexpr int DIFF_RANGE = 2 * MAX_DISTANCE + 1;
 
 // The king step towards a square that lies file difference df and rank difference dr away

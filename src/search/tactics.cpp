@@ -87,14 +87,13 @@ void findFront(AttackRay& ray) {
     findKnight(ray);
     return;
   }
-  // The border stops a line ray; a square number outside the board (a target on the border)
-  // stops it before it is read.
+  // A ray that starts on the board stays on it: the border stops it. A border square is never
+  // taken for a vacated one (an unused vacated entry is 0, a border square).
   if (ray.current < board::FIRST_SQUARE || ray.current > board::LAST_SQUARE) return;
   const board::SquareRecord* at = &board::board[ray.current];
-  while (at->occupant == 0 || isVacated(ray.current)) {
+  while (at->occupant == 0 || (at->occupant != board::OFF_BOARD && isVacated(ray.current))) {
     ray.current = int8_t(ray.current + ray.offset);
     ++ray.steps;
-    if (ray.current < board::FIRST_SQUARE || ray.current > board::LAST_SQUARE) return;
     at = &board::board[ray.current];
   }
   if (at->occupant != board::OFF_BOARD && takesAlongLine(*at, ray)) {
