@@ -6,7 +6,8 @@
 #
 # Stages: tc10 (100 games at 10+0.1 against each of fairymax, hoichess, sjeng, phalanx and
 # gnuchess), tc2 (40 each at 2+0.02), tc1 (20 each at 1+0.01), ponder (50 each at 10+0.1 with
-# pondering against toga2 and glaurung), movetime, nodes, depth (50 games each).
+# pondering against toga2 and glaurung), movetime, nodes, depth (50 games each; Toga II
+# ignores "go nodes", so the nodes games are against Glaurung and Stockfish).
 # Then: python3 tools/match_figures.py OUT_DIR/*.log
 set -euo pipefail
 
@@ -20,12 +21,12 @@ while getopts "e:r:o:j:" flag; do
     r) runner=$(realpath "$OPTARG") ;;
     o) out=$OPTARG ;;
     j) jobs=$OPTARG ;;
-    *) sed -n '2,12p' "$0"; exit 2 ;;
+    *) sed -n '2,11p' "$0"; exit 2 ;;
   esac
 done
 shift $((OPTIND - 1))
 if [[ -z $engine || -z $runner || -z $out || $# -eq 0 ]]; then
-  sed -n '2,12p' "$0"; exit 2
+  sed -n '2,11p' "$0"; exit 2
 fi
 mkdir -p "$out"
 out=$(realpath "$out")
@@ -69,7 +70,7 @@ for stage in "$@"; do
       match movetime "toga2|/usr/games/toga2|uci" "$jobs" --games 25 --movetime 200
       match movetime "gnuchess|/usr/games/gnuchess --uci|uci" "$jobs" --games 25 --movetime 200 ;;
     nodes)
-      match nodes "toga2|/usr/games/toga2|uci" "$jobs" --games 25 --nodes 20000
+      match nodes "stockfish|/usr/games/stockfish|uci" "$jobs" --games 25 --nodes 20000
       match nodes "glaurung|/usr/games/glaurung|uci" "$jobs" --games 25 --nodes 20000 ;;
     depth)
       match depth "fairymax|/usr/games/fairymax|xboard" "$jobs" --games 25 --depth 5
