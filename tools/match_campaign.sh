@@ -7,7 +7,8 @@
 # Stages: tc10 (100 games at 10+0.1 against each of fairymax, hoichess, sjeng, phalanx and
 # gnuchess), tc2 (40 each at 2+0.02), tc1 (20 each at 1+0.01), ponder (50 each at 10+0.1 with
 # pondering against toga2 and glaurung), movetime, nodes, depth (50 games each; Toga II
-# ignores "go nodes", so the nodes games are against Glaurung and Stockfish).
+# ignores "go nodes" and Phalanx may search past "sd", so the nodes games are against Glaurung
+# and Stockfish, the depth games against Fairy-Max and HoiChess).
 # Then: python3 tools/match_figures.py OUT_DIR/*.log
 set -euo pipefail
 
@@ -21,12 +22,12 @@ while getopts "e:r:o:j:" flag; do
     r) runner=$(realpath "$OPTARG") ;;
     o) out=$OPTARG ;;
     j) jobs=$OPTARG ;;
-    *) sed -n '2,11p' "$0"; exit 2 ;;
+    *) sed -n '2,12p' "$0"; exit 2 ;;
   esac
 done
 shift $((OPTIND - 1))
 if [[ -z $engine || -z $runner || -z $out || $# -eq 0 ]]; then
-  sed -n '2,11p' "$0"; exit 2
+  sed -n '2,12p' "$0"; exit 2
 fi
 mkdir -p "$out"
 out=$(realpath "$out")
@@ -74,7 +75,7 @@ for stage in "$@"; do
       match nodes "glaurung|/usr/games/glaurung|uci" "$jobs" --games 25 --nodes 20000 ;;
     depth)
       match depth "fairymax|/usr/games/fairymax|xboard" "$jobs" --games 25 --depth 5
-      match depth "phalanx|/usr/games/phalanx|xboard" "$jobs" --games 25 --depth 5 ;;
+      match depth "hoichess|/usr/games/hoichess -x|xboard" "$jobs" --games 25 --depth 5 ;;
     *) echo "unknown stage $stage" >&2; exit 2 ;;
   esac
 done
