@@ -118,6 +118,28 @@ TEST_F(RootTest, ARestartedFirstIterationIsHeldToItsOwnBudget) {
   }
 }
 
+// The restart's own budget does not end its pass while the best it has found is a mate
+// against the root side. From a game at 2+0.02: the first iteration overran a short clock's
+// budget, the restart at depth 3 searched the last line's reply Kxh7 first, found it mated in
+// three, ran out of its quarter and played it (g2g1q wins the queen).
+TEST_F(RootTest, ARestartDoesNotEndOnAMoveItFoundMated) {
+  constexpr const char* GAME = "2q4k/7P/5p2/3P4/1Q4R1/4K3/2r3p1/8 b - - 1 63";
+  for (const int64_t budget : {3000, 8000, 13000}) {
+    SCOPED_TRACE(budget);
+    ASSERT_NO_FATAL_FAILURE(root_test::setFen(GAME));
+    board::MoveEntry hint{};
+    board::searchPly = 0;
+    ASSERT_TRUE(search_test::findLegal("h8h7", shell::lastGameMove, hint));
+    search::bestLine[1] = hint;
+    search::lastScore = -3200;
+    search::nodes = 0;
+    root_test::goNodes(budget);
+    const root_test::RootResult result = root_test::search();
+    EXPECT_NE(result.best, "h8h7");
+    EXPECT_GT(result.score, -search::MATE_THRESHOLD) << result.best;
+  }
+}
+
 // The limit check once the budget has run out after a completed iteration, with the root
 // failing low while the last iteration's line ended in a mate.
 class LimitCheckTest : public RootSearchTest {
