@@ -51,6 +51,13 @@ void checkHardLimits() {
   if (stopReceived) hardStopSearch();
 }
 
+// The root's best move of the pass in progress is mated: a score inside its window (the restart's
+// window is full) that is a mate against the root side.
+bool restartBestMated() {
+  const int32_t best = plyBest[ROOT_PLY];
+  return plyWindow[ROOT_PLY].alpha < best && best < -MATE_THRESHOLD;
+}
+
 // The budget is granted once more; the next time it runs out the search stops.
 void extend() {
   stopCmd = 1;
@@ -118,9 +125,13 @@ void limitCheck() {
   }
   // The restart overrunning its own quarter by half as well ends the search with what its pass
   // found: a restart at depth 3 can take many times the budget, and nothing else would stop it
-  // short of the clock guard.
+  // short of the clock guard. A pass whose best so far is mated has nothing to play yet (no
+  // iteration has completed), so it searches on for a move that is not.
   const double restartShare = double(startNodeLimit - nodesAtStart) / double(OVERRUN_SHARE);
-  if (overrunRestarted && double(nodes) > double(nodeLimit) + (OVERRUN_FACTOR - 1) * restartShare) abortSearch = 1;
+  if (overrunRestarted && double(nodes) > double(nodeLimit) + (OVERRUN_FACTOR - 1) * restartShare &&
+      !restartBestMated()) {
+    abortSearch = 1;
+  }
 }
 
 void realTimeCheck() {

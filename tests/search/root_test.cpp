@@ -118,6 +118,38 @@ TEST_F(RootTest, ARestartedFirstIterationIsHeldToItsOwnBudget) {
   }
 }
 
+// The restart's own budget does not end its pass while the best it has found is a mate
+// against the root side. From games at 2+0.02 and 1+0.01: the first iteration overran a short
+// clock's budget, the restart at depth 3 searched one move first (the last line's reply Kxh7;
+// the threatened bishop's retreat Bd7), found it mated, ran out of its quarter and played it
+// (g2g1q wins the queen; the second position is even).
+TEST_F(RootTest, ARestartDoesNotEndOnAMoveItFoundMated) {
+  const struct {
+    const char* fen;
+    const char* hint;       // entry 1 of the last search's line, or none
+    int32_t lastScore;      // White's view
+  } games[] = {
+      {"2q4k/7P/5p2/3P4/1Q4R1/4K3/2r3p1/8 b - - 1 63", "h8h7", -3200},
+      {"3rr2k/4qpp1/R1b5/2p2B1P/p7/2Q5/PP3P2/2K3R1 b - - 2 33", nullptr, 2380},
+  };
+  for (const auto& game : games) {
+    for (const int64_t budget : {3000, 8000, 13000}) {
+      SCOPED_TRACE(std::string(game.fen) + " budget " + std::to_string(budget));
+      ASSERT_NO_FATAL_FAILURE(root_test::setFen(game.fen));
+      search::bestLine[1].move = nullptr;
+      if (game.hint != nullptr) {
+        board::searchPly = 0;
+        ASSERT_TRUE(search_test::findLegal(game.hint, shell::lastGameMove, search::bestLine[1]));
+      }
+      search::lastScore = game.lastScore;
+      search::nodes = 0;
+      root_test::goNodes(budget);
+      const root_test::RootResult result = root_test::search();
+      EXPECT_GT(result.score, -search::MATE_THRESHOLD) << result.best;
+    }
+  }
+}
+
 // The limit check once the budget has run out after a completed iteration, with the root
 // failing low while the last iteration's line ended in a mate.
 class LimitCheckTest : public RootSearchTest {
