@@ -23,6 +23,14 @@
 //   --links L           of them, those whose quillon.txt is a symbolic link [2]
 //   --tc BASE+INC       the clock [3+0.03]
 //   --opponent SPEC     "command|protocol[|Name=Value...]"; repeatable [the installed engines]
+//   --modes LIST        the kill moments, taken in turn [all]: search (during the search),
+//                       write (right after a move, as the game file is written), learn (right
+//                       after the learning's announcement, as the book is rewritten), quit
+//                       (right after the runner's quit), random (any moment of the game);
+//                       quit-move and quit-learn: in a game of this script's own in which the
+//                       other side gives its pieces away, quit right after a move of the engine
+//                       or after the learning's announcement, and the kill right after it
+//   --ponder            both engines ponder (the runner's --ponder)
 //   --seed S            seed of the choices (colours, opponents, kill moments) [the time]
 //
 // It prints a line per game and the figures, writes WORK/report.json, and exits 1 when a check
@@ -40,6 +48,7 @@ const TEMP_SUFFIX = '.tmp';
 const CHECK_TIMEOUT_MS = 15000;
 const RUNNER_CAP_MS = 15 * 60 * 1000;  // a game that has not ended by then is interrupted
 
+const KILL_MODES = ['search', 'write', 'learn', 'quit', 'random', 'quit-move', 'quit-learn'];
 const DEFAULT_OPPONENTS = [
   '/usr/games/fairymax|xboard',
   '/usr/games/phalanx|xboard',
@@ -57,10 +66,14 @@ function parseArgs(argv) {
   const o = {
     engine: path.join(ROOT, 'build/release/quillon'), book: path.join(ROOT, 'data/quillon.txt'),
     match: '/tmp/match', chessjs: null, work: null, games: 100, kills: 60, dirs: 4, links: 2,
-    tc: '3+0.03', opponent: [], seed: Date.now() % 1000000007,
+    tc: '3+0.03', opponent: [], seed: Date.now() % 1000000007, modes: KILL_MODES.join(','), ponder: false,
   };
   for (let i = 0; i < argv.length; i++) {
     const m = /^--([a-z]+)$/.exec(argv[i]);
+    if (m && m[1] === 'ponder') {
+      o.ponder = true;
+      continue;
+    }
     if (!m || !(m[1] in o) || i + 1 >= argv.length) throw new Error(`bad argument "${argv[i]}" (see the head of ${path.basename(process.argv[1])})`);
     const value = argv[++i];
     if (m[1] === 'opponent') o.opponent.push(value);
@@ -71,6 +84,7 @@ function parseArgs(argv) {
   for (const k of ['games', 'kills', 'dirs', 'links', 'seed']) {
     if (!Number.isInteger(o[k]) || o[k] < 0) throw new Error(`--${k} must be a whole number`);
   }
+  for (const m of o.modes.split(',')) if (!KILL_MODES.includes(m)) throw new Error(`--modes: unknown kill mode "${m}"`);
   if (o.dirs < 1 || o.links > o.dirs) throw new Error('--dirs must be at least 1 and at least --links');
   if (!o.opponent.length) o.opponent = DEFAULT_OPPONENTS.filter((s) => fs.existsSync(s.split('|')[0].split(' ')[0]));
   o.opponents = o.opponent.map((s) => {
@@ -97,6 +111,14 @@ function makeRandom(seed) {
 }
 
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+// Waits without yielding, for delays finer than a timer's; the other directories' games wait
+// too, so only short ones.
+const SPIN_LIMIT_US = 2000;
+function spinMicroseconds(us) {
+  const end = process.hrtime.bigint() + BigInt(us) * 1000n;
+  while (process.hrtime.bigint() < end) { /* spin */ }
+}
 const readLatin1 = (file) => fs.readFileSync(file, 'latin1');
 
 // ------------------------------------------------------------------------- the book
@@ -187,6 +209,7 @@ function learningFaults(changes, games, sans) {
   const faults = [];
   const played = sans.map((s) => s.replace(/[+#]/g, ''));
   const signs = new Set();
+  learningFaults.sign = 0;
   for (const c of changes) {
     const moves = games[c.game].moves.slice(0, c.ply).map((m) => m.replace(/@/g, ''));
     const followed = moves.every((m, i) => i < played.length && sameMoveText(m, played[i]));
@@ -195,6 +218,7 @@ function learningFaults(changes, games, sans) {
     signs.add(c.ply % 2 === 1 ? up : -up);
   }
   if (signs.size > 1) faults.push('weights moved both ways for the same side');
+  if (signs.size === 1) learningFaults.sign = [...signs][0];
   return faults;
 }
 
@@ -335,45 +359,72 @@ function tailFile(file, onLine) {
   return () => { stopped = true; };
 }
 
-// Starts the engine in `dir` as a GUI would and asks it for a book reply to a first move:
-// the book must load without any message and the probe must find a move.
-async function checkStart(o, Chess, dir, firstMove) {
-  const child = spawn(o.engine, [], { cwd: dir, stdio: ['pipe', 'pipe', 'ignore'] });
-  let out = '';
-  const lines = [];
-  const waitFor = (pred, ms) => new Promise((resolve) => {
-    const t0 = Date.now();
-    const look = () => {
-      if (lines.some(pred)) return resolve(true);
-      if (Date.now() - t0 > ms || child.exitCode !== null) return resolve(false);
-      setTimeout(look, 2);
-    };
-    look();
-  });
-  child.stdout.on('data', (d) => {
-    out += d.toString('latin1');
-    const parts = out.split('\n');
-    out = parts.pop();
-    lines.push(...parts);
-  });
-  const exited = new Promise((r) => child.on('exit', r));
-  const faults = [];
-  child.stdin.on('error', () => {});
-  child.stdin.write('uci\nisready\n');
-  if (!(await waitFor((l) => l === 'readyok', CHECK_TIMEOUT_MS))) faults.push('no readyok');
-  child.stdin.write(`position startpos moves ${firstMove}\ngo wtime 10000 btime 10000\n`);
-  if (!(await waitFor((l) => l.startsWith('bestmove'), CHECK_TIMEOUT_MS))) faults.push('no bestmove');
-  child.stdin.write('quit\n');
-  const status = await Promise.race([exited, sleep(CHECK_TIMEOUT_MS).then(() => 'timeout')]);
-  if (status === 'timeout') {
-    child.kill('SIGKILL');
-    faults.push('no exit after quit');
+// The engine run by this script in `dir`, spoken to as a GUI would; its output is read as
+// Windows-1252 bytes and kept, line by line, in `lines`.
+class Session {
+  constructor(exe, dir) {
+    this.child = spawn(exe, [], { cwd: dir, stdio: ['pipe', 'pipe', 'ignore'] });
+    this.lines = [];
+    this.waiters = [];
+    let rest = '';
+    this.child.stdout.on('data', (d) => {
+      const parts = (rest + d.toString('latin1')).split('\n');
+      rest = parts.pop();
+      for (const line of parts) {
+        this.lines.push(line);
+        for (const w of this.waiters.slice()) w(line);
+      }
+    });
+    this.child.stdin.on('error', () => {});
+    this.exited = new Promise((r) => this.child.on('exit', () => { r(); for (const w of this.waiters.slice()) w(null); }));
   }
-  for (const l of lines) {
+
+  send(text) { this.child.stdin.write(text + '\n'); }
+
+  // The first line from now on that pred accepts, or null at the timeout or the process's end.
+  next(pred, ms = CHECK_TIMEOUT_MS) {
+    if (this.child.exitCode !== null || this.child.signalCode !== null) return Promise.resolve(null);
+    return new Promise((resolve) => {
+      const done = (line) => {
+        this.waiters = this.waiters.filter((w) => w !== waiter);
+        clearTimeout(timer);
+        resolve(line);
+      };
+      const waiter = (line) => { if (line === null || pred(line)) done(line); };
+      const timer = setTimeout(() => done(null), ms);
+      this.waiters.push(waiter);
+    });
+  }
+
+  // Sends quit and waits for the end; a process that stays is killed and reported.
+  async quit() {
+    this.send('quit');
+    const status = await Promise.race([this.exited, sleep(CHECK_TIMEOUT_MS).then(() => 'timeout')]);
+    if (status !== 'timeout') return true;
+    this.child.kill('SIGKILL');
+    return false;
+  }
+
+  errorLines() { return this.lines.filter((l) => /^info string|Err/.test(l)); }
+}
+
+// Starts the engine in `dir` and asks it for a book reply to a first move: the book must load
+// without any message and the probe must find a move.
+async function checkStart(o, Chess, dir, firstMove) {
+  const engine = new Session(o.engine, dir);
+  const faults = [];
+  engine.send('uci');
+  engine.send('isready');
+  if (!(await engine.next((l) => l === 'readyok'))) faults.push('no readyok');
+  engine.send(`position startpos moves ${firstMove}`);
+  engine.send('go wtime 10000 btime 10000');
+  const best = await engine.next((l) => l.startsWith('bestmove'));
+  if (!best) faults.push('no bestmove');
+  if (!(await engine.quit())) faults.push('no exit after quit');
+  for (const l of engine.lines) {
     if (/^info string|Err|Pas de biblioth|Sortie de la biblioth/.test(l)) faults.push(`says ${JSON.stringify(l)}`);
   }
-  const best = lines.find((l) => l.startsWith('bestmove'));
-  if (!lines.includes('info Move found')) faults.push('the book probe found no move');
+  if (!engine.lines.includes('info Move found')) faults.push('the book probe found no move');
   if (best) {
     const chess = new Chess();
     chess.move({ from: firstMove.slice(0, 2), to: firstMove.slice(2, 4) });
@@ -389,29 +440,52 @@ async function checkStart(o, Chess, dir, firstMove) {
 
 // ------------------------------------------------------------------------- one game
 
-// Decides when a kill job kills: the trigger is a line of the runner's transcript.
+// When a kill job kills. Through the runner, the trigger is a line of its transcript: the
+// n-th go (then during the search), the n-th bestmove (then while the game file is written),
+// the learning's announcement (while the book is rewritten), the runner's quit, or a random
+// moment. In a session of this script, quit goes out right after the n-th move of the engine
+// or right after the learning's announcement, and the kill `delayUs` microseconds after it.
 function killPlan(random, mode) {
   switch (mode) {
     case 'search': return { mode, nth: random.int(1, 30), delay: random.int(0, 40) };
     case 'write': return { mode, nth: random.int(1, 30), delay: random.int(0, 2) };
     case 'learn': return { mode, nth: 1, delay: random.int(0, 8) };
     case 'quit': return { mode, nth: 1, delay: random.int(0, 2) };
+    case 'quit-move': return { mode, nth: random.int(1, 25), delayUs: random.int(0, 2000) };
+    case 'quit-learn': return { mode, nth: 1, delayUs: random.int(0, 8000) };
     default: return { mode: 'random', delayMs: random.int(100, 12000) };
   }
 }
+
+const SESSION_MODES = new Set(['quit-move', 'quit-learn']);
 
 // The trigger of a kill plan among our engine's transcript lines (label, direction, text).
 function triggers(plan, dirn, text) {
   if (text === 'quit' && dirn === '>') return 'quit';
   if (plan.mode === 'search') return dirn === '>' && text.startsWith('go ') ? 'hit' : null;
   if (plan.mode === 'write') return dirn === '<' && text.startsWith('bestmove') ? 'hit' : null;
-  if (plan.mode === 'learn') return dirn === '<' && text.startsWith('info Mise ') && !text.includes('termin') ? 'hit' : null;
+  if (plan.mode === 'learn') return dirn === '<' && isLearningStart(text) ? 'hit' : null;
   return null;
 }
 
-async function runGame(o, Chess, job, dirInfo) {
-  const jobDir = path.join(o.work, 'jobs', `${String(job.n).padStart(3, '0')}-${dirInfo.name}-${job.kind}`);
-  fs.mkdirSync(jobDir, { recursive: true });
+const isLearningStart = (text) => text.startsWith('info Mise ') && !text.includes('termin');
+
+// What the engine said about its learning and its errors, line by line.
+function noteLine(seen, text) {
+  if (/^info string|Err/.test(text)) seen.errorLines.push(text);
+  if (text.startsWith('info Mise ')) {
+    if (text.includes('termin')) seen.learnDone = true;
+    else seen.learnStarted = true;
+  }
+  if (text.startsWith('info Echec')) seen.learnFailed = true;
+}
+
+const newSeen = () => ({ learnStarted: false, learnDone: false, learnFailed: false, errorLines: [], count: 0 });
+
+// One game through the match runner, with the engine in its directory; a kill job kills it at
+// the moment its plan names. Returns the game as the runner saw it, what the engine said, and
+// the kill.
+async function playThroughRunner(o, job, dirInfo, jobDir) {
   const us = job.white ? 1 : 2;
   const them = 3 - us;
   const opp = job.opponent;
@@ -419,12 +493,11 @@ async function runGame(o, Chess, job, dirInfo) {
     `--engine${them}`, opp.cmd, `--proto${them}`, opp.proto, '--games', '1', '--tc', o.tc,
     '--pgn', path.join(jobDir, 'game.pgn'), '--json', path.join(jobDir, 'game.json'), '--log', path.join(jobDir, 'io.log')];
   for (const opt of opp.options) args.push(`--option${them}`, opt);
+  if (o.ponder) args.push('--ponder');
 
-  const bookBefore = readLatin1(dirInfo.bookPath);
-  const logFile = path.join(jobDir, 'io.log');
   const label = `g1.e${us}`;
   const kill = { planned: job.plan ?? null, done: false, at: null, pid: null, fallback: false };
-  const seen = { learnStarted: false, learnDone: false, learnFailed: false, errorLines: [], count: 0 };
+  const seen = newSeen();
   let pid = null;
   const doKill = (why) => {
     if (kill.done) return;
@@ -432,20 +505,15 @@ async function runGame(o, Chess, job, dirInfo) {
     pid = pid || findEngine(dirInfo.dir, o.engine);
     kill.pid = pid;
     kill.at = why;
+    kill.learnDoneBefore = seen.learnDone;
     kill.landed = pid != null && killEngine(pid, dirInfo.dir, o.engine);
   };
-  const stopTail = tailFile(logFile, (line) => {
+  const stopTail = tailFile(path.join(jobDir, 'io.log'), (line) => {
     const m = /^[\d.]+ (\S+) ([<>!]) ?(.*)$/.exec(line);
     if (!m || m[1] !== label) return;
     const [, , dirn, text] = m;
     if (pid == null) pid = findEngine(dirInfo.dir, o.engine);
-    if (dirn === '<' && text.startsWith('info string')) seen.errorLines.push(text);
-    if (dirn === '<' && /Err/.test(text)) seen.errorLines.push(text);
-    if (dirn === '<' && text.startsWith('info Mise ')) {
-      if (text.includes('termin')) seen.learnDone = true;
-      else seen.learnStarted = true;
-    }
-    if (dirn === '<' && text.startsWith('info Echec')) seen.learnFailed = true;
+    if (dirn === '<') noteLine(seen, text);
     const plan = kill.planned;
     if (!plan || kill.done || plan.mode === 'random') return;
     const t = triggers(plan, dirn, text);
@@ -466,17 +534,120 @@ async function runGame(o, Chess, job, dirInfo) {
   kill.done = true;  // a kill not yet made is not made now
   await sleep(5);
   stopTail();
-
   const game = JSON.parse(fs.readFileSync(path.join(jobDir, 'game.json'), 'utf8')).games[0];
-  const result = { n: job.n, dir: dirInfo.name, link: dirInfo.link, kind: job.kind, opponent: opp.name, white: job.white,
-    plies: game.plies, result: game.result, reason: game.reason, kill: kill.planned ? kill : null, learnt: seen.learnDone,
-    checks: {}, notes: [] };
+  const ours = game.fault && game.fault.engine === us;
+  return { game, seen, kill: kill.planned ? kill : null, fault: ours ? `${game.reason}: ${game.reasonText}` : null };
+}
+
+// The move that gives the most away: after it the engine can take the most valuable piece.
+function giveawayMove(chess, random) {
+  const VALUE = { p: 1, n: 3, b: 3, r: 5, q: 9 };
+  let best = [];
+  let bestValue = -1;
+  for (const m of chess.moves({ verbose: true })) {
+    chess.move(m);
+    const value = chess.isCheckmate() ? -2 : Math.max(0, ...chess.moves({ verbose: true }).map((r) => VALUE[r.captured] || 0));
+    chess.undo();
+    if (value > bestValue) [best, bestValue] = [[m], value];
+    else if (value === bestValue) best.push(m);
+  }
+  return best[random.int(0, best.length - 1)];
+}
+
+// A game of this script's own against the engine in its directory: the other side gives its
+// pieces away, so that the engine soon leaves the book clearly better and learns. Quit goes
+// out as the plan says and the engine is killed right after it.
+async function playSession(o, Chess, job, dirInfo, jobDir) {
+  const random = makeRandom(job.seed);
+  const plan = job.plan;
+  const engine = new Session(o.engine, dirInfo.dir);
+  const seen = newSeen();
+  const kill = { planned: plan, done: true, at: null, fallback: false };
+  const chess = new Chess();
+  const moves = [];
+  const engineColour = job.white ? 'w' : 'b';
+  let fault = null;
+  engine.send('uci');
+  engine.send('isready');
+  if (!(await engine.next((l) => l === 'readyok'))) fault = 'no readyok';
+  let enginesMoves = 0;
+  let trigger = null;
+  let searching = null;  // where the output of a search that quit interrupted starts
+  while (!fault && !trigger && !chess.isGameOver() && moves.length < 200) {
+    if (chess.turn() !== engineColour) {
+      const m = giveawayMove(chess, random);
+      chess.move(m);
+      moves.push(m.from + m.to + (m.promotion || ''));
+      continue;
+    }
+    const from = engine.lines.length;
+    engine.send(`position startpos${moves.length ? ' moves ' + moves.join(' ') : ''}`);
+    engine.send('go wtime 3000 btime 3000 winc 30 binc 30');
+    // The learning may come before the search, as the go arrives, or right after the move.
+    const watchLearning = plan.mode === 'quit-learn';
+    const first = await engine.next((l) => l.startsWith('bestmove') || (watchLearning && isLearningStart(l)));
+    if (first && !first.startsWith('bestmove')) {
+      trigger = 'quit-learn';
+      searching = from;
+      break;
+    }
+    const best = first;
+    if (!best) { fault = 'no bestmove'; break; }
+    const uci = best.split(' ')[1];
+    try {
+      chess.move({ from: uci.slice(0, 2), to: uci.slice(2, 4), promotion: uci[4] });
+    } catch {
+      fault = `illegal move ${uci}`;
+      break;
+    }
+    moves.push(uci);
+    enginesMoves++;
+    if (plan.mode === 'quit-move' && enginesMoves >= plan.nth) trigger = 'quit-move';
+    // The learning follows the move at once: its announcement comes within a moment if at all.
+    if (plan.mode === 'quit-learn' && (engine.lines.slice(from).some(isLearningStart) || (await engine.next(isLearningStart, 30)))) {
+      trigger = 'quit-learn';
+    }
+  }
+  // Quit, and the kill right after it; the end of the game stands in for a trigger not met.
+  kill.at = trigger || 'quit';
+  kill.fallback = !trigger;
+  kill.learnDoneBefore = engine.lines.some((l) => l.startsWith('info Mise ') && l.includes('termin'));
+  engine.send('quit');
+  if (plan.delayUs < SPIN_LIMIT_US) spinMicroseconds(plan.delayUs);
+  else await sleep(plan.delayUs / 1000);
+  engine.child.kill('SIGKILL');
+  await engine.exited;
+  // A search under way when quit went out may have ended with a move, which the engine plays.
+  const last = searching === null ? null : engine.lines.slice(searching).find((l) => l.startsWith('bestmove'));
+  if (last) {
+    const uci = last.split(' ')[1];
+    chess.move({ from: uci.slice(0, 2), to: uci.slice(2, 4), promotion: uci[4] });
+    moves.push(uci);
+  }
+  kill.signal = engine.child.signalCode;
+  kill.landed = engine.child.signalCode === 'SIGKILL';
+  for (const l of engine.lines) noteLine(seen, l);
+  seen.errorLines = [...new Set(seen.errorLines)];
+  fs.writeFileSync(path.join(jobDir, 'session.txt'), engine.lines.join('\n') + '\n', 'latin1');
+  const over = chess.isCheckmate() ? 'checkmate' : chess.isStalemate() ? 'stalemate' : chess.isGameOver() ? 'draw' : 'stopped';
+  const result = over === 'checkmate' ? (chess.turn() === 'w' ? '0-1' : '1-0') : over === 'stopped' ? '*' : '1/2-1/2';
+  return { game: { moves, plies: moves.length, result, reason: over }, seen, kill, fault };
+}
+
+async function runGame(o, Chess, job, dirInfo) {
+  const jobDir = path.join(o.work, 'jobs', `${String(job.n).padStart(3, '0')}-${dirInfo.name}-${job.kind}`);
+  fs.mkdirSync(jobDir, { recursive: true });
+  const bookBefore = readLatin1(dirInfo.bookPath);
+  const session = job.plan && SESSION_MODES.has(job.plan.mode);
+  const played = session ? await playSession(o, Chess, job, dirInfo, jobDir) : await playThroughRunner(o, job, dirInfo, jobDir);
+  const { game, seen, kill } = played;
+  const result = { n: job.n, dir: dirInfo.name, link: dirInfo.link, kind: job.kind, opponent: session ? 'giveaway' : job.opponent.name,
+    white: job.white, plies: game.plies, result: game.result, reason: game.reason, kill, learnt: seen.learnDone, checks: {}, notes: [] };
   const check = (name, faults) => { result.checks[name] = faults.length ? faults : 'ok'; };
-  const killed = Boolean(kill.planned && kill.landed);
+  const killed = Boolean(kill && kill.landed);
 
   // The game itself: played to its end without a fault of ours (a kill's is ours to expect).
-  const ours = game.fault && game.fault.engine === us;
-  check('game', ours && !killed ? [`${game.reason}: ${game.reasonText}`] : []);
+  check('game', played.fault && !killed ? [played.fault] : []);
   check('messages', seen.errorLines.concat(newLogErrors(dirInfo)));
 
   // The book: the whole file, as shipped but for its weights, and as before the game but for
@@ -493,7 +664,10 @@ async function runGame(o, Chess, job, dirInfo) {
   const bookFaults = [shipped && `against the shipped book: ${shipped}`, fromBefore && `against the book before the game: ${fromBefore}`].filter(Boolean);
   const { changes, games } = fromBefore ? { changes: [], games: [] } : changedWeights(bookBefore, bookNow);
   result.weightsMoved = changes.length;
-  if (changes.length) bookFaults.push(...learningFaults(changes, games, sansOf(Chess, game.moves)));
+  if (changes.length) {
+    bookFaults.push(...learningFaults(changes, games, sansOf(Chess, game.moves)));
+    result.learntFor = learningFaults.sign > 0 ? 'white' : learningFaults.sign < 0 ? 'black' : '?';
+  }
   if (changes.length && !seen.learnStarted) bookFaults.push('weights moved without the learning being announced');
   if (!killed && seen.learnDone && !changes.length) result.notes.push('learning announced, no weight moved (all at their limits?)');
   if (!killed && seen.learnStarted && !seen.learnDone) bookFaults.push('learning started but did not end');
@@ -521,6 +695,7 @@ async function runGame(o, Chess, job, dirInfo) {
     const wanted = endedByUs ? (game.reason === 'stalemate' ? '1/2-1/2' : game.result) : null;
     if (!killed && read.mark !== wanted) pgnFaults.push(`result mark ${read.mark}, the game ended ${game.result} by ${game.reason}`);
     result.pgnPlies = read.empty ? 'empty' : read.moves.length;
+    result.pgnLatest = killed ? read.moves.length === Math.max(0, ourLast) : undefined;
   }
   check('game file', pgnFaults);
 
@@ -583,7 +758,7 @@ function prepareWork(o) {
 }
 
 function makeJobs(o, random) {
-  const modes = ['search', 'write', 'learn', 'quit', 'random'];
+  const modes = o.modes.split(',');
   const jobs = [];
   for (let i = 0; i < o.games; i++) jobs.push({ kind: 'game' });
   for (let i = 0; i < o.kills; i++) jobs.push({ kind: 'kill', mode: modes[i % modes.length] });
@@ -595,6 +770,7 @@ function makeJobs(o, random) {
     job.n = i + 1;
     job.white = random.next() < 0.5;
     job.opponent = o.opponents[i % o.opponents.length];
+    job.seed = random.int(1, 1 << 30);
     if (job.kind === 'kill') job.plan = killPlan(random, job.mode);
   });
   return jobs;
@@ -610,7 +786,7 @@ function describe(r) {
 
 function figures(results) {
   const f = { jobs: results.length, games: 0, kills: 0, killsMissed: 0, killModes: {}, checks: {}, failedJobs: 0, learnt: 0, tempsAfterKill: 0,
-    gameFileAfterKill: { empty: 0, partOfGame: 0 }, bookAfterKill: { old: 0, new: 0 } };
+    gameFileAfterKill: { empty: 0, partOfGame: 0, latest: 0, earlier: 0 }, bookAfterKill: { old: 0, new: 0, learntBeforeKill: 0 } };
   for (const r of results) {
     if (r.kind === 'game' || !r.kill?.landed) f.games++;
     if (r.kind === 'kill') {
@@ -621,8 +797,11 @@ function figures(results) {
         if (r.tempsLeft.length) f.tempsAfterKill++;
         if (r.pgnPlies === 'empty') f.gameFileAfterKill.empty++;
         else if (r.pgnPlies != null) f.gameFileAfterKill.partOfGame++;
-        if (r.weightsMoved) f.bookAfterKill.new++;
+        if (r.kill.learnDoneBefore) f.bookAfterKill.learntBeforeKill++;
+        else if (r.weightsMoved) f.bookAfterKill.new++;
         else f.bookAfterKill.old++;
+        if (r.pgnLatest === true) f.gameFileAfterKill.latest++;
+        else if (r.pgnLatest === false) f.gameFileAfterKill.earlier++;
       } else f.killsMissed++;
     }
     if (r.weightsMoved) f.learnt++;
@@ -644,7 +823,7 @@ async function main() {
   fs.mkdirSync(path.join(o.work, 'bench'));
   const build = spawnSync(o.engine, ['bench'], { cwd: path.join(o.work, 'bench'), encoding: 'latin1', timeout: 300000 });
   const jobs = makeJobs(o, random);
-  console.log(`engine ${o.engine} (${(build.stdout || '').trim().split('\n').pop()}), ${o.games} games and ${o.kills} kill games at ${o.tc}, ` +
+  console.log(`engine ${o.engine} (${(build.stdout || '').trim().split('\n').pop()}), ${o.games} games and ${o.kills} kill games at ${o.tc}${o.ponder ? ' with pondering' : ''}, ` +
     `${o.dirs} directories (${o.links} with a linked book), seed ${o.seed}`);
   console.log(`opponents: ${o.opponents.map((p) => p.name).join(', ')}`);
   const results = [];
