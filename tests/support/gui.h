@@ -50,6 +50,15 @@ std::vector<std::string> legalMoves(const std::string& position);
 // The FEN of that position, as the engine writes it.
 std::string fenOf(const std::string& position);
 
+// True when the move, in coordinates, is legal in the position a position command's arguments give.
+bool isLegalIn(const std::string& position, const std::string& move);
+
+// The position command's arguments with the move played after the position they give.
+std::string withMove(const std::string& position, const std::string& move);
+
+// Fails unless nothing but info lines come before readyok: no second bestmove, no stray text.
+void expectQuietUntilReady(Gui& gui, const std::string& what);
+
 // The word after `key` in the line, empty when there is none.
 std::string wordAfter(const std::string& line, const std::string& key);
 

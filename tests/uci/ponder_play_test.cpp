@@ -15,7 +15,9 @@
 using testing_support::EngineProcess;
 using testing_support::GoAnswer;
 using testing_support::Gui;
-using testing_support::legalMoves;
+using testing_support::expectQuietUntilReady;
+using testing_support::isLegalIn;
+using testing_support::withMove;
 using testing_support::wordAfter;
 
 namespace {
@@ -24,25 +26,7 @@ constexpr const char* PONDERED = "startpos moves e2e4 e7e5";
 // Black has just played the move pondered on; White mates with d1d8.
 constexpr const char* MATE_IN_ONE = "fen 6k1/5ppp/8/8/8/8/5PPP/3R2K1 b - - 0 1 moves g8h8";
 
-bool isLegal(const std::string& position, const std::string& move) {
-  const std::vector<std::string> moves = legalMoves(position);
-  return std::find(moves.begin(), moves.end(), move) != moves.end();
-}
-
-std::string withMove(const std::string& position, const std::string& move) {
-  return position + (position.find(" moves") == std::string::npos ? " moves " : " ") + move;
-}
-
 void pause(double seconds) { std::this_thread::sleep_for(std::chrono::duration<double>(seconds)); }
-
-// Fails unless nothing but info lines come before readyok: no second bestmove, no stray text.
-void expectQuietUntilReady(Gui& gui, const std::string& what) {
-  for (const std::string& line : gui.ready()) {
-    if (line != "readyok") {
-      EXPECT_EQ(line.rfind("info", 0), 0u) << what << ": " << line;
-    }
-  }
-}
 
 // What where answers, skipping the search's lines; "bestmove" when a bestmove came first.
 std::string statusOf(Gui& gui) {
@@ -103,14 +87,14 @@ TEST(PonderPlay, APonderhitGetsOneLegalMoveWithinTheClockAndThePvStartsAtTheRoot
   for (const std::string& line : silent.lines) {
     if (line.find(" pv ") == std::string::npos) continue;
     ++pvLines;
-    EXPECT_TRUE(isLegal(PONDERED, wordAfter(line, "pv"))) << line;
+    EXPECT_TRUE(isLegalIn(PONDERED, wordAfter(line, "pv"))) << line;
   }
   EXPECT_GT(pvLines, 0);
   gui.send("ponderhit");
   const GoAnswer hit = gui.waitBestmove(3.0);
   ASSERT_TRUE(hit.answered) << "the move comes within the clock";
-  EXPECT_TRUE(isLegal(PONDERED, hit.move)) << hit.move;
-  EXPECT_TRUE(isLegal(withMove(PONDERED, hit.move), hit.ponder)) << hit.ponder;
+  EXPECT_TRUE(isLegalIn(PONDERED, hit.move)) << hit.move;
+  EXPECT_TRUE(isLegalIn(withMove(PONDERED, hit.move), hit.ponder)) << hit.ponder;
   expectQuietUntilReady(gui, "after ponderhit");
 }
 
@@ -125,12 +109,12 @@ TEST(PonderPlay, AMissIsAnsweredOnceAndTheRealMoveIsSearched) {
   gui.send("stop");
   const GoAnswer missed = gui.waitBestmove(1.0);
   ASSERT_TRUE(missed.answered);
-  EXPECT_TRUE(isLegal(PONDERED, missed.move)) << "the ponder search's best move: " << missed.move;
+  EXPECT_TRUE(isLegalIn(PONDERED, missed.move)) << "the ponder search's best move: " << missed.move;
   const std::string real = "startpos moves e2e4 c7c5";
   gui.send("position " + real);
   const GoAnswer answer = gui.go("go wtime 3000 btime 3000");
   ASSERT_TRUE(answer.answered);
-  EXPECT_TRUE(isLegal(real, answer.move)) << answer.move;
+  EXPECT_TRUE(isLegalIn(real, answer.move)) << answer.move;
   expectQuietUntilReady(gui, "after the real go");
 }
 
@@ -149,7 +133,7 @@ TEST(PonderPlay, PonderOffEndsThePonderSearchButTheGoPonderStillWaitsForItsVerdi
     gui.send(verdict);
     const GoAnswer answer = gui.waitBestmove(3.0);
     ASSERT_TRUE(answer.answered) << verdict;
-    EXPECT_TRUE(isLegal(PONDERED, answer.move)) << verdict << ": " << answer.move;
+    EXPECT_TRUE(isLegalIn(PONDERED, answer.move)) << verdict << ": " << answer.move;
     EXPECT_EQ(answer.ponder, "") << verdict << ": Ponder is off";
     expectQuietUntilReady(gui, verdict);
   }
@@ -195,7 +179,7 @@ TEST(PonderPlay, GoPonderPondersWithThePonderOptionOff) {
   gui.send("ponderhit");
   const GoAnswer hit = gui.waitBestmove(3.0);
   ASSERT_TRUE(hit.answered);
-  EXPECT_TRUE(isLegal(PONDERED, hit.move)) << hit.move;
+  EXPECT_TRUE(isLegalIn(PONDERED, hit.move)) << hit.move;
   EXPECT_EQ(hit.ponder, "");
 }
 
@@ -223,7 +207,7 @@ TEST(PonderPlay, ThePositionAfterAHitOrAMissIsThatOfAFreshSetUp) {
     gui.send("ponderhit");
     const GoAnswer hit = gui.waitBestmove(3.0);
     ASSERT_TRUE(hit.answered) << pondered;
-    ASSERT_TRUE(isLegal(pondered, hit.move)) << pondered << ": " << hit.move;
+    ASSERT_TRUE(isLegalIn(pondered, hit.move)) << pondered << ": " << hit.move;
     gui.ready();
     EXPECT_EQ(positionHeld(gui), freshlySetUp(withMove(pondered, hit.move))) << pondered << " " << hit.move;
 
@@ -236,7 +220,7 @@ TEST(PonderPlay, ThePositionAfterAHitOrAMissIsThatOfAFreshSetUp) {
     gui.send("position " + missed);
     const GoAnswer reply = gui.go("go depth 2");
     ASSERT_TRUE(reply.answered) << missed;
-    ASSERT_TRUE(isLegal(missed, reply.move)) << missed << ": " << reply.move;
+    ASSERT_TRUE(isLegalIn(missed, reply.move)) << missed << ": " << reply.move;
     gui.ready();
     EXPECT_EQ(positionHeld(gui), freshlySetUp(withMove(missed, reply.move))) << missed << " " << reply.move;
   }
@@ -289,10 +273,10 @@ TEST(PonderPlay, AGoWithoutStopAnswersTheGoPonderFirst) {
   gui.send("go depth 3");
   const GoAnswer dropped = gui.waitBestmove(2.0);
   ASSERT_TRUE(dropped.answered);
-  EXPECT_TRUE(isLegal(PONDERED, dropped.move)) << dropped.move;
+  EXPECT_TRUE(isLegalIn(PONDERED, dropped.move)) << dropped.move;
   const GoAnswer answer = gui.waitBestmove(5.0);
   ASSERT_TRUE(answer.answered);
-  EXPECT_TRUE(isLegal(real, answer.move)) << answer.move;
+  EXPECT_TRUE(isLegalIn(real, answer.move)) << answer.move;
   expectQuietUntilReady(gui, "after the go");
 }
 
@@ -306,7 +290,7 @@ TEST(PonderPlay, TheEndOfInputWhilePonderingAnswersAndEndsTheEngine) {
     engine.closeInput();
     const GoAnswer answer = gui.waitBestmove(2.0);
     ASSERT_TRUE(answer.answered) << position;
-    EXPECT_TRUE(isLegal(position, answer.move)) << position << ": " << answer.move;
+    EXPECT_TRUE(isLegalIn(position, answer.move)) << position << ": " << answer.move;
     EXPECT_EQ(engine.waitExit(5.0), 0) << position;
   }
 }
@@ -339,7 +323,7 @@ TEST(PonderPlay, APonderhitGetsTheBudgetOfTheMoveCountedFromTheGoPonderWithinThe
   gui.send("ponderhit");
   const GoAnswer tiny = gui.waitBestmove(2.0);
   ASSERT_TRUE(tiny.answered);
-  EXPECT_TRUE(isLegal(PONDERED, tiny.move)) << tiny.move;
+  EXPECT_TRUE(isLegalIn(PONDERED, tiny.move)) << tiny.move;
   // The margin of the pipes and the scheduler on a loaded machine.
   EXPECT_LT(tiny.seconds, 0.1 + 0.15);
   expectQuietUntilReady(gui, "after the tiny clock");
