@@ -1,7 +1,5 @@
 #include "search/interior_fixture.h"
 
-#include <unistd.h>
-
 #include "board/make_move.h"
 #include "board/perft.h"
 #include "hash/hash.h"
@@ -12,9 +10,7 @@
 
 namespace interior_test {
 
-std::unique_ptr<shell::InputReader> InteriorTest::reader;
-shell::InputReader* InteriorTest::savedReader = nullptr;
-int InteriorTest::pipeEnds[2] = {-1, -1};
+std::unique_ptr<testing_support::PipedInput> InteriorTest::input;
 
 namespace {
 
@@ -39,24 +35,12 @@ void noteRootMove(const board::MoveEntry& entry) {
 
 void InteriorTest::SetUpTestSuite() {
   SearchTest::SetUpTestSuite();
-  ASSERT_EQ(::pipe(pipeEnds), 0);
-  reader = std::make_unique<shell::InputReader>(pipeEnds[0]);
-  savedReader = shell::inputReader;
-  shell::inputReader = reader.get();
+  input = std::make_unique<testing_support::PipedInput>();
 }
 
-void InteriorTest::TearDownTestSuite() {
-  shell::inputReader = savedReader;
-  ::close(pipeEnds[1]);
-  reader.reset();
-  ::close(pipeEnds[0]);
-}
+void InteriorTest::TearDownTestSuite() { input.reset(); }
 
-void InteriorTest::sendInput(const std::string& text) {
-  ASSERT_EQ(::write(pipeEnds[1], text.data(), text.size()), ssize_t(text.size()));
-  for (int waited = 0; waited < 1000 && !reader->hasLine(); ++waited) ::usleep(1000);
-  ASSERT_TRUE(reader->hasLine());
-}
+void InteriorTest::sendInput(const std::string& text) { ASSERT_TRUE(input->send(text)) << text; }
 
 void InteriorTest::SetUp() {
   SearchTest::SetUp();

@@ -11,7 +11,7 @@
 
 #include "board/state.h"
 #include "search/search_support.h"
-#include "shell/input_reader.h"
+#include "support/piped_input.h"
 
 namespace interior_test {
 
@@ -39,9 +39,7 @@ class InteriorTest : public search_test::SearchTest {
   static void sendInput(const std::string& text);
 
  private:
-  static std::unique_ptr<shell::InputReader> reader;
-  static shell::InputReader* savedReader;
-  static int pipeEnds[2];
+  static std::unique_ptr<testing_support::PipedInput> input;
 };
 
 // How the full-width search hands the position to the interior search.
