@@ -259,8 +259,7 @@ TEST(Play, GoPonderIsAnsweredOnceOnPonderhitOrStop) {
   EngineProcess engine;
   Gui gui(engine);
   const std::string pondered = "startpos moves e2e4 e7e5";
-  gui.send("position " + pondered);
-  gui.send("go ponder wtime 2000 btime 2000");
+  gui.ponder(pondered, "wtime 2000 btime 2000");
   EXPECT_FALSE(gui.waitBestmove(0.3).answered) << "no answer before the GUI's verdict";
   gui.send("ponderhit");
   const GoAnswer hit = gui.waitBestmove(5.0);
@@ -268,8 +267,7 @@ TEST(Play, GoPonderIsAnsweredOnceOnPonderhitOrStop) {
   EXPECT_TRUE(isLegalIn(pondered, hit.move)) << hit.move;
   expectQuietUntilReady(gui, "after ponderhit");
 
-  gui.send("position " + pondered + " g1f3 b8c6");
-  gui.send("go ponder wtime 2000 btime 2000");
+  gui.ponder(pondered + " g1f3 b8c6", "wtime 2000 btime 2000");
   gui.send("stop");
   const GoAnswer missed = gui.waitBestmove(2.0);
   ASSERT_TRUE(missed.answered);

@@ -37,6 +37,11 @@ GoAnswer Gui::go(const std::string& line, double timeoutSeconds) {
   return waitBestmove(timeoutSeconds);
 }
 
+void Gui::ponder(const std::string& position, const std::string& limits) {
+  engine.sendLine("position " + position);
+  engine.sendLine("go ponder " + limits);
+}
+
 GoAnswer Gui::waitBestmove(double timeoutSeconds) {
   GoAnswer answer;
   const double start = secondsNow();

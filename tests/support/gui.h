@@ -31,6 +31,9 @@ class Gui {
   // Sends the go line and waits for the bestmove.
   GoAnswer go(const std::string& line, double timeoutSeconds = 30.0);
 
+  // Sends the position's arguments, then go ponder with the limits ("wtime 3000 btime 3000").
+  void ponder(const std::string& position, const std::string& limits);
+
   // Reads until the bestmove line; answered is false when none comes in time.
   GoAnswer waitBestmove(double timeoutSeconds);
 

@@ -23,6 +23,7 @@ using testing_support::wordAfter;
 namespace {
 
 constexpr const char* PONDERED = "startpos moves e2e4 e7e5";
+constexpr const char* THREE_SECONDS = "wtime 3000 btime 3000";   // the clocks of most go ponder lines
 // Black has just played the move pondered on; White mates with d1d8.
 constexpr const char* MATE_IN_ONE = "fen 6k1/5ppp/8/8/8/8/5PPP/3R2K1 b - - 0 1 moves g8h8";
 
@@ -78,8 +79,7 @@ std::vector<std::string> freshlySetUp(const std::string& position) {
 TEST(PonderPlay, APonderhitGetsOneLegalMoveWithinTheClockAndThePvStartsAtTheRoot) {
   EngineProcess engine;
   Gui gui(engine);
-  gui.send("position " + std::string(PONDERED));
-  gui.send("go ponder wtime 3000 btime 3000");
+  gui.ponder(PONDERED, THREE_SECONDS);
   const GoAnswer silent = gui.waitBestmove(0.4);
   EXPECT_FALSE(silent.answered) << "no bestmove before ponderhit";
   // The GUI reads the pv from the position it sent, which holds the move pondered on.
@@ -101,8 +101,7 @@ TEST(PonderPlay, APonderhitGetsOneLegalMoveWithinTheClockAndThePvStartsAtTheRoot
 TEST(PonderPlay, AMissIsAnsweredOnceAndTheRealMoveIsSearched) {
   EngineProcess engine;
   Gui gui(engine);
-  gui.send("position " + std::string(PONDERED));
-  gui.send("go ponder wtime 3000 btime 3000");
+  gui.ponder(PONDERED, THREE_SECONDS);
   pause(0.2);
   gui.send("isready");
   EXPECT_EQ(engine.readUntil("readyok", 0.2).empty(), false) << "isready is answered at once while pondering";
@@ -124,8 +123,7 @@ TEST(PonderPlay, PonderOffEndsThePonderSearchButTheGoPonderStillWaitsForItsVerdi
   for (const char* verdict : {"stop", "ponderhit"}) {
     EngineProcess engine;
     Gui gui(engine);
-    gui.send("position " + std::string(PONDERED));
-    gui.send("go ponder wtime 3000 btime 3000");
+    gui.ponder(PONDERED, THREE_SECONDS);
     pause(0.2);
     gui.send("setoption name Ponder value false");
     EXPECT_FALSE(gui.waitBestmove(0.3).answered) << verdict;
@@ -143,23 +141,20 @@ TEST(PonderPlay, WhereTellsEachWaitingState) {
   EngineProcess engine;
   Gui gui(engine);
   EXPECT_EQ(statusOf(gui), "Waiting ....");
-  gui.send("position " + std::string(PONDERED));
-  gui.send("go ponder wtime 3000 btime 3000");
+  gui.ponder(PONDERED, THREE_SECONDS);
   pause(0.1);
   EXPECT_EQ(statusOf(gui), "search");
   gui.send("stop");
   ASSERT_TRUE(gui.waitBestmove(1.0).answered);
   EXPECT_EQ(statusOf(gui), "Waiting ....");
   // A ponder search that ended by itself.
-  gui.send("position " + std::string(MATE_IN_ONE));
-  gui.send("go ponder wtime 3000 btime 3000");
+  gui.ponder(MATE_IN_ONE, THREE_SECONDS);
   pause(0.2);
   EXPECT_EQ(statusOf(gui), "Waiting permanent-brain uci");
   gui.send("stop");
   ASSERT_TRUE(gui.waitBestmove(1.0).answered);
   // Before any ply there is no move to ponder on: the engine only waits.
-  gui.send("position startpos");
-  gui.send("go ponder wtime 3000 btime 3000");
+  gui.ponder("startpos", THREE_SECONDS);
   EXPECT_EQ(statusOf(gui), "Waiting permanent-brain uci");
   gui.send("stop");
   const GoAnswer none = gui.waitBestmove(1.0);
@@ -172,8 +167,7 @@ TEST(PonderPlay, WhereTellsEachWaitingState) {
 TEST(PonderPlay, GoPonderPondersWithThePonderOptionOff) {
   EngineProcess engine;
   Gui gui(engine, {"Ponder=false"});
-  gui.send("position " + std::string(PONDERED));
-  gui.send("go ponder wtime 3000 btime 3000");
+  gui.ponder(PONDERED, THREE_SECONDS);
   EXPECT_FALSE(gui.waitBestmove(0.3).answered);
   EXPECT_EQ(statusOf(gui), "search");
   gui.send("ponderhit");
@@ -201,8 +195,7 @@ TEST(PonderPlay, ThePositionAfterAHitOrAMissIsThatOfAFreshSetUp) {
     const std::string pondered = withMove(c.game, c.pondered);
     EngineProcess engine;
     Gui gui(engine);
-    gui.send("position " + pondered);
-    gui.send("go ponder wtime 2000 btime 2000");
+    gui.ponder(pondered, "wtime 2000 btime 2000");
     pause(0.2);
     gui.send("ponderhit");
     const GoAnswer hit = gui.waitBestmove(3.0);
@@ -211,8 +204,7 @@ TEST(PonderPlay, ThePositionAfterAHitOrAMissIsThatOfAFreshSetUp) {
     gui.ready();
     EXPECT_EQ(positionHeld(gui), freshlySetUp(withMove(pondered, hit.move))) << pondered << " " << hit.move;
 
-    gui.send("position " + pondered);
-    gui.send("go ponder wtime 2000 btime 2000");
+    gui.ponder(pondered, "wtime 2000 btime 2000");
     pause(0.1);
     gui.send("stop");
     ASSERT_TRUE(gui.waitBestmove(1.0).answered) << pondered;
@@ -231,8 +223,7 @@ TEST(PonderPlay, ThePositionAfterAHitOrAMissIsThatOfAFreshSetUp) {
 TEST(PonderPlay, APonderSearchOnAMateEndsByItselfAndWaitsForTheVerdict) {
   EngineProcess engine;
   Gui gui(engine);
-  gui.send("position " + std::string(MATE_IN_ONE));
-  gui.send("go ponder wtime 10000 btime 10000");
+  gui.ponder(MATE_IN_ONE, "wtime 10000 btime 10000");
   const GoAnswer silent = gui.waitBestmove(1.0);
   EXPECT_FALSE(silent.answered) << "no bestmove before ponderhit";
   EXPECT_NE(silent.lastWith("score mate 1"), "") << "the mate was found while pondering";
@@ -249,8 +240,7 @@ TEST(PonderPlay, APonderSearchOnAMateEndsByItselfAndWaitsForTheVerdict) {
 TEST(PonderPlay, AnInfinitePonderAnswersOnlyAfterStop) {
   EngineProcess engine;
   Gui gui(engine);
-  gui.send("position " + std::string(MATE_IN_ONE));
-  gui.send("go ponder infinite");
+  gui.ponder(MATE_IN_ONE, "infinite");
   EXPECT_FALSE(gui.waitBestmove(0.3).answered);
   gui.send("ponderhit");
   EXPECT_FALSE(gui.waitBestmove(0.3).answered) << "no bestmove before stop";
@@ -265,8 +255,7 @@ TEST(PonderPlay, AnInfinitePonderAnswersOnlyAfterStop) {
 TEST(PonderPlay, AGoWithoutStopAnswersTheGoPonderFirst) {
   EngineProcess engine;
   Gui gui(engine);
-  gui.send("position " + std::string(PONDERED));
-  gui.send("go ponder wtime 3000 btime 3000");
+  gui.ponder(PONDERED, THREE_SECONDS);
   pause(0.2);
   const std::string real = "startpos moves e2e4 c7c5";
   gui.send("position " + real);
@@ -284,8 +273,7 @@ TEST(PonderPlay, TheEndOfInputWhilePonderingAnswersAndEndsTheEngine) {
   for (const char* position : {PONDERED, MATE_IN_ONE}) {
     EngineProcess engine;
     Gui gui(engine);
-    gui.send(std::string("position ") + position);
-    gui.send("go ponder wtime 3000 btime 3000");
+    gui.ponder(position, THREE_SECONDS);
     pause(0.2);
     engine.closeInput();
     const GoAnswer answer = gui.waitBestmove(2.0);
@@ -300,8 +288,7 @@ TEST(PonderPlay, TheEndOfInputWhilePonderingAnswersAndEndsTheEngine) {
 TEST(PonderPlay, APonderhitGetsTheBudgetOfTheMoveCountedFromTheGoPonderWithinTheClock) {
   EngineProcess engine;
   Gui gui(engine);
-  gui.send("position " + std::string(PONDERED));
-  gui.send("go ponder wtime 75000 btime 75000");
+  gui.ponder(PONDERED, "wtime 75000 btime 75000");
   gui.send("ponderhit");
   const GoAnswer early = gui.waitBestmove(10.0);
   ASSERT_TRUE(early.answered);
@@ -309,16 +296,14 @@ TEST(PonderPlay, APonderhitGetsTheBudgetOfTheMoveCountedFromTheGoPonderWithinThe
   // A third of the smallest budget, 100000 nodes, where no new iteration starts.
   EXPECT_GE(std::stoll(wordAfter(last, "nodes")), 30000) << last;
 
-  gui.send("position " + std::string(PONDERED));
-  gui.send("go ponder wtime 1500 btime 1500");
+  gui.ponder(PONDERED, "wtime 1500 btime 1500");
   pause(1.0);
   gui.send("ponderhit");
   const GoAnswer late = gui.waitBestmove(3.0);
   ASSERT_TRUE(late.answered);
   EXPECT_LT(late.seconds, 0.5) << "the budget that the clock's share of 50 ms buys is long spent";
 
-  gui.send("position " + std::string(PONDERED));
-  gui.send("go ponder wtime 100 btime 60000");
+  gui.ponder(PONDERED, "wtime 100 btime 60000");
   gui.ready();
   gui.send("ponderhit");
   const GoAnswer tiny = gui.waitBestmove(2.0);

@@ -85,8 +85,7 @@ TEST(PonderSelfPlay, TwoPonderingEnginesPlayWithOneBestmoveForEveryRequest) {
     position += " " + answer.move;
     if (!answer.ponder.empty() && isLegalIn(position, answer.ponder)) {
       mover.pondered = position + " " + answer.ponder;
-      mover.gui.send("position " + mover.pondered);
-      mover.gui.send("go ponder " + clocks(clockMs));
+      mover.gui.ponder(mover.pondered, clocks(clockMs));
     }
   }
   RecordProperty("ponderhits", hits);
