@@ -22,7 +22,7 @@ PipedInput::PipedInput() {
 // The write end closes first, so that the reader's thread sees the end of input and stops.
 PipedInput::~PipedInput() {
   shell::inputReader = saved;
-  ::close(ends[1]);
+  closeInput();
   ownReader.reset();
   ::close(ends[0]);
 }
@@ -31,12 +31,18 @@ bool PipedInput::write(const std::string& text) {
   return ::write(ends[1], text.data(), text.size()) == ssize_t(text.size());
 }
 
-bool PipedInput::send(const std::string& text) {
-  if (!write(text)) return false;
+bool PipedInput::waitForLine() {
   for (int waited = 0; waited < LINE_WAIT_MS && !ownReader->hasLine(); ++waited) {
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   return ownReader->hasLine();
+}
+
+bool PipedInput::send(const std::string& text) { return write(text) && waitForLine(); }
+
+void PipedInput::closeInput() {
+  if (ends[1] >= 0) ::close(ends[1]);
+  ends[1] = -1;
 }
 
 }  // namespace testing_support

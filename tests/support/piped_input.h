@@ -20,8 +20,12 @@ class PipedInput {
 
   // Writes the text to the engine's input; false when the pipe took less.
   bool write(const std::string& text);
-  // Writes the text and waits up to a second until the reader has a line; false when none came.
+  // Waits up to a second until the reader has a line; false when none came.
+  bool waitForLine();
+  // Writes the text and waits for a line as waitForLine does.
   bool send(const std::string& text);
+  // Closes the test's end of the pipe: the reader sees the end of input.
+  void closeInput();
 
   shell::InputReader& reader() { return *ownReader; }
 
