@@ -16,56 +16,22 @@
 #include <memory>
 
 #include "board/legal_moves.h"
-#include "board/make_move.h"
 #include "board/perft.h"
 #include "board/setup.h"
 #include "hash/hash.h"
 #include "search/bench.h"
-#include "search/interior.h"
 #include "search/state.h"
 #include "shell/game.h"
 #include "shell/input_reader.h"
 #include "shell/output.h"
 #include "shell/startup.h"
+#include "support/horizon_search.h"
 
 namespace {
 
 constexpr int DEFAULT_ROUNDS = 5;
-constexpr int32_t WIDE = 1000000;
-constexpr int8_t ROOT = 1;
-constexpr int8_t HORIZON = 2;
 
 using Clock = std::chrono::steady_clock;
-
-// The root move's history entry and fifty-move base, as the full-width search writes them.
-void noteRootMove(const board::MoveEntry& entry) {
-  const board::MoveRecord& m = *entry.move;
-  const bool irreversible = m.letter == board::PAWN || m.special == board::PROMOTION ||
-                            (entry.capLetter != 0 && entry.capLetter != uint8_t(board::NO_SLOT));
-  if (irreversible) board::plyRecords[HORIZON].lastIrreversiblePly = int16_t(shell::gamePly + ROOT);
-  const int index = ROOT + shell::gamePly - shell::historyBase;
-  if (index >= shell::GAME_HISTORY_SIZE) return;
-  shell::gameHistory[index] =
-      shell::RepetitionEntry{m.from, m.to, board::board[m.to].occupant, search::plySign[ROOT], 0};
-  if (index + 1 < shell::GAME_HISTORY_SIZE)
-    shell::gameHistory[index + 1].from = shell::gameHistory[index + 1].to = shell::HISTORY_END;
-}
-
-// Plays the root move and searches the position it reaches, as at the full-width horizon.
-void searchHorizon(board::MoveEntry entry) {
-  const board::MoveRecord& m = *entry.move;
-  search::playedMove[HORIZON] = entry;
-  ++search::nodes;
-  board::plyRecords[HORIZON] = board::plyRecords[ROOT];
-  board::makeMove(entry.mover, m.from, m.to, m.special, m.promo, 1);
-  hash::ttMove = nullptr;
-  noteRootMove(entry);
-  search::plyWindow[HORIZON] = search::Window{-WIDE, WIDE};
-  search::playedMove[HORIZON + 1].kind = search::END_DESCENT;
-  search::selectiveStartPly = HORIZON;
-  search::interiorSearch();
-  search::selectiveStartPly = search::NO_SELECTIVE_PLY;
-}
 
 // Searches every root move of the position; returns the nodes counted.
 int64_t searchPosition(const char* fen, int& rootMoves) {
@@ -76,15 +42,13 @@ int64_t searchPosition(const char* fen, int& rootMoves) {
   search::abortSearch = search::stopCmd = 0;
   search::referenceScore = 0;
   const int64_t before = search::nodes;
-  board::enterSearchRoot();
-  search::plySign[ROOT] = board::sideToMove == board::WHITE ? 1 : -1;
-  search::depthTarget[ROOT] = ROOT;
+  testing_support::enterHorizonRoot();
   // The root moves are collected first: the search below rewrites the lists of ply 1's pieces
   // only deeper, but collecting keeps the walk simple.
   board::MoveEntry moves[256];
   int count = 0;
   board::forEachLegalMove(shell::lastGameMove, [&](const board::MoveEntry& e) { moves[count++] = e; });
-  for (int i = 0; i < count; ++i) searchHorizon(moves[i]);
+  for (int i = 0; i < count; ++i) testing_support::searchAtHorizon(moves[i], testing_support::HorizonCall{});
   board::searchPly = 0;
   rootMoves = count;
   return search::nodes - before;

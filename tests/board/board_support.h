@@ -10,6 +10,9 @@
 
 namespace board_test {
 
+// The number of the square with this name ("e4" is 54).
+inline int sq(const char* name) { return 10 * (name[0] - 'a' + 1) + (name[1] - '0'); }
+
 // Fixture whose suite builds the board tables once and starts each test from the standard position.
 class BoardTest : public ::testing::Test {
  protected:

@@ -11,9 +11,9 @@ namespace {
 
 using namespace board;
 using board_test::BoardTest;
+using board_test::sq;
 using board_test::setUpFen;
 
-int sq(const char* name) { return 10 * (name[0] - 'a' + 1) + (name[1] - '0'); }
 const PieceEntry& pieceOn(const char* name) { return *board::board[sq(name)].piece; }
 
 TEST_F(BoardTest, StartPositionMobilitiesAfterTheFirstRefresh) {

@@ -16,11 +16,11 @@ namespace {
 
 using namespace board;
 using board_test::BoardTest;
+using board_test::sq;
 using board_test::legalMoveTexts;
 using board_test::setUpFen;
 using Texts = std::vector<std::string>;
 
-int sq(const char* name) { return 10 * (name[0] - 'a' + 1) + (name[1] - '0'); }
 uint64_t bits(std::initializer_list<const char*> names) {
   uint64_t set = 0;
   for (const char* name : names) set |= uint64_t(1) << board::board[sq(name)].bit;

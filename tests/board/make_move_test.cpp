@@ -15,11 +15,10 @@ namespace {
 
 using namespace board;
 using board_test::BoardTest;
+using board_test::sq;
 using board_test::positionDump;
 using board_test::SearchLine;
 using board_test::setUpFen;
-
-int sq(const char* name) { return 10 * (name[0] - 'a' + 1) + (name[1] - '0'); }
 
 // Ply record, check state and the en passant bit of the move that led to the ply.
 std::string plyState(int ply) {

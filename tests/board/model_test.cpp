@@ -75,7 +75,7 @@ TEST_F(BoardTest, StandardPositionTakesItsSlotsAndSums) {
                            "e7", "e8", "f7", "f8", "g7", "g8", "h7", "h8"};
   for (int i = 0; i < 16; ++i) {
     for (const auto& [slot, name] : {std::pair{i, white[i]}, std::pair{16 + i, black[i]}}) {
-      const int square = 10 * (name[0] - 'a' + 1) + (name[1] - '0');
+      const int square = board_test::sq(name);
       EXPECT_EQ(pieceList[slot].square, square) << "slot " << slot;
       EXPECT_EQ(board::board[square].slot, slot);
       EXPECT_EQ(board::board[square].piece, &pieceList[slot]);

@@ -12,8 +12,7 @@ namespace {
 
 using namespace board;
 using board_test::BoardTest;
-
-int sq(const char* name) { return 10 * (name[0] - 'a' + 1) + (name[1] - '0'); }
+using board_test::sq;
 
 // Generation rewrites the records of the plies it works at; no test goes down to this one.
 constexpr int UNTOUCHED_PLY = PLY_RECORDS - 1;

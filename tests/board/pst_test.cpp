@@ -14,9 +14,8 @@ namespace {
 
 using namespace board;
 using board_test::BoardTest;
+using board_test::sq;
 using board_test::setUpFen;
-
-int sq(const char* name) { return 10 * (name[0] - 'a' + 1) + (name[1] - '0'); }
 
 constexpr int WHITE_PAWN_COLUMN = 0, BLACK_KNIGHT_COLUMN = 3, WHITE_BISHOP_COLUMN = 4,
               WHITE_KNIGHT_COLUMN = 2;

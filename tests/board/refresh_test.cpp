@@ -14,10 +14,9 @@ namespace {
 
 using namespace board;
 using board_test::BoardTest;
+using board_test::sq;
 using board_test::SearchLine;
 using board_test::setUpFen;
-
-int sq(const char* name) { return 10 * (name[0] - 'a' + 1) + (name[1] - '0'); }
 
 TEST_F(BoardTest, DoublePawnStepReexaminesTheFivePiecesItConcerns) {
   SearchLine line;

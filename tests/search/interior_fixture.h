@@ -11,11 +11,12 @@
 
 #include "board/state.h"
 #include "search/search_support.h"
-#include "shell/input_reader.h"
+#include "support/horizon_search.h"
+#include "support/piped_input.h"
 
 namespace interior_test {
 
-constexpr int32_t WIDE = 1000000;  // a window wider than every score
+using testing_support::HorizonCall;
 
 // What the interior search left for the position it searched (at ply 2).
 struct Horizon {
@@ -39,17 +40,7 @@ class InteriorTest : public search_test::SearchTest {
   static void sendInput(const std::string& text);
 
  private:
-  static std::unique_ptr<shell::InputReader> reader;
-  static shell::InputReader* savedReader;
-  static int pipeEnds[2];
-};
-
-// How the full-width search hands the position to the interior search.
-struct HorizonCall {
-  int32_t alpha = -WIDE;                      // the window, seen from the searched side
-  int32_t beta = WIDE;
-  board::MoveRecord* storedMove = nullptr;    // what the parent's probe left in ttMove
-  int8_t selectiveStart = 2;                  // selectiveStartPly as the caller sets it
+  static std::unique_ptr<testing_support::PipedInput> input;
 };
 
 // Plays the move at the root and searches the position reached as the call says; the move is

@@ -23,7 +23,7 @@ namespace {
 using search_test::setPosition;
 using testing_support::captureStdout;
 
-constexpr int8_t HORIZON = 2;
+constexpr int8_t HORIZON = testing_support::HORIZON_PLY;
 
 struct Row {
   const char* position;   // a position command's argument

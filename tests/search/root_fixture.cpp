@@ -1,7 +1,5 @@
 #include "search/root_fixture.h"
 
-#include <unistd.h>
-
 #include <cstring>
 
 #include "board/perft.h"
@@ -15,9 +13,7 @@
 
 namespace root_test {
 
-std::unique_ptr<shell::InputReader> RootSearchTest::reader;
-shell::InputReader* RootSearchTest::savedReader = nullptr;
-int RootSearchTest::pipeEnds[2] = {-1, -1};
+std::unique_ptr<testing_support::PipedInput> RootSearchTest::input;
 
 namespace {
 
@@ -34,18 +30,10 @@ void clearGoLimits() {
 
 void RootSearchTest::SetUpTestSuite() {
   SearchTest::SetUpTestSuite();
-  ASSERT_EQ(::pipe(pipeEnds), 0);
-  reader = std::make_unique<shell::InputReader>(pipeEnds[0]);
-  savedReader = shell::inputReader;
-  shell::inputReader = reader.get();
+  input = std::make_unique<testing_support::PipedInput>();
 }
 
-void RootSearchTest::TearDownTestSuite() {
-  shell::inputReader = savedReader;
-  ::close(pipeEnds[1]);
-  reader.reset();
-  ::close(pipeEnds[0]);
-}
+void RootSearchTest::TearDownTestSuite() { input.reset(); }
 
 void RootSearchTest::SetUp() {
   SearchTest::SetUp();

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "search/search_support.h"
-#include "shell/input_reader.h"
+#include "support/piped_input.h"
 
 namespace root_test {
 
@@ -34,9 +34,7 @@ class RootSearchTest : public search_test::SearchTest {
   void TearDown() override;
 
  private:
-  static std::unique_ptr<shell::InputReader> reader;
-  static shell::InputReader* savedReader;
-  static int pipeEnds[2];
+  static std::unique_ptr<testing_support::PipedInput> input;
 };
 
 // Sets up the FEN as the game position; fails the test on refusal.

@@ -1,6 +1,5 @@
 // The input reader on a real pipe.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <string>
@@ -8,6 +7,7 @@
 
 #include "shell/input_reader.h"
 #include "shell/output.h"
+#include "support/piped_input.h"
 
 namespace {
 
@@ -15,30 +15,12 @@ using namespace std::string_literals;
 
 class ReaderOnPipe : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ASSERT_EQ(::pipe(ends), 0);
-    reader = std::make_unique<shell::InputReader>(ends[0]);
-  }
-  void TearDown() override {
-    closeWriteEnd();
-    reader.reset();
-    ::close(ends[0]);
-  }
-  void write(const std::string& text) { ASSERT_EQ(::write(ends[1], text.data(), text.size()), ssize_t(text.size())); }
-  void closeWriteEnd() {
-    if (ends[1] >= 0) ::close(ends[1]);
-    ends[1] = -1;
-  }
+  void write(const std::string& text) { ASSERT_TRUE(input.write(text)); }
+  void closeWriteEnd() { input.closeInput(); }
   // Waits up to a second for the reader to hand over a line.
-  bool waitForLine() {
-    for (int waited = 0; waited < 1000; ++waited) {
-      if (reader->hasLine()) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return false;
-  }
-  int ends[2] = {-1, -1};
-  std::unique_ptr<shell::InputReader> reader;
+  bool waitForLine() { return input.waitForLine(); }
+  testing_support::PipedInput input;
+  shell::InputReader* reader = &input.reader();
 };
 
 TEST_F(ReaderOnPipe, LineSplitAcrossTwoWritesIsQueuedOnceWhole) {

@@ -2,25 +2,23 @@
 // position as it found it, and a move played by the main loop leaves the same position, sums,
 // key, history and game record as the position command that replays it.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <memory>
 #include <sstream>
 #include <string>
 
 #include "board/board_support.h"
 #include "board/fen.h"
 #include "board/perft.h"
-#include "eval/evaluate.h"
 #include "hash/hash.h"
 #include "search/driver.h"
 #include "search/search_support.h"
 #include "search/state.h"
 #include "shell/game.h"
-#include "shell/input_reader.h"
 #include "shell/main_loop.h"
 #include "shell/output.h"
+#include "shell/shell_support.h"
 #include "support/capture.h"
+#include "support/piped_input.h"
 #include "uci/settings.h"
 #include "uci/state.h"
 
@@ -28,24 +26,11 @@ namespace {
 
 using search_test::positionSnapshot;
 using search_test::setPosition;
+using shell_test::gameState;
 
 // The search polls the input: a reader on a pipe that stays silent stands in for the GUI.
 class EngineTurn : public search_test::SearchTest {
  protected:
-  void SetUp() override {
-    SearchTest::SetUp();
-    ASSERT_EQ(::pipe(ends), 0);
-    reader = std::make_unique<shell::InputReader>(ends[0]);
-    kept = shell::inputReader;
-    shell::inputReader = reader.get();
-  }
-  void TearDown() override {
-    shell::inputReader = kept;
-    ::close(ends[1]);
-    reader.reset();
-    ::close(ends[0]);
-    SearchTest::TearDown();
-  }
   // Runs the engine's turn as go depth would; returns the move it chose, legal or not.
   static std::string searchToDepth(int depth) {
     uci::goInfinite = uci::goDepthFlag = 1;
@@ -60,9 +45,7 @@ class EngineTurn : public search_test::SearchTest {
   }
 
  private:
-  int ends[2] = {-1, -1};
-  std::unique_ptr<shell::InputReader> reader;
-  shell::InputReader* kept = nullptr;
+  testing_support::PipedInput input;
 };
 
 // The game position's part of the state: the board, the piece list, ply record 0 and the
@@ -71,26 +54,6 @@ std::string gamePositionSnapshot() {
   std::ostringstream out;
   const std::string snapshot = positionSnapshot();
   return snapshot.substr(0, snapshot.find("\nE_materiel", snapshot.find("\n0/0:")));
-}
-
-// What the main loop and the position command must agree on after the same moves.
-std::string gameState() {
-  std::ostringstream out;
-  out << board_test::positionDump() << board_test::plyRecordDump(board::plyRecords[0]) << "key "
-      << hash::positionKey() << "\neval " << eval::evaluate(0) << "\nply " << shell::gamePly << " base "
-      << shell::historyBase << '\n';
-  for (int i = 0; i <= shell::gamePly - shell::historyBase && i < shell::GAME_HISTORY_SIZE; ++i) {
-    const shell::RepetitionEntry& h = shell::gameHistory[i];
-    out << "history " << i << ": " << int(h.from) << '-' << int(h.to) << ' ' << int(h.letter) << ' ' << int(h.sign)
-        << '\n';
-  }
-  for (int ply = 1; ply <= shell::gamePly; ++ply) {
-    const shell::GameMoveRecord& e = shell::gameRecord[ply];
-    out << "record " << ply << ": " << e.moveText << ' ' << e.moveNumber << ' ' << int(e.colour) << ' '
-        << int(e.from) << '-' << int(e.to) << ' ' << int(e.promo) << ' ' << int(e.special) << ' ' << int(e.mover)
-        << ' ' << int(e.capLetter) << ' ' << int(e.capSlot) << ' ' << int(e.checkInfo) << '\n';
-  }
-  return out.str();
 }
 
 TEST_F(EngineTurn, SearchLeavesTheGamePositionAsItFoundIt) {

@@ -13,31 +13,14 @@
 using testing_support::EngineProcess;
 using testing_support::GoAnswer;
 using testing_support::Gui;
-using testing_support::legalMoves;
+using testing_support::expectQuietUntilReady;
+using testing_support::isLegalIn;
+using testing_support::withMove;
 using testing_support::wordAfter;
 
 namespace {
 
 constexpr const char* MIDDLEGAME = "fen r1bq1rk1/pp2bppp/2n2n2/3p4/3P4/2NB1N2/PP3PPP/R1BQ1RK1 w - - 4 10";
-
-bool isLegal(const std::string& position, const std::string& move) {
-  const std::vector<std::string> moves = legalMoves(position);
-  return std::find(moves.begin(), moves.end(), move) != moves.end();
-}
-
-// The position after the move, as the next position command gives it.
-std::string after(const std::string& position, const std::string& move) {
-  return position + (position.find(" moves") == std::string::npos ? " moves " : " ") + move;
-}
-
-// Fails unless nothing but info lines come before readyok: no second bestmove, no stray text.
-void expectQuietUntilReady(Gui& gui, const std::string& what) {
-  for (const std::string& line : gui.ready()) {
-    if (line != "readyok") {
-      EXPECT_EQ(line.rfind("info", 0), 0u) << what << ": " << line;
-    }
-  }
-}
 
 TEST(Play, EveryGoGetsOneLegalBestmove) {
   struct Case {
@@ -65,9 +48,9 @@ TEST(Play, EveryGoGetsOneLegalBestmove) {
     gui.send("position " + c.position);
     const GoAnswer answer = gui.go(c.go);
     ASSERT_TRUE(answer.answered) << c.go;
-    EXPECT_TRUE(isLegal(c.position, answer.move)) << c.position << " / " << c.go << ": " << answer.move;
+    EXPECT_TRUE(isLegalIn(c.position, answer.move)) << c.position << " / " << c.go << ": " << answer.move;
     if (!answer.ponder.empty()) {
-      EXPECT_TRUE(isLegal(after(c.position, answer.move), answer.ponder)) << c.go << ": ponder " << answer.ponder;
+      EXPECT_TRUE(isLegalIn(withMove(c.position, answer.move), answer.ponder)) << c.go << ": ponder " << answer.ponder;
     }
     expectQuietUntilReady(gui, c.go);
   }
@@ -155,7 +138,7 @@ TEST(Play, InfiniteAnswersOnlyAfterStopAndIsreadyIsAnsweredMeanwhile) {
     gui.send("stop");
     const GoAnswer answer = gui.waitBestmove(2.0);
     ASSERT_TRUE(answer.answered) << c.what;
-    EXPECT_TRUE(isLegal(c.position, answer.move)) << c.what << ": " << answer.move;
+    EXPECT_TRUE(isLegalIn(c.position, answer.move)) << c.what << ": " << answer.move;
     expectQuietUntilReady(gui, c.what);
   }
 }
@@ -170,7 +153,7 @@ TEST(Play, StopEndsABoundedSearchAndAStrayStopAnswersNothing) {
   gui.send("stop");
   const GoAnswer answer = gui.waitBestmove(5.0);
   ASSERT_TRUE(answer.answered);
-  EXPECT_TRUE(isLegal(MIDDLEGAME, answer.move));
+  EXPECT_TRUE(isLegalIn(MIDDLEGAME, answer.move));
   gui.send("stop");
   expectQuietUntilReady(gui, "stop after the bestmove");
 }
@@ -202,11 +185,11 @@ TEST(Play, GoWithoutAPositionSearchesTheStartPosition) {
   Gui gui(engine, {"Ownbook=false"});
   const GoAnswer answer = gui.go("go depth 2");
   ASSERT_TRUE(answer.answered);
-  EXPECT_TRUE(isLegal("startpos", answer.move)) << answer.move;
+  EXPECT_TRUE(isLegalIn("startpos", answer.move)) << answer.move;
   // A second go plays on from the engine's own move.
   const GoAnswer next = gui.go("go depth 2");
   ASSERT_TRUE(next.answered);
-  EXPECT_TRUE(isLegal("startpos moves " + answer.move, next.move)) << next.move;
+  EXPECT_TRUE(isLegalIn("startpos moves " + answer.move, next.move)) << next.move;
 }
 
 TEST(Play, EndOfInputLetsTheSearchAnswerAndEndsTheEngine) {
@@ -218,7 +201,7 @@ TEST(Play, EndOfInputLetsTheSearchAnswerAndEndsTheEngine) {
     engine.closeInput();
     const GoAnswer answer = gui.waitBestmove(10.0);
     EXPECT_TRUE(answer.answered) << go;
-    EXPECT_TRUE(isLegal("startpos moves e2e4", answer.move)) << go << ": " << answer.move;
+    EXPECT_TRUE(isLegalIn("startpos moves e2e4", answer.move)) << go << ": " << answer.move;
     EXPECT_EQ(engine.waitExit(5.0), 0) << go;
   }
 }
@@ -242,7 +225,7 @@ TEST(Play, ATinyClockIsNotOverrun) {
     gui.ready();
     const GoAnswer answer = gui.go(c.go);
     ASSERT_TRUE(answer.answered) << c.go;
-    EXPECT_TRUE(isLegal(MIDDLEGAME, answer.move)) << c.go;
+    EXPECT_TRUE(isLegalIn(MIDDLEGAME, answer.move)) << c.go;
     // The margin of the pipes and the scheduler on a loaded machine.
     EXPECT_LT(answer.seconds, c.seconds + 0.15) << c.go;
   }
@@ -255,7 +238,7 @@ TEST(Play, PonderReplyComesWithPonderOnAndNeverAfterAMate) {
   const GoAnswer on = gui.go("go depth 4");
   ASSERT_TRUE(on.answered);
   EXPECT_FALSE(on.ponder.empty()) << "Ponder is on by default";
-  EXPECT_TRUE(isLegal(after(MIDDLEGAME, on.move), on.ponder)) << on.ponder;
+  EXPECT_TRUE(isLegalIn(withMove(MIDDLEGAME, on.move), on.ponder)) << on.ponder;
 
   gui.send("position fen 6k1/5ppp/8/8/8/8/5PPP/3R2K1 w - - 0 1");
   const GoAnswer mating = gui.go("go depth 3");
@@ -276,25 +259,23 @@ TEST(Play, GoPonderIsAnsweredOnceOnPonderhitOrStop) {
   EngineProcess engine;
   Gui gui(engine);
   const std::string pondered = "startpos moves e2e4 e7e5";
-  gui.send("position " + pondered);
-  gui.send("go ponder wtime 2000 btime 2000");
+  gui.ponder(pondered, "wtime 2000 btime 2000");
   EXPECT_FALSE(gui.waitBestmove(0.3).answered) << "no answer before the GUI's verdict";
   gui.send("ponderhit");
   const GoAnswer hit = gui.waitBestmove(5.0);
   ASSERT_TRUE(hit.answered);
-  EXPECT_TRUE(isLegal(pondered, hit.move)) << hit.move;
+  EXPECT_TRUE(isLegalIn(pondered, hit.move)) << hit.move;
   expectQuietUntilReady(gui, "after ponderhit");
 
-  gui.send("position " + pondered + " g1f3 b8c6");
-  gui.send("go ponder wtime 2000 btime 2000");
+  gui.ponder(pondered + " g1f3 b8c6", "wtime 2000 btime 2000");
   gui.send("stop");
   const GoAnswer missed = gui.waitBestmove(2.0);
   ASSERT_TRUE(missed.answered);
-  EXPECT_TRUE(missed.move == "0000" || isLegal(pondered + " g1f3 b8c6", missed.move)) << missed.move;
+  EXPECT_TRUE(missed.move == "0000" || isLegalIn(pondered + " g1f3 b8c6", missed.move)) << missed.move;
   gui.send("position " + pondered + " g1f3 g8f6");
   const GoAnswer real = gui.go("go wtime 2000 btime 2000");
   ASSERT_TRUE(real.answered);
-  EXPECT_TRUE(isLegal(pondered + " g1f3 g8f6", real.move)) << real.move;
+  EXPECT_TRUE(isLegalIn(pondered + " g1f3 g8f6", real.move)) << real.move;
   expectQuietUntilReady(gui, "after the real go");
 }
 

@@ -16,13 +16,6 @@
 
 namespace testing_support {
 
-namespace {
-double now() {
-  using namespace std::chrono;
-  return duration<double>(steady_clock::now().time_since_epoch()).count();
-}
-}  // namespace
-
 TempDir::TempDir() {
   std::string pattern = (std::filesystem::temp_directory_path() / "quillon-test-XXXXXX").string();
   if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
@@ -53,26 +46,10 @@ EngineProcess::EngineProcess(const std::string& workingDir) {
   } else {
     workDir = workingDir;
   }
-  int input[2];
-  int output[2];
-  if (::pipe(input) != 0 || ::pipe(output) != 0) throw std::runtime_error("pipe failed");
-  pid = ::fork();
-  if (pid < 0) throw std::runtime_error("fork failed");
-  if (pid == 0) {
-    ::dup2(input[0], STDIN_FILENO);
-    ::dup2(output[1], STDOUT_FILENO);
-    ::close(input[0]);
-    ::close(input[1]);
-    ::close(output[0]);
-    ::close(output[1]);
-    if (::chdir(workDir.c_str()) != 0) ::_exit(126);
-    ::execl(QUILLON_BINARY, QUILLON_BINARY, static_cast<char*>(nullptr));
-    ::_exit(127);
-  }
-  ::close(input[0]);
-  ::close(output[1]);
-  toEngine = input[1];
-  fromEngine = output[0];
+  const StartedEngine started = startEngine(workDir, {}, true);
+  pid = started.pid;
+  toEngine = started.toEngine;
+  fromEngine = started.fromEngine;
   ::signal(SIGPIPE, SIG_IGN);
 }
 
@@ -100,7 +77,7 @@ void EngineProcess::closeInput() {
 }
 
 std::optional<std::string> EngineProcess::readLine(double timeoutSeconds) {
-  const double deadline = now() + timeoutSeconds;
+  const double deadline = secondsNow() + timeoutSeconds;
   for (;;) {
     const size_t lineFeed = buffered.find('\n');
     if (lineFeed != std::string::npos) {
@@ -108,21 +85,14 @@ std::optional<std::string> EngineProcess::readLine(double timeoutSeconds) {
       buffered.erase(0, lineFeed + 1);
       return line;
     }
-    const double left = deadline - now();
-    if (left <= 0) return std::nullopt;
-    pollfd waiting{fromEngine, POLLIN, 0};
-    if (::poll(&waiting, 1, int(left * 1000) + 1) <= 0) continue;
-    char chunk[4096];
-    const ssize_t got = ::read(fromEngine, chunk, sizeof chunk);
-    if (got <= 0) return std::nullopt;
-    buffered.append(chunk, size_t(got));
+    if (!readSome(fromEngine, deadline, buffered)) return std::nullopt;
   }
 }
 
 std::vector<std::string> EngineProcess::readUntil(const std::string& last, double timeoutSeconds) {
-  const double deadline = now() + timeoutSeconds;
+  const double deadline = secondsNow() + timeoutSeconds;
   std::vector<std::string> lines;
-  while (auto line = readLine(deadline - now())) {
+  while (auto line = readLine(deadline - secondsNow())) {
     lines.push_back(*line);
     if (*line == last) return lines;
   }
@@ -130,8 +100,8 @@ std::vector<std::string> EngineProcess::readUntil(const std::string& last, doubl
 }
 
 std::optional<int> EngineProcess::waitExit(double timeoutSeconds) {
-  const double deadline = now() + timeoutSeconds;
-  while (now() < deadline) {
+  const double deadline = secondsNow() + timeoutSeconds;
+  while (secondsNow() < deadline) {
     int status = 0;
     if (::waitpid(pid, &status, WNOHANG) == pid) {
       exited = true;
@@ -150,6 +120,57 @@ std::vector<std::string> handshakeLines() {
           "option name Ownbook type check default true",
           "option name Reserve_five_seconds_for_input type check default false",
           "uciok"};
+}
+
+std::vector<std::string> linesUntilReady(EngineProcess& engine, double timeoutSeconds) {
+  std::vector<std::string> lines;
+  for (const std::string& line : engine.readUntil("readyok", timeoutSeconds)) {
+    if (!line.empty()) lines.push_back(line);
+  }
+  return lines;
+}
+
+double secondsNow() {
+  using namespace std::chrono;
+  return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+StartedEngine startEngine(const std::string& dir, const std::vector<std::string>& arguments, bool withInput) {
+  std::vector<char*> argv{const_cast<char*>(QUILLON_BINARY)};
+  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+  argv.push_back(nullptr);
+  int input[2] = {-1, -1};
+  int output[2];
+  if (::pipe(output) != 0 || (withInput && ::pipe(input) != 0)) throw std::runtime_error("pipe failed");
+  const pid_t pid = ::fork();
+  if (pid < 0) throw std::runtime_error("fork failed");
+  if (pid == 0) {
+    ::dup2(withInput ? input[0] : ::open("/dev/null", O_RDONLY), STDIN_FILENO);
+    ::dup2(output[1], STDOUT_FILENO);
+    for (const int end : {input[0], input[1], output[0], output[1]}) {
+      if (end >= 0) ::close(end);
+    }
+    if (::chdir(dir.c_str()) != 0) ::_exit(126);
+    ::execv(QUILLON_BINARY, argv.data());
+    ::_exit(127);
+  }
+  ::close(output[1]);
+  if (withInput) ::close(input[0]);
+  return StartedEngine{pid, input[1], output[0]};
+}
+
+bool readSome(int from, double deadline, std::string& text) {
+  for (;;) {
+    const double left = deadline - secondsNow();
+    if (left <= 0) return false;
+    pollfd waiting{from, POLLIN, 0};
+    if (::poll(&waiting, 1, int(left * 1000) + 1) <= 0) continue;
+    char chunk[4096];
+    const ssize_t got = ::read(from, chunk, sizeof chunk);
+    if (got <= 0) return false;
+    text.append(chunk, size_t(got));
+    return true;
+  }
 }
 
 }  // namespace testing_support

@@ -60,4 +60,25 @@ class EngineProcess {
 // The six lines of the UCI handshake, in order, ending with "uciok".
 std::vector<std::string> handshakeLines();
 
+// The lines up to "readyok" (included), without the empty ones; empty when it does not come.
+std::vector<std::string> linesUntilReady(EngineProcess& engine, double timeoutSeconds = 5.0);
+
+// Seconds on the steady clock, for the helpers' deadlines.
+double secondsNow();
+
+// A started engine binary: its process and the ends of its pipes that the caller keeps.
+struct StartedEngine {
+  pid_t pid = -1;
+  int toEngine = -1;     // its standard input; -1 when it reads /dev/null
+  int fromEngine = -1;   // its standard output
+};
+
+// Starts the engine binary with the arguments in the directory, its output on a pipe and its
+// input on a pipe, or on /dev/null without `withInput`.
+StartedEngine startEngine(const std::string& dir, const std::vector<std::string>& arguments, bool withInput);
+
+// Waits until the deadline for output and appends what one read gives; false at the end of the
+// output or once the deadline has passed.
+bool readSome(int from, double deadline, std::string& text);
+
 }  // namespace testing_support

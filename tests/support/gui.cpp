@@ -1,6 +1,8 @@
 #include "support/gui.h"
 
-#include <chrono>
+#include <gtest/gtest.h>
+
+#include <algorithm>
 #include <sstream>
 
 #include "board/fen.h"
@@ -12,15 +14,6 @@
 #include "uci/state.h"
 
 namespace testing_support {
-
-namespace {
-
-double now() {
-  using namespace std::chrono;
-  return duration<double>(steady_clock::now().time_since_epoch()).count();
-}
-
-}  // namespace
 
 std::string GoAnswer::lastWith(const std::string& word) const {
   for (auto line = lines.rbegin(); line != lines.rend(); ++line) {
@@ -44,16 +37,21 @@ GoAnswer Gui::go(const std::string& line, double timeoutSeconds) {
   return waitBestmove(timeoutSeconds);
 }
 
+void Gui::ponder(const std::string& position, const std::string& limits) {
+  engine.sendLine("position " + position);
+  engine.sendLine("go ponder " + limits);
+}
+
 GoAnswer Gui::waitBestmove(double timeoutSeconds) {
   GoAnswer answer;
-  const double start = now();
-  while (auto line = engine.readLine(start + timeoutSeconds - now())) {
+  const double start = secondsNow();
+  while (auto line = engine.readLine(start + timeoutSeconds - secondsNow())) {
     if (line->rfind("bestmove", 0) != 0) {
       if (!line->empty()) answer.lines.push_back(*line);
       continue;
     }
     answer.answered = true;
-    answer.seconds = now() - start;
+    answer.seconds = secondsNow() - start;
     answer.move = wordAfter(*line, "bestmove");
     answer.ponder = wordAfter(*line, "ponder");
     break;
@@ -63,11 +61,7 @@ GoAnswer Gui::waitBestmove(double timeoutSeconds) {
 
 std::vector<std::string> Gui::ready(double timeoutSeconds) {
   engine.sendLine("isready");
-  std::vector<std::string> lines;
-  for (const std::string& line : engine.readUntil("readyok", timeoutSeconds)) {
-    if (!line.empty()) lines.push_back(line);
-  }
-  return lines;
+  return linesUntilReady(engine, timeoutSeconds);
 }
 
 namespace {
@@ -96,6 +90,23 @@ std::vector<std::string> legalMoves(const std::string& position) {
 std::string fenOf(const std::string& position) {
   setUp(position);
   return board::positionFen();
+}
+
+bool isLegalIn(const std::string& position, const std::string& move) {
+  const std::vector<std::string> moves = legalMoves(position);
+  return std::find(moves.begin(), moves.end(), move) != moves.end();
+}
+
+std::string withMove(const std::string& position, const std::string& move) {
+  return position + (position.find(" moves") == std::string::npos ? " moves " : " ") + move;
+}
+
+void expectQuietUntilReady(Gui& gui, const std::string& what) {
+  for (const std::string& line : gui.ready()) {
+    if (line != "readyok") {
+      EXPECT_EQ(line.rfind("info", 0), 0u) << what << ": " << line;
+    }
+  }
 }
 
 std::string wordAfter(const std::string& line, const std::string& key) {

@@ -31,6 +31,9 @@ class Gui {
   // Sends the go line and waits for the bestmove.
   GoAnswer go(const std::string& line, double timeoutSeconds = 30.0);
 
+  // Sends the position's arguments, then go ponder with the limits ("wtime 3000 btime 3000").
+  void ponder(const std::string& position, const std::string& limits);
+
   // Reads until the bestmove line; answered is false when none comes in time.
   GoAnswer waitBestmove(double timeoutSeconds);
 
@@ -49,6 +52,15 @@ std::vector<std::string> legalMoves(const std::string& position);
 
 // The FEN of that position, as the engine writes it.
 std::string fenOf(const std::string& position);
+
+// True when the move, in coordinates, is legal in the position a position command's arguments give.
+bool isLegalIn(const std::string& position, const std::string& move);
+
+// The position command's arguments with the move played after the position they give.
+std::string withMove(const std::string& position, const std::string& move);
+
+// Fails unless nothing but info lines come before readyok: no second bestmove, no stray text.
+void expectQuietUntilReady(Gui& gui, const std::string& what);
 
 // The word after `key` in the line, empty when there is none.
 std::string wordAfter(const std::string& line, const std::string& key);

@@ -1,11 +1,7 @@
 // The command parser's state after lines: go parameters and their flags, options, commands.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <chrono>
 #include <functional>
-#include <memory>
-#include <thread>
 #include <string>
 #include <vector>
 
@@ -14,12 +10,12 @@
 #include "records/book.h"
 #include "search/state.h"
 #include "shell/game.h"
-#include "shell/input_reader.h"
 #include "shell/startup.h"
 #include "uci/opponent.h"
 #include "uci/settings.h"
 #include "uci/state.h"
 #include "support/capture.h"
+#include "support/piped_input.h"
 
 using testing_support::captureStdout;
 
@@ -309,30 +305,12 @@ class PollOnPipe : public Parser {
     Parser::SetUp();
     board::installStandardPosition();
     board::setupPosition();
-    ASSERT_EQ(::pipe(ends), 0);
-    reader = std::make_unique<shell::InputReader>(ends[0]);
-    saved = shell::inputReader;
-    shell::inputReader = reader.get();
   }
-  void TearDown() override {
-    shell::inputReader = saved;
-    ::close(ends[1]);
-    reader.reset();
-    ::close(ends[0]);
-  }
-  void send(const std::string& text) {
-    ASSERT_EQ(::write(ends[1], text.data(), text.size()), ssize_t(text.size()));
-    for (int waited = 0; waited < 1000 && !reader->hasLine(); ++waited) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    ASSERT_TRUE(reader->hasLine());
-  }
+  void send(const std::string& text) { ASSERT_TRUE(input.send(text)) << text; }
   static std::string poll(int8_t context) {
     return captureStdout([&] { uci::poll(context); });
   }
-  int ends[2] = {-1, -1};
-  std::unique_ptr<shell::InputReader> reader;
-  shell::InputReader* saved = nullptr;
+  testing_support::PipedInput input;
 };
 
 TEST_F(PollOnPipe, APositionDuringASearchWaitsForThePollBetweenSearches) {
@@ -345,7 +323,7 @@ TEST_F(PollOnPipe, APositionDuringASearchWaitsForThePollBetweenSearches) {
 
   send("IsReady\n");
   EXPECT_EQ(poll(uci::POLL_SEARCHING), "") << "no line is read while a position waits";
-  EXPECT_TRUE(reader->hasLine());
+  EXPECT_TRUE(input.reader().hasLine());
   EXPECT_EQ(poll(uci::POLL_WAITING), "readyok\n") << "the position first, then the line";
   EXPECT_EQ(uci::positionPending, 0);
   EXPECT_EQ(shell::newPosition, 1);

@@ -15,34 +15,19 @@
 using testing_support::EngineProcess;
 using testing_support::GoAnswer;
 using testing_support::Gui;
-using testing_support::legalMoves;
+using testing_support::expectQuietUntilReady;
+using testing_support::isLegalIn;
+using testing_support::withMove;
 using testing_support::wordAfter;
 
 namespace {
 
 constexpr const char* PONDERED = "startpos moves e2e4 e7e5";
+constexpr const char* THREE_SECONDS = "wtime 3000 btime 3000";   // the clocks of most go ponder lines
 // Black has just played the move pondered on; White mates with d1d8.
 constexpr const char* MATE_IN_ONE = "fen 6k1/5ppp/8/8/8/8/5PPP/3R2K1 b - - 0 1 moves g8h8";
 
-bool isLegal(const std::string& position, const std::string& move) {
-  const std::vector<std::string> moves = legalMoves(position);
-  return std::find(moves.begin(), moves.end(), move) != moves.end();
-}
-
-std::string withMove(const std::string& position, const std::string& move) {
-  return position + (position.find(" moves") == std::string::npos ? " moves " : " ") + move;
-}
-
 void pause(double seconds) { std::this_thread::sleep_for(std::chrono::duration<double>(seconds)); }
-
-// Fails unless nothing but info lines come before readyok: no second bestmove, no stray text.
-void expectQuietUntilReady(Gui& gui, const std::string& what) {
-  for (const std::string& line : gui.ready()) {
-    if (line != "readyok") {
-      EXPECT_EQ(line.rfind("info", 0), 0u) << what << ": " << line;
-    }
-  }
-}
 
 // What where answers, skipping the search's lines; "bestmove" when a bestmove came first.
 std::string statusOf(Gui& gui) {
@@ -94,8 +79,7 @@ std::vector<std::string> freshlySetUp(const std::string& position) {
 TEST(PonderPlay, APonderhitGetsOneLegalMoveWithinTheClockAndThePvStartsAtTheRoot) {
   EngineProcess engine;
   Gui gui(engine);
-  gui.send("position " + std::string(PONDERED));
-  gui.send("go ponder wtime 3000 btime 3000");
+  gui.ponder(PONDERED, THREE_SECONDS);
   const GoAnswer silent = gui.waitBestmove(0.4);
   EXPECT_FALSE(silent.answered) << "no bestmove before ponderhit";
   // The GUI reads the pv from the position it sent, which holds the move pondered on.
@@ -103,34 +87,33 @@ TEST(PonderPlay, APonderhitGetsOneLegalMoveWithinTheClockAndThePvStartsAtTheRoot
   for (const std::string& line : silent.lines) {
     if (line.find(" pv ") == std::string::npos) continue;
     ++pvLines;
-    EXPECT_TRUE(isLegal(PONDERED, wordAfter(line, "pv"))) << line;
+    EXPECT_TRUE(isLegalIn(PONDERED, wordAfter(line, "pv"))) << line;
   }
   EXPECT_GT(pvLines, 0);
   gui.send("ponderhit");
   const GoAnswer hit = gui.waitBestmove(3.0);
   ASSERT_TRUE(hit.answered) << "the move comes within the clock";
-  EXPECT_TRUE(isLegal(PONDERED, hit.move)) << hit.move;
-  EXPECT_TRUE(isLegal(withMove(PONDERED, hit.move), hit.ponder)) << hit.ponder;
+  EXPECT_TRUE(isLegalIn(PONDERED, hit.move)) << hit.move;
+  EXPECT_TRUE(isLegalIn(withMove(PONDERED, hit.move), hit.ponder)) << hit.ponder;
   expectQuietUntilReady(gui, "after ponderhit");
 }
 
 TEST(PonderPlay, AMissIsAnsweredOnceAndTheRealMoveIsSearched) {
   EngineProcess engine;
   Gui gui(engine);
-  gui.send("position " + std::string(PONDERED));
-  gui.send("go ponder wtime 3000 btime 3000");
+  gui.ponder(PONDERED, THREE_SECONDS);
   pause(0.2);
   gui.send("isready");
   EXPECT_EQ(engine.readUntil("readyok", 0.2).empty(), false) << "isready is answered at once while pondering";
   gui.send("stop");
   const GoAnswer missed = gui.waitBestmove(1.0);
   ASSERT_TRUE(missed.answered);
-  EXPECT_TRUE(isLegal(PONDERED, missed.move)) << "the ponder search's best move: " << missed.move;
+  EXPECT_TRUE(isLegalIn(PONDERED, missed.move)) << "the ponder search's best move: " << missed.move;
   const std::string real = "startpos moves e2e4 c7c5";
   gui.send("position " + real);
   const GoAnswer answer = gui.go("go wtime 3000 btime 3000");
   ASSERT_TRUE(answer.answered);
-  EXPECT_TRUE(isLegal(real, answer.move)) << answer.move;
+  EXPECT_TRUE(isLegalIn(real, answer.move)) << answer.move;
   expectQuietUntilReady(gui, "after the real go");
 }
 
@@ -140,8 +123,7 @@ TEST(PonderPlay, PonderOffEndsThePonderSearchButTheGoPonderStillWaitsForItsVerdi
   for (const char* verdict : {"stop", "ponderhit"}) {
     EngineProcess engine;
     Gui gui(engine);
-    gui.send("position " + std::string(PONDERED));
-    gui.send("go ponder wtime 3000 btime 3000");
+    gui.ponder(PONDERED, THREE_SECONDS);
     pause(0.2);
     gui.send("setoption name Ponder value false");
     EXPECT_FALSE(gui.waitBestmove(0.3).answered) << verdict;
@@ -149,7 +131,7 @@ TEST(PonderPlay, PonderOffEndsThePonderSearchButTheGoPonderStillWaitsForItsVerdi
     gui.send(verdict);
     const GoAnswer answer = gui.waitBestmove(3.0);
     ASSERT_TRUE(answer.answered) << verdict;
-    EXPECT_TRUE(isLegal(PONDERED, answer.move)) << verdict << ": " << answer.move;
+    EXPECT_TRUE(isLegalIn(PONDERED, answer.move)) << verdict << ": " << answer.move;
     EXPECT_EQ(answer.ponder, "") << verdict << ": Ponder is off";
     expectQuietUntilReady(gui, verdict);
   }
@@ -159,23 +141,20 @@ TEST(PonderPlay, WhereTellsEachWaitingState) {
   EngineProcess engine;
   Gui gui(engine);
   EXPECT_EQ(statusOf(gui), "Waiting ....");
-  gui.send("position " + std::string(PONDERED));
-  gui.send("go ponder wtime 3000 btime 3000");
+  gui.ponder(PONDERED, THREE_SECONDS);
   pause(0.1);
   EXPECT_EQ(statusOf(gui), "search");
   gui.send("stop");
   ASSERT_TRUE(gui.waitBestmove(1.0).answered);
   EXPECT_EQ(statusOf(gui), "Waiting ....");
   // A ponder search that ended by itself.
-  gui.send("position " + std::string(MATE_IN_ONE));
-  gui.send("go ponder wtime 3000 btime 3000");
+  gui.ponder(MATE_IN_ONE, THREE_SECONDS);
   pause(0.2);
   EXPECT_EQ(statusOf(gui), "Waiting permanent-brain uci");
   gui.send("stop");
   ASSERT_TRUE(gui.waitBestmove(1.0).answered);
   // Before any ply there is no move to ponder on: the engine only waits.
-  gui.send("position startpos");
-  gui.send("go ponder wtime 3000 btime 3000");
+  gui.ponder("startpos", THREE_SECONDS);
   EXPECT_EQ(statusOf(gui), "Waiting permanent-brain uci");
   gui.send("stop");
   const GoAnswer none = gui.waitBestmove(1.0);
@@ -188,14 +167,13 @@ TEST(PonderPlay, WhereTellsEachWaitingState) {
 TEST(PonderPlay, GoPonderPondersWithThePonderOptionOff) {
   EngineProcess engine;
   Gui gui(engine, {"Ponder=false"});
-  gui.send("position " + std::string(PONDERED));
-  gui.send("go ponder wtime 3000 btime 3000");
+  gui.ponder(PONDERED, THREE_SECONDS);
   EXPECT_FALSE(gui.waitBestmove(0.3).answered);
   EXPECT_EQ(statusOf(gui), "search");
   gui.send("ponderhit");
   const GoAnswer hit = gui.waitBestmove(3.0);
   ASSERT_TRUE(hit.answered);
-  EXPECT_TRUE(isLegal(PONDERED, hit.move)) << hit.move;
+  EXPECT_TRUE(isLegalIn(PONDERED, hit.move)) << hit.move;
   EXPECT_EQ(hit.ponder, "");
 }
 
@@ -217,18 +195,16 @@ TEST(PonderPlay, ThePositionAfterAHitOrAMissIsThatOfAFreshSetUp) {
     const std::string pondered = withMove(c.game, c.pondered);
     EngineProcess engine;
     Gui gui(engine);
-    gui.send("position " + pondered);
-    gui.send("go ponder wtime 2000 btime 2000");
+    gui.ponder(pondered, "wtime 2000 btime 2000");
     pause(0.2);
     gui.send("ponderhit");
     const GoAnswer hit = gui.waitBestmove(3.0);
     ASSERT_TRUE(hit.answered) << pondered;
-    ASSERT_TRUE(isLegal(pondered, hit.move)) << pondered << ": " << hit.move;
+    ASSERT_TRUE(isLegalIn(pondered, hit.move)) << pondered << ": " << hit.move;
     gui.ready();
     EXPECT_EQ(positionHeld(gui), freshlySetUp(withMove(pondered, hit.move))) << pondered << " " << hit.move;
 
-    gui.send("position " + pondered);
-    gui.send("go ponder wtime 2000 btime 2000");
+    gui.ponder(pondered, "wtime 2000 btime 2000");
     pause(0.1);
     gui.send("stop");
     ASSERT_TRUE(gui.waitBestmove(1.0).answered) << pondered;
@@ -236,7 +212,7 @@ TEST(PonderPlay, ThePositionAfterAHitOrAMissIsThatOfAFreshSetUp) {
     gui.send("position " + missed);
     const GoAnswer reply = gui.go("go depth 2");
     ASSERT_TRUE(reply.answered) << missed;
-    ASSERT_TRUE(isLegal(missed, reply.move)) << missed << ": " << reply.move;
+    ASSERT_TRUE(isLegalIn(missed, reply.move)) << missed << ": " << reply.move;
     gui.ready();
     EXPECT_EQ(positionHeld(gui), freshlySetUp(withMove(missed, reply.move))) << missed << " " << reply.move;
   }
@@ -247,8 +223,7 @@ TEST(PonderPlay, ThePositionAfterAHitOrAMissIsThatOfAFreshSetUp) {
 TEST(PonderPlay, APonderSearchOnAMateEndsByItselfAndWaitsForTheVerdict) {
   EngineProcess engine;
   Gui gui(engine);
-  gui.send("position " + std::string(MATE_IN_ONE));
-  gui.send("go ponder wtime 10000 btime 10000");
+  gui.ponder(MATE_IN_ONE, "wtime 10000 btime 10000");
   const GoAnswer silent = gui.waitBestmove(1.0);
   EXPECT_FALSE(silent.answered) << "no bestmove before ponderhit";
   EXPECT_NE(silent.lastWith("score mate 1"), "") << "the mate was found while pondering";
@@ -265,8 +240,7 @@ TEST(PonderPlay, APonderSearchOnAMateEndsByItselfAndWaitsForTheVerdict) {
 TEST(PonderPlay, AnInfinitePonderAnswersOnlyAfterStop) {
   EngineProcess engine;
   Gui gui(engine);
-  gui.send("position " + std::string(MATE_IN_ONE));
-  gui.send("go ponder infinite");
+  gui.ponder(MATE_IN_ONE, "infinite");
   EXPECT_FALSE(gui.waitBestmove(0.3).answered);
   gui.send("ponderhit");
   EXPECT_FALSE(gui.waitBestmove(0.3).answered) << "no bestmove before stop";
@@ -281,18 +255,17 @@ TEST(PonderPlay, AnInfinitePonderAnswersOnlyAfterStop) {
 TEST(PonderPlay, AGoWithoutStopAnswersTheGoPonderFirst) {
   EngineProcess engine;
   Gui gui(engine);
-  gui.send("position " + std::string(PONDERED));
-  gui.send("go ponder wtime 3000 btime 3000");
+  gui.ponder(PONDERED, THREE_SECONDS);
   pause(0.2);
   const std::string real = "startpos moves e2e4 c7c5";
   gui.send("position " + real);
   gui.send("go depth 3");
   const GoAnswer dropped = gui.waitBestmove(2.0);
   ASSERT_TRUE(dropped.answered);
-  EXPECT_TRUE(isLegal(PONDERED, dropped.move)) << dropped.move;
+  EXPECT_TRUE(isLegalIn(PONDERED, dropped.move)) << dropped.move;
   const GoAnswer answer = gui.waitBestmove(5.0);
   ASSERT_TRUE(answer.answered);
-  EXPECT_TRUE(isLegal(real, answer.move)) << answer.move;
+  EXPECT_TRUE(isLegalIn(real, answer.move)) << answer.move;
   expectQuietUntilReady(gui, "after the go");
 }
 
@@ -300,13 +273,12 @@ TEST(PonderPlay, TheEndOfInputWhilePonderingAnswersAndEndsTheEngine) {
   for (const char* position : {PONDERED, MATE_IN_ONE}) {
     EngineProcess engine;
     Gui gui(engine);
-    gui.send(std::string("position ") + position);
-    gui.send("go ponder wtime 3000 btime 3000");
+    gui.ponder(position, THREE_SECONDS);
     pause(0.2);
     engine.closeInput();
     const GoAnswer answer = gui.waitBestmove(2.0);
     ASSERT_TRUE(answer.answered) << position;
-    EXPECT_TRUE(isLegal(position, answer.move)) << position << ": " << answer.move;
+    EXPECT_TRUE(isLegalIn(position, answer.move)) << position << ": " << answer.move;
     EXPECT_EQ(engine.waitExit(5.0), 0) << position;
   }
 }
@@ -316,8 +288,7 @@ TEST(PonderPlay, TheEndOfInputWhilePonderingAnswersAndEndsTheEngine) {
 TEST(PonderPlay, APonderhitGetsTheBudgetOfTheMoveCountedFromTheGoPonderWithinTheClock) {
   EngineProcess engine;
   Gui gui(engine);
-  gui.send("position " + std::string(PONDERED));
-  gui.send("go ponder wtime 75000 btime 75000");
+  gui.ponder(PONDERED, "wtime 75000 btime 75000");
   gui.send("ponderhit");
   const GoAnswer early = gui.waitBestmove(10.0);
   ASSERT_TRUE(early.answered);
@@ -325,21 +296,19 @@ TEST(PonderPlay, APonderhitGetsTheBudgetOfTheMoveCountedFromTheGoPonderWithinThe
   // A third of the smallest budget, 100000 nodes, where no new iteration starts.
   EXPECT_GE(std::stoll(wordAfter(last, "nodes")), 30000) << last;
 
-  gui.send("position " + std::string(PONDERED));
-  gui.send("go ponder wtime 1500 btime 1500");
+  gui.ponder(PONDERED, "wtime 1500 btime 1500");
   pause(1.0);
   gui.send("ponderhit");
   const GoAnswer late = gui.waitBestmove(3.0);
   ASSERT_TRUE(late.answered);
   EXPECT_LT(late.seconds, 0.5) << "the budget that the clock's share of 50 ms buys is long spent";
 
-  gui.send("position " + std::string(PONDERED));
-  gui.send("go ponder wtime 100 btime 60000");
+  gui.ponder(PONDERED, "wtime 100 btime 60000");
   gui.ready();
   gui.send("ponderhit");
   const GoAnswer tiny = gui.waitBestmove(2.0);
   ASSERT_TRUE(tiny.answered);
-  EXPECT_TRUE(isLegal(PONDERED, tiny.move)) << tiny.move;
+  EXPECT_TRUE(isLegalIn(PONDERED, tiny.move)) << tiny.move;
   // The margin of the pipes and the scheduler on a loaded machine.
   EXPECT_LT(tiny.seconds, 0.1 + 0.15);
   expectQuietUntilReady(gui, "after the tiny clock");

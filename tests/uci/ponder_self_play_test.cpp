@@ -16,6 +16,7 @@
 using testing_support::EngineProcess;
 using testing_support::GoAnswer;
 using testing_support::Gui;
+using testing_support::isLegalIn;
 using testing_support::legalMoves;
 
 namespace {
@@ -23,11 +24,6 @@ namespace {
 constexpr int PLIES = 40;
 constexpr int START_CLOCK_MS = 3000;
 constexpr int INCREMENT_MS = 50;
-
-bool isLegal(const std::string& position, const std::string& move) {
-  const std::vector<std::string> moves = legalMoves(position);
-  return std::find(moves.begin(), moves.end(), move) != moves.end();
-}
 
 // One side as the driver sees it: its engine and the position it ponders on, if any.
 struct Player {
@@ -82,15 +78,14 @@ TEST(PonderSelfPlay, TwoPonderingEnginesPlayWithOneBestmoveForEveryRequest) {
     }
     mover.pondered.clear();
     ASSERT_TRUE(answer.answered) << position;
-    ASSERT_TRUE(isLegal(position, answer.move)) << "illegal " << answer.move << " after " << position;
+    ASSERT_TRUE(isLegalIn(position, answer.move)) << "illegal " << answer.move << " after " << position;
     clockMs[side] -= int(answer.seconds * 1000);
     ASSERT_GT(clockMs[side], 0) << "lost on time after " << position;
     clockMs[side] += INCREMENT_MS;
     position += " " + answer.move;
-    if (!answer.ponder.empty() && isLegal(position, answer.ponder)) {
+    if (!answer.ponder.empty() && isLegalIn(position, answer.ponder)) {
       mover.pondered = position + " " + answer.ponder;
-      mover.gui.send("position " + mover.pondered);
-      mover.gui.send("go ponder " + clocks(clockMs));
+      mover.gui.ponder(mover.pondered, clocks(clockMs));
     }
   }
   RecordProperty("ponderhits", hits);

@@ -2,23 +2,19 @@
 // set-up gives it, keeps its result only when it ended normally, and the engine's reply after
 // the hit, or the position after a miss, is that of a fresh set-up of the same moves.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <memory>
-#include <sstream>
 #include <string>
 
-#include "board/board_support.h"
 #include "board/perft.h"
-#include "eval/evaluate.h"
-#include "hash/hash.h"
 #include "search/search_support.h"
 #include "search/state.h"
 #include "shell/game.h"
-#include "shell/input_reader.h"
 #include "shell/main_loop.h"
 #include "shell/output.h"
+#include "shell/shell_support.h"
 #include "support/capture.h"
+#include "support/gui.h"
+#include "support/piped_input.h"
 #include "uci/opponent.h"
 #include "uci/settings.h"
 #include "uci/state.h"
@@ -26,30 +22,21 @@
 namespace {
 
 using search_test::setPosition;
+using shell_test::gameState;
+using testing_support::withMove;
 
 // The search polls the input: a reader on a pipe stands in for the GUI.
 class Pondering : public search_test::SearchTest {
  protected:
   void SetUp() override {
     SearchTest::SetUp();
-    ASSERT_EQ(::pipe(ends), 0);
-    reader = std::make_unique<shell::InputReader>(ends[0]);
-    kept = shell::inputReader;
-    shell::inputReader = reader.get();
     uci::ponderResultReady = uci::ponderResultValid = uci::ponderAnswerDue = 0;
   }
   void TearDown() override {
     search::pondering = search::ponderhit = search::ponderStop = 0;
-    shell::inputReader = kept;
-    ::close(ends[1]);
-    reader.reset();
-    ::close(ends[0]);
     SearchTest::TearDown();
   }
-  void sendLine(const std::string& line) {
-    const std::string text = line + "\n";
-    ASSERT_EQ(::write(ends[1], text.data(), text.size()), ssize_t(text.size()));
-  }
+  void sendLine(const std::string& line) { ASSERT_TRUE(input.write(line + "\n")) << line; }
   // Ponders as go ponder depth would: the search ends by itself at that depth.
   static void ponderToDepth(int depth) {
     uci::goInfinite = uci::goDepthFlag = 1;
@@ -59,45 +46,8 @@ class Pondering : public search_test::SearchTest {
   }
 
  private:
-  int ends[2] = {-1, -1};
-  std::unique_ptr<shell::InputReader> reader;
-  shell::InputReader* kept = nullptr;
+  testing_support::PipedInput input;
 };
-
-// The evaluation of an ending reads the king distance the last search saw, as a fresh engine
-// has it before any search.
-int32_t freshEvaluation() {
-  const int8_t kept = search::kingDistanceRef;
-  search::kingDistanceRef = 0;
-  const int32_t score = eval::evaluate(0);
-  search::kingDistanceRef = kept;
-  return score;
-}
-
-// The game position as a fresh set-up leaves it: board, piece list, ply record 0 with the en
-// passant bit, key, score, repetition history and game record.
-std::string gameState() {
-  std::ostringstream out;
-  out << board_test::positionDump() << board_test::plyRecordDump(board::plyRecords[0]) << "ep "
-      << int(board::epBit[0]) << "\nkey " << hash::positionKey() << "\neval " << freshEvaluation() << "\nply "
-      << shell::gamePly << " base " << shell::historyBase << '\n';
-  for (int i = 0; i <= shell::gamePly - shell::historyBase && i < shell::GAME_HISTORY_SIZE; ++i) {
-    const shell::RepetitionEntry& h = shell::gameHistory[i];
-    out << "history " << i << ": " << int(h.from) << '-' << int(h.to) << ' ' << int(h.letter) << ' ' << int(h.sign)
-        << '\n';
-  }
-  for (int ply = 1; ply <= shell::gamePly; ++ply) {
-    const shell::GameMoveRecord& e = shell::gameRecord[ply];
-    out << "record " << ply << ": " << e.moveText << ' ' << int(e.from) << '-' << int(e.to) << ' ' << int(e.promo)
-        << ' ' << int(e.special) << ' ' << int(e.mover) << ' ' << int(e.capLetter) << ' ' << int(e.capSlot) << ' '
-        << int(e.checkInfo) << '\n';
-  }
-  return out.str();
-}
-
-std::string withMove(const std::string& position, const std::string& move) {
-  return position + (position.find(" moves") == std::string::npos ? " moves " : " ") + move;
-}
 
 // The pondered move is the opponent's: a capture, a promotion, castling, en passant.
 TEST_F(Pondering, TheStateAfterTheHitAndAfterAMissIsThatOfAFreshSetUp) {

@@ -10,6 +10,7 @@
 #include "support/engine_process.h"
 
 using testing_support::EngineProcess;
+using testing_support::linesUntilReady;
 
 namespace {
 
@@ -17,15 +18,6 @@ namespace {
 void handshake(EngineProcess& engine) {
   engine.sendLine("uci");
   ASSERT_FALSE(engine.readUntil("uciok").empty());
-}
-
-// The lines up to "readyok", without the empty ones.
-std::vector<std::string> linesUntilReady(EngineProcess& engine, double timeout = 5.0) {
-  std::vector<std::string> lines;
-  for (const std::string& line : engine.readUntil("readyok", timeout)) {
-    if (!line.empty()) lines.push_back(line);
-  }
-  return lines;
 }
 
 TEST(Session, CommandsBeforeTheFirstIsreadyAreAllObeyed) {
