@@ -22,6 +22,9 @@ constexpr int32_t LOSING_DROP = -5000;        // a root score this far under the
 constexpr int32_t QUICK_MOVE_DROP = -20000;   // after a quick move only a drop this large extends
 constexpr int32_t NOT_WORSE = -5001;          // against the game's reference score
 constexpr int8_t SHALLOW_ITERATION = 4;
+// Under a clock a mated restart looks for a rescue for at most this fraction of the time left
+// to the clock guard: the rest of the clock is for the moves that follow.
+constexpr double RESCUE_FRACTION = 0.25;
 
 int32_t checksSinceClock = 0;
 double lastInputPoll = 0;
@@ -56,6 +59,14 @@ void checkHardLimits() {
 bool restartBestMated() {
   const int32_t best = plyBest[ROOT_PLY];
   return plyWindow[ROOT_PLY].alpha < best && best < -MATE_THRESHOLD;
+}
+
+// Whether a restart whose best move is mated may still search for one that is not: always
+// without a clock (depth, nodes) and under movetime, which is the move's own; under a clock only
+// in the first part of the time left to the guard.
+bool rescueTimeLeft() {
+  if (hardDeadline <= 0 || !uci::goUseClock) return true;
+  return shell::clock() < moveStart + RESCUE_FRACTION * (hardDeadline - moveStart);
 }
 
 // The budget is granted once more; the next time it runs out the search stops.
@@ -126,10 +137,10 @@ void limitCheck() {
   // The restart overrunning its own quarter by half as well ends the search with what its pass
   // found: a restart at depth 3 can take many times the budget, and nothing else would stop it
   // short of the clock guard. A pass whose best so far is mated has nothing to play yet (no
-  // iteration has completed), so it searches on for a move that is not.
+  // iteration has completed), so it searches on for a move that is not, for a while.
   const double restartShare = double(startNodeLimit - nodesAtStart) / double(OVERRUN_SHARE);
   if (overrunRestarted && double(nodes) > double(nodeLimit) + (OVERRUN_FACTOR - 1) * restartShare &&
-      !restartBestMated()) {
+      !(restartBestMated() && rescueTimeLeft())) {
     abortSearch = 1;
   }
 }

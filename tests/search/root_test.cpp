@@ -150,6 +150,22 @@ TEST_F(RootTest, ARestartDoesNotEndOnAMoveItFoundMated) {
   }
 }
 
+// Under a clock the search for a rescue ends well before the clock guard: it may take the first
+// quarter of the time left, not all of it (the rescue in this position takes some 180,000 nodes).
+TEST_F(RootTest, ARescueUnderAClockLeavesTheRestOfTheClock) {
+  ASSERT_NO_FATAL_FAILURE(root_test::setFen("2q4k/7P/5p2/3P4/1Q4R1/4K3/2r3p1/8 b - - 1 63"));
+  board::searchPly = 0;
+  ASSERT_TRUE(search_test::findLegal("h8h7", shell::lastGameMove, search::bestLine[1]));
+  search::lastScore = -3200;
+  search::nodes = 0;
+  root_test::goNodes(3000);
+  constexpr double GUARD_SECONDS = 0.2;
+  search::hardDeadline = shell::clock() + GUARD_SECONDS;
+  root_test::search();
+  search::hardDeadline = 0;
+  EXPECT_EQ(search::hardStop, 0) << "the rescue ran on to the clock guard";
+}
+
 // The limit check once the budget has run out after a completed iteration, with the root
 // failing low while the last iteration's line ended in a mate.
 class LimitCheckTest : public RootSearchTest {
