@@ -6,6 +6,7 @@
 #include "board/pst.h"
 #include "board/setup.h"
 #include "board/squares.h"
+#include "hash/hash.h"
 #include "search/state.h"
 #include "shell/game.h"
 #include "shell/output.h"
@@ -124,12 +125,15 @@ void syncBoard() {
     record.value = std::abs(entry.value);
     record.piece = &entry;
   }
+  resetPieceKey();
   const PlyRecord& root = plyRecords[0];
   startCastleRights[0] = root.castleK[BLACK];
   startCastleRights[1] = root.castleQ[BLACK];
   startCastleRights[2] = root.castleK[WHITE];
   startCastleRights[3] = root.castleQ[WHITE];
 }
+
+void resetPieceKey() { pieceKey = hash::piecesKey(); }
 
 void initRootRecord() {
   PlyRecord& root = plyRecords[0];

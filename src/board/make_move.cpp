@@ -6,6 +6,7 @@
 #include "board/init.h"
 #include "board/squares.h"
 #include "eval/evaluate.h"
+#include "hash/hash.h"
 
 namespace board {
 
@@ -130,6 +131,8 @@ void makeMove(int8_t slot, int8_t from, int8_t to, int8_t special, uint8_t promo
   undo[doingRookMove ? UNDO_ROOK_FROM : UNDO_FROM] = board[from];
   undo[doingRookMove ? UNDO_ROOK_TO : UNDO_TO] = board[to];
   undoPieces[searchPly][doingRookMove ? UNDO_ROOK : UNDO_MOVER] = mover;
+  if (doingRookMove == 0) undoPieceKey[searchPly] = pieceKey;
+  pieceKey ^= hash::pieceKeyOf(mover);
   // 3.
   noteDoubleStep(mover, from, to);
   // 4.
@@ -143,6 +146,7 @@ void makeMove(int8_t slot, int8_t from, int8_t to, int8_t special, uint8_t promo
   if (victimSquare != nullptr) {
     PieceEntry& victim = *victimSquare->piece;
     if (updateSums == 1) removeVictim(record, victim);
+    pieceKey ^= hash::pieceKeyOf(victim);
     victim.letter = 0;
     if (special == EN_PASSANT) emptySquare(*victimSquare);
   }
@@ -163,6 +167,7 @@ void makeMove(int8_t slot, int8_t from, int8_t to, int8_t special, uint8_t promo
   target.side = mover.side;
   target.occupant = mover.letter;
   target.value = std::abs(mover.value);
+  pieceKey ^= hash::pieceKeyOf(mover);
   // 8.
   emptySquare(board[from]);
   // 9.
@@ -217,7 +222,10 @@ void unmakeMove(MoveEntry& entry, uint8_t popActivities) {
     pieceList[entry.capSlot].letter = entry.capLetter;
   // 7.
   entry.kind = KIND_PLAYED;
-  if (undoingRookMove == 0) sideToMove = int8_t(1 - sideToMove);
+  if (undoingRookMove == 0) {
+    sideToMove = int8_t(1 - sideToMove);
+    pieceKey = undoPieceKey[searchPly];
+  }
 }
 
 void updateCastling(int8_t slot, int8_t from, int8_t to) {
