@@ -1,7 +1,9 @@
 #include "board/attacks.h"
 
+#include <cassert>
 #include <cstdlib>
 
+#include "board/occupancy.h"
 #include "board/refresh.h"
 #include "board/squares.h"
 #include "search/state.h"
@@ -54,19 +56,15 @@ bool attackedBySideNotToMove(int8_t square) {
     if (target < FIRST_SQUARE || target > LAST_SQUARE) continue;
     if (board[target].occupant == KNIGHT && board[target].colour == -colour) return true;
   }
+  // Each ray's first piece, the own king left out, from the set of occupied squares.
+  assert(occupied == occupancyOfBoard());
+  const uint64_t pieces = occupied & ~(uint64_t(1) << pieceList[kingIndex[sideToMove]].bit);
   for (int8_t d : kingDirs) {
+    const int8_t s = firstInSet(square, d, pieces);
+    if (s == 0 || board[s].colour == colour) continue;
     const char rule = isDiagonalStep(d) ? BISHOP_RULE : ROOK_RULE;
-    int n = 1;
-    for (int s = square + d; board[s].occupant != OFF_BOARD; s += d, ++n) {
-      const SquareRecord& at = board[s];
-      if (at.occupant == 0) continue;
-      if (at.colour == colour) {
-        if (at.occupant == KING) continue;
-        break;
-      }
-      if (attacksOrigin(at, rule, n, d, colour)) return true;
-      break;
-    }
+    const int n = s == square + d ? 1 : 2;  // only a first square's pawn or king counts
+    if (attacksOrigin(board[s], rule, n, d, colour)) return true;
   }
   return false;
 }

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "board/move_table.h"
+#include "board/occupancy.h"
 #include "board/pst.h"
 #include "board/setup.h"
 #include "board/squares.h"
@@ -80,6 +81,7 @@ void initBoard() {
     square.piece = &emptyPiece;
     square.occupant = isPlayable(s) ? 0 : OFF_BOARD;
   }
+  occupied = 0;
   fillSquareValues();
 }
 
@@ -126,11 +128,20 @@ void syncBoard() {
     record.piece = &entry;
   }
   resetPieceKey();
+  occupied = occupancyOfBoard();
   const PlyRecord& root = plyRecords[0];
   startCastleRights[0] = root.castleK[BLACK];
   startCastleRights[1] = root.castleQ[BLACK];
   startCastleRights[2] = root.castleK[WHITE];
   startCastleRights[3] = root.castleQ[WHITE];
+}
+
+uint64_t occupancyOfBoard() {
+  uint64_t set = 0;
+  for (int s = FIRST_SQUARE; s <= LAST_SQUARE; ++s) {
+    if (isPlayable(s) && board[s].occupant != 0) set |= uint64_t(1) << board[s].bit;
+  }
+  return set;
 }
 
 void resetPieceKey() { pieceKey = hash::piecesKey(); }

@@ -4,6 +4,7 @@
 #include <initializer_list>
 
 #include "board/init.h"
+#include "board/occupancy.h"
 #include "board/squares.h"
 #include "eval/evaluate.h"
 #include "hash/hash.h"
@@ -148,7 +149,10 @@ void makeMove(int8_t slot, int8_t from, int8_t to, int8_t special, uint8_t promo
     if (updateSums == 1) removeVictim(record, victim);
     pieceKey ^= hash::pieceKeyOf(victim);
     victim.letter = 0;
-    if (special == EN_PASSANT) emptySquare(*victimSquare);
+    if (special == EN_PASSANT) {
+      emptySquare(*victimSquare);
+      occupied &= ~(uint64_t(1) << victimSquare->bit);
+    }
   }
   // 5.
   mover.square = to;
@@ -170,6 +174,7 @@ void makeMove(int8_t slot, int8_t from, int8_t to, int8_t special, uint8_t promo
   pieceKey ^= hash::pieceKeyOf(mover);
   // 8.
   emptySquare(board[from]);
+  occupied = (occupied & ~(uint64_t(1) << board[from].bit)) | uint64_t(1) << target.bit;
   // 9.
   if (isCastling(special)) {
     const CastlingRook rook = castlingRook(special);
@@ -215,8 +220,13 @@ void unmakeMove(MoveEntry& entry, uint8_t popActivities) {
   board[move.to] = undo[undoingRookMove ? UNDO_ROOK_TO : UNDO_TO];
   const PieceEntry& saved = undoPieces[searchPly][undoingRookMove ? UNDO_ROOK : UNDO_MOVER];
   pieceList[saved.slot] = saved;
+  syncOccupancy(move.from);
+  syncOccupancy(move.to);
   // 5.
-  if (move.special == EN_PASSANT) board[move.to - saved.colour] = undo[UNDO_EN_PASSANT];
+  if (move.special == EN_PASSANT) {
+    board[move.to - saved.colour] = undo[UNDO_EN_PASSANT];
+    syncOccupancy(int8_t(move.to - saved.colour));
+  }
   // 6.
   if (entry.capLetter != 0 && entry.capLetter != uint8_t(NO_SLOT))
     pieceList[entry.capSlot].letter = entry.capLetter;

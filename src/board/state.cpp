@@ -1,5 +1,7 @@
 #include "board/state.h"
 
+#include "board/occupancy.h"
+
 namespace board {
 
 SquareRecord board[BOARD_SQUARES];
@@ -11,6 +13,7 @@ int8_t searchPly = 0;
 PlyRecord plyRecords[PLY_RECORDS];
 int8_t letterBoard[89];
 uint64_t pieceKey = 0;
+uint64_t occupied = 0;
 
 PlyRecord* curPlyRec = &plyRecords[0];
 PieceEntry* curPiece = nullptr;
