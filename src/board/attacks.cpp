@@ -1,5 +1,6 @@
 #include "board/attacks.h"
 
+#include <bit>
 #include <cassert>
 #include <cstdlib>
 
@@ -49,24 +50,27 @@ void countAttacker(PieceEntry* attacker, int8_t d) {
 // Whether a piece of the side not to move attacks the square, the side to move's own king
 // being transparent; the test of isSquareAttacked that stops at the first attacker and leaves
 // the check state's globals alone.
+// The test reads the sets of occupied squares: the jumps and steps at once, and the first piece
+// of every ray, which attacks when it is an enemy slider of the ray's kind.
 bool attackedBySideNotToMove(int8_t square) {
-  const int8_t colour = colourOfSide(sideToMove);
-  for (int8_t offset : knightOffsets) {
-    const int target = square + offset;
-    if (target < FIRST_SQUARE || target > LAST_SQUARE) continue;
-    if (board[target].occupant == KNIGHT && board[target].colour == -colour) return true;
-  }
-  // Each ray's first piece, the own king left out, from the set of occupied squares.
-  assert(occupied == occupancyOfBoard());
+  assert(occupancyMatchesBoard());
+  const int bit = board[square].bit;
+  const uint64_t* enemy = pieceSets[1 - sideToMove];
+  const uint64_t stepping = (rays::STEP_MASKS.knight[bit] & enemy[SET_KNIGHT]) |
+                            (rays::STEP_MASKS.king[bit] & enemy[SET_KING]) |
+                            (rays::STEP_MASKS.enemyPawn[sideToMove][bit] & enemy[SET_PAWN]);
   const uint64_t pieces = occupied & ~(uint64_t(1) << pieceList[kingIndex[sideToMove]].bit);
-  for (int8_t d : kingDirs) {
-    const int8_t s = firstInSet(square, d, pieces);
-    if (s == 0 || board[s].colour == colour) continue;
-    const char rule = isDiagonalStep(d) ? BISHOP_RULE : ROOK_RULE;
-    const int n = s == square + d ? 1 : 2;  // only a first square's pawn or king counts
-    if (attacksOrigin(board[s], rule, n, d, colour)) return true;
-  }
-  return false;
+  const uint64_t* ray = rays::RAY_MASKS.beyond[bit];
+  // A ray's first piece is the lowest bit of its pieces on a rising step, the highest on a falling one.
+  const auto lowest = [](uint64_t set) { return set & (0 - set); };
+  const auto highest = [](uint64_t set) { return std::bit_floor(set); };
+  const uint64_t straightFirst = lowest(ray[rays::UP] & pieces) | highest(ray[rays::DOWN] & pieces) |
+                                 lowest(ray[rays::RIGHT] & pieces) | highest(ray[rays::LEFT] & pieces);
+  const uint64_t diagonalFirst = lowest(ray[rays::UP_RIGHT] & pieces) | highest(ray[rays::DOWN_LEFT] & pieces) |
+                                 lowest(ray[rays::DOWN_RIGHT] & pieces) | highest(ray[rays::UP_LEFT] & pieces);
+  const uint64_t straight = enemy[SET_ROOK] | enemy[SET_QUEEN];
+  const uint64_t diagonal = enemy[SET_BISHOP] | enemy[SET_QUEEN];
+  return (stepping | (straightFirst & straight) | (diagonalFirst & diagonal)) != 0;
 }
 
 bool staysOnPinLine(const MoveRecord& record, int8_t pinStep) {

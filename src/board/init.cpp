@@ -1,6 +1,7 @@
 #include "board/init.h"
 
 #include <cstdlib>
+#include <cstring>
 
 #include "board/move_table.h"
 #include "board/occupancy.h"
@@ -81,7 +82,7 @@ void initBoard() {
     square.piece = &emptyPiece;
     square.occupant = isPlayable(s) ? 0 : OFF_BOARD;
   }
-  occupied = 0;
+  resetOccupancy();
   fillSquareValues();
 }
 
@@ -128,7 +129,7 @@ void syncBoard() {
     record.piece = &entry;
   }
   resetPieceKey();
-  occupied = occupancyOfBoard();
+  resetOccupancy();
   const PlyRecord& root = plyRecords[0];
   startCastleRights[0] = root.castleK[BLACK];
   startCastleRights[1] = root.castleQ[BLACK];
@@ -136,12 +137,24 @@ void syncBoard() {
   startCastleRights[3] = root.castleQ[WHITE];
 }
 
-uint64_t occupancyOfBoard() {
-  uint64_t set = 0;
+void resetOccupancy() {
+  occupied = 0;
+  for (auto& sets : pieceSets)
+    for (uint64_t& set : sets) set = 0;
   for (int s = FIRST_SQUARE; s <= LAST_SQUARE; ++s) {
-    if (isPlayable(s) && board[s].occupant != 0) set |= uint64_t(1) << board[s].bit;
+    if (isPlayable(s)) enterSets(int8_t(s));
   }
-  return set;
+}
+
+bool occupancyMatchesBoard() {
+  const uint64_t kept = occupied;
+  uint64_t keptSets[2][PIECE_TYPES];
+  std::memcpy(keptSets, pieceSets, sizeof keptSets);
+  resetOccupancy();
+  const bool same = kept == occupied && std::memcmp(keptSets, pieceSets, sizeof keptSets) == 0;
+  occupied = kept;
+  std::memcpy(pieceSets, keptSets, sizeof keptSets);
+  return same;
 }
 
 void resetPieceKey() { pieceKey = hash::piecesKey(); }

@@ -132,6 +132,7 @@ void makeMove(int8_t slot, int8_t from, int8_t to, int8_t special, uint8_t promo
   undo[doingRookMove ? UNDO_ROOK_FROM : UNDO_FROM] = board[from];
   undo[doingRookMove ? UNDO_ROOK_TO : UNDO_TO] = board[to];
   undoPieces[searchPly][doingRookMove ? UNDO_ROOK : UNDO_MOVER] = mover;
+  leaveSets(from);
   if (doingRookMove == 0) undoPieceKey[searchPly] = pieceKey;
   pieceKey ^= hash::pieceKeyOf(mover);
   // 3.
@@ -145,14 +146,12 @@ void makeMove(int8_t slot, int8_t from, int8_t to, int8_t special, uint8_t promo
     victimSquare = &board[to];
   }
   if (victimSquare != nullptr) {
+    leaveSets(victimSquare->square);
     PieceEntry& victim = *victimSquare->piece;
     if (updateSums == 1) removeVictim(record, victim);
     pieceKey ^= hash::pieceKeyOf(victim);
     victim.letter = 0;
-    if (special == EN_PASSANT) {
-      emptySquare(*victimSquare);
-      occupied &= ~(uint64_t(1) << victimSquare->bit);
-    }
+    if (special == EN_PASSANT) emptySquare(*victimSquare);
   }
   // 5.
   mover.square = to;
@@ -174,7 +173,7 @@ void makeMove(int8_t slot, int8_t from, int8_t to, int8_t special, uint8_t promo
   pieceKey ^= hash::pieceKeyOf(mover);
   // 8.
   emptySquare(board[from]);
-  occupied = (occupied & ~(uint64_t(1) << board[from].bit)) | uint64_t(1) << target.bit;
+  enterSets(to);
   // 9.
   if (isCastling(special)) {
     const CastlingRook rook = castlingRook(special);
@@ -216,16 +215,18 @@ void unmakeMove(MoveEntry& entry, uint8_t popActivities) {
   }
   // 4.
   const SquareRecord* undo = undoSquares[searchPly];
+  leaveSets(move.from);
+  leaveSets(move.to);
   board[move.from] = undo[undoingRookMove ? UNDO_ROOK_FROM : UNDO_FROM];
   board[move.to] = undo[undoingRookMove ? UNDO_ROOK_TO : UNDO_TO];
   const PieceEntry& saved = undoPieces[searchPly][undoingRookMove ? UNDO_ROOK : UNDO_MOVER];
   pieceList[saved.slot] = saved;
-  syncOccupancy(move.from);
-  syncOccupancy(move.to);
+  enterSets(move.from);
+  enterSets(move.to);
   // 5.
   if (move.special == EN_PASSANT) {
     board[move.to - saved.colour] = undo[UNDO_EN_PASSANT];
-    syncOccupancy(int8_t(move.to - saved.colour));
+    enterSets(int8_t(move.to - saved.colour));
   }
   // 6.
   if (entry.capLetter != 0 && entry.capLetter != uint8_t(NO_SLOT))

@@ -33,6 +33,9 @@ constexpr DirectionIndex makeDirectionIndex() {
 
 constexpr DirectionIndex DIRECTION_INDEX = makeDirectionIndex();
 
+// The direction indices by name: up is a rank up (+1), right a file to the right (+10).
+constexpr int UP = 0, DOWN = 1, UP_RIGHT = 2, DOWN_LEFT = 3, RIGHT = 4, LEFT = 5, DOWN_RIGHT = 6, UP_LEFT = 7;
+
 // Per bit and direction the squares beyond the bit in that step, up to the board's edge.
 struct RayMasks {
   uint64_t beyond[64][DIRECTION_SLOTS];
@@ -56,21 +59,79 @@ constexpr RayMasks makeRayMasks() {
 
 inline constexpr RayMasks RAY_MASKS = makeRayMasks();
 
+// Per bit the squares a knight jump or a king step away, and per side index the squares from
+// which a pawn of the other side takes on the bit (for White to move: bit + 11 and bit - 9 in
+// square numbers; for Black: bit - 11 and bit + 9).
+struct StepMasks {
+  uint64_t knight[64];
+  uint64_t king[64];
+  uint64_t enemyPawn[2][64];
+};
+
+constexpr StepMasks makeStepMasks() {
+  constexpr int8_t KNIGHT[8] = {12, 21, 19, 8, -12, -21, -19, -8};
+  constexpr int8_t KING[8] = {1, -1, 11, -11, 10, -10, 9, -9};
+  StepMasks table{};
+  const auto bitOf = [](int s) -> uint64_t {
+    if (s < FIRST_SQUARE || s > LAST_SQUARE || s % 10 == 0 || s % 10 == 9) return 0;
+    return uint64_t(1) << (s - 2 * (s / 10) - 9);
+  };
+  for (int bit = 0; bit < 64; ++bit) {
+    const int s = squareOfBit(bit);
+    for (int k = 0; k < 8; ++k) {
+      table.knight[bit] |= bitOf(s + KNIGHT[k]);
+      table.king[bit] |= bitOf(s + KING[k]);
+    }
+    table.enemyPawn[WHITE][bit] = bitOf(s + 11) | bitOf(s - 9);
+    table.enemyPawn[BLACK][bit] = bitOf(s - 11) | bitOf(s + 9);
+  }
+  return table;
+}
+
+inline constexpr StepMasks STEP_MASKS = makeStepMasks();
+
 }  // namespace rays
 
-// Bit of every occupied playable square.
+// Index of each piece letter in the per-type sets.
+constexpr int SET_PAWN = 0, SET_KNIGHT = 1, SET_BISHOP = 2, SET_ROOK = 3, SET_QUEEN = 4, SET_KING = 5;
+constexpr int PIECE_TYPES = 6;
+
+constexpr int setOfLetter(uint8_t letter) {
+  switch (letter) {
+    case PAWN: return SET_PAWN;
+    case KNIGHT: return SET_KNIGHT;
+    case BISHOP: return SET_BISHOP;
+    case ROOK: return SET_ROOK;
+    case QUEEN: return SET_QUEEN;
+    default: return SET_KING;
+  }
+}
+
+// Bit of every occupied playable square, and the same per side index and piece type.
 extern uint64_t occupied;
+extern uint64_t pieceSets[2][PIECE_TYPES];
 
-// The bits of the board's occupied squares, computed afresh (the test build checks the mirror).
-uint64_t occupancyOfBoard();
+// Recomputes the sets from the board (after a set-up); whether they match it (the test build
+// checks the mirror with it).
+void resetOccupancy();
+bool occupancyMatchesBoard();
 
-// Sets the square's bit from its occupant.
-inline void syncOccupancy(int8_t square) {
-  const uint64_t bit = uint64_t(1) << board[square].bit;
-  if (board[square].occupant != 0)
-    occupied |= bit;
-  else
-    occupied &= ~bit;
+// Takes the square's occupant out of the sets, before the square changes.
+inline void leaveSets(int8_t square) {
+  const SquareRecord& record = board[square];
+  if (record.occupant == 0) return;
+  const uint64_t bit = uint64_t(1) << record.bit;
+  occupied &= ~bit;
+  pieceSets[record.side][setOfLetter(record.occupant)] &= ~bit;
+}
+
+// Puts the square's occupant into the sets, after the square has changed.
+inline void enterSets(int8_t square) {
+  const SquareRecord& record = board[square];
+  if (record.occupant == 0) return;
+  const uint64_t bit = uint64_t(1) << record.bit;
+  occupied |= bit;
+  pieceSets[record.side][setOfLetter(record.occupant)] |= bit;
 }
 
 // The first square in the set met from the playable square in king step d, 0 when the ray

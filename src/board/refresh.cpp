@@ -186,7 +186,7 @@ void refresh(const MoveEntry* entry) {
     inCheck[searchPly] = NOT_IN_CHECK;
     return;
   }
-  assert(occupied == occupancyOfBoard());
+  assert(occupancyMatchesBoard());
   curPlyRec = &plyRecords[searchPly];
   PlyRecord& record = *curPlyRec;
   std::memset(kingLineDirs, 0, sizeof kingLineDirs);

@@ -14,6 +14,7 @@ PlyRecord plyRecords[PLY_RECORDS];
 int8_t letterBoard[89];
 uint64_t pieceKey = 0;
 uint64_t occupied = 0;
+uint64_t pieceSets[2][PIECE_TYPES];
 
 PlyRecord* curPlyRec = &plyRecords[0];
 PieceEntry* curPiece = nullptr;
