@@ -63,7 +63,8 @@ bool attackedBySideNotToMove(int8_t square) {
   const uint64_t* ray = rays::RAY_MASKS.beyond[bit];
   // A ray's first piece is the lowest bit of its pieces on a rising step, the highest on a falling one.
   const auto lowest = [](uint64_t set) { return set & (0 - set); };
-  const auto highest = [](uint64_t set) { return std::bit_floor(set); };
+  // The highest bit without a branch for an empty set: set | 1 has a bit wherever set has one.
+  const auto highest = [](uint64_t set) { return (uint64_t(1) << 63 >> std::countl_zero(set | 1)) & set; };
   const uint64_t straightFirst = lowest(ray[rays::UP] & pieces) | highest(ray[rays::DOWN] & pieces) |
                                  lowest(ray[rays::RIGHT] & pieces) | highest(ray[rays::LEFT] & pieces);
   const uint64_t diagonalFirst = lowest(ray[rays::UP_RIGHT] & pieces) | highest(ray[rays::DOWN_LEFT] & pieces) |
