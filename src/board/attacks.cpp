@@ -49,9 +49,8 @@ void countAttacker(PieceEntry* attacker, int8_t d) {
 
 // Whether a piece of the side not to move attacks the square, the side to move's own king
 // being transparent; the test of isSquareAttacked that stops at the first attacker and leaves
-// the check state's globals alone.
-// The test reads the sets of occupied squares: the jumps and steps at once, and the first piece
-// of every ray, which attacks when it is an enemy slider of the ray's kind.
+// the check state's globals alone. It reads the sets of occupied squares: the jumps and steps at
+// once, and the first piece of every ray, which attacks when it is an enemy slider of its kind.
 bool attackedBySideNotToMove(int8_t square) {
   assert(occupancyMatchesBoard());
   const int bit = board[square].bit;
