@@ -1,37 +1,43 @@
 # Quillon build entry points. `make run` and `make test` need nothing but g++, CMake and GoogleTest.
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-# NATIVE=1 builds the release and pgo engines for this machine's processor only.
+# NATIVE=1 builds the release engine for this machine's processor only.
 NATIVE ?= 0
 
 ifeq ($(NATIVE),1)
 RELEASE_DIR  := build/release-native
-PGO_DIR      := build/pgo-native
 else
 RELEASE_DIR  := build/release
-PGO_DIR      := build/pgo
 endif
 TEST_DIR     := build/test
 SANITIZE_DIR := build/sanitize
 SPEED_FLAGS  := -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DQUILLON_LTO=ON -DQUILLON_NATIVE=$(NATIVE)
+PGO_STAMP    := $(RELEASE_DIR)/pgo-built
+PGO_SOURCES  := $(shell find src -type f) CMakeLists.txt Makefile
 
 .PHONY: run release pgo test sanitize perft bench clean
 
-release:
-	cmake -S . -B $(RELEASE_DIR) $(SPEED_FLAGS) >/dev/null
-	cmake --build $(RELEASE_DIR) -j $(JOBS) --target quillon
+release: $(PGO_STAMP)
 
-# Profile-guided build: an instrumented engine runs the bench (in a scratch folder, since the
-# engine writes to its working directory), then the engine is rebuilt from that profile.
-pgo:
-	rm -rf $(PGO_DIR)/pgo-profile $(PGO_DIR)/train
-	cmake -S . -B $(PGO_DIR) $(SPEED_FLAGS) -DQUILLON_PGO=generate >/dev/null
-	cmake --build $(PGO_DIR) -j $(JOBS) --target quillon --clean-first
-	mkdir -p $(PGO_DIR)/train
-	cd $(PGO_DIR)/train && ../quillon bench </dev/null >/dev/null
-	cmake -S . -B $(PGO_DIR) $(SPEED_FLAGS) -DQUILLON_PGO=use >/dev/null
-	cmake --build $(PGO_DIR) -j $(JOBS) --target quillon --clean-first
-	$(PGO_DIR)/quillon bench | tail -1
+# The release build is profile-guided: an instrumented engine runs the bench (in a scratch folder,
+# since the engine writes to its working directory), then the engine is rebuilt from that profile.
+# Both stages build in the same folder, since the profile files are named after the object files.
+# It is redone whenever a source changes; a failed or silent profile run fails the build.
+$(PGO_STAMP): $(PGO_SOURCES)
+	rm -rf $(PGO_STAMP) $(RELEASE_DIR)/pgo-profile $(RELEASE_DIR)/train
+	cmake -S . -B $(RELEASE_DIR) $(SPEED_FLAGS) -DQUILLON_PGO=generate >/dev/null
+	cmake --build $(RELEASE_DIR) -j $(JOBS) --target quillon --clean-first
+	mkdir -p $(RELEASE_DIR)/train
+	cd $(RELEASE_DIR)/train && ../quillon bench </dev/null >bench.out
+	@grep -q '^Bench: ' $(RELEASE_DIR)/train/bench.out || { echo "profile run gave no bench line" >&2; exit 1; }
+	@find $(RELEASE_DIR)/pgo-profile -name '*.gcda' | grep -q . || { echo "profile run wrote no profile" >&2; exit 1; }
+	cmake -S . -B $(RELEASE_DIR) $(SPEED_FLAGS) -DQUILLON_PGO=use >/dev/null
+	cmake --build $(RELEASE_DIR) -j $(JOBS) --target quillon --clean-first
+	$(RELEASE_DIR)/quillon bench | tail -1
+	touch $(PGO_STAMP)
+
+# The former name of the profile-guided build.
+pgo: release
 
 # Builds the release engine and starts it in run/, the working folder where it keeps its files.
 run: release
@@ -51,15 +57,15 @@ sanitize:
 
 # Perft of every position of bench/perft.epd with the release build; PERFT_ARGS may add
 # --stockfish PATH to time that engine's "go perft" on the same positions in the same run.
-perft:
-	cmake -S . -B $(RELEASE_DIR) $(SPEED_FLAGS) >/dev/null
+perft: release
+	cmake -S . -B $(RELEASE_DIR) $(SPEED_FLAGS) -DQUILLON_PGO=use >/dev/null
 	cmake --build $(RELEASE_DIR) -j $(JOBS) --target perft
 	$(RELEASE_DIR)/bench/perft $(PERFT_ARGS)
 
 # Benchmarks of the release build: the search's bench signature and speed, evaluate's cost per
 # call and the pawn table's hit rate.
-bench:
-	cmake -S . -B $(RELEASE_DIR) $(SPEED_FLAGS) >/dev/null
+bench: release
+	cmake -S . -B $(RELEASE_DIR) $(SPEED_FLAGS) -DQUILLON_PGO=use >/dev/null
 	cmake --build $(RELEASE_DIR) -j $(JOBS)
 	$(RELEASE_DIR)/quillon bench | tail -1
 	@if [ -x $(RELEASE_DIR)/bench/eval_gbench ]; then $(RELEASE_DIR)/bench/eval_gbench; fi

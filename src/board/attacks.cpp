@@ -1,7 +1,10 @@
 #include "board/attacks.h"
 
+#include <bit>
+#include <cassert>
 #include <cstdlib>
 
+#include "board/occupancy.h"
 #include "board/refresh.h"
 #include "board/squares.h"
 #include "search/state.h"
@@ -46,29 +49,28 @@ void countAttacker(PieceEntry* attacker, int8_t d) {
 
 // Whether a piece of the side not to move attacks the square, the side to move's own king
 // being transparent; the test of isSquareAttacked that stops at the first attacker and leaves
-// the check state's globals alone.
+// the check state's globals alone. It reads the sets of occupied squares: the jumps and steps at
+// once, and the first piece of every ray, which attacks when it is an enemy slider of its kind.
 bool attackedBySideNotToMove(int8_t square) {
-  const int8_t colour = colourOfSide(sideToMove);
-  for (int8_t offset : knightOffsets) {
-    const int target = square + offset;
-    if (target < FIRST_SQUARE || target > LAST_SQUARE) continue;
-    if (board[target].occupant == KNIGHT && board[target].colour == -colour) return true;
-  }
-  for (int8_t d : kingDirs) {
-    const char rule = isDiagonalStep(d) ? BISHOP_RULE : ROOK_RULE;
-    int n = 1;
-    for (int s = square + d; board[s].occupant != OFF_BOARD; s += d, ++n) {
-      const SquareRecord& at = board[s];
-      if (at.occupant == 0) continue;
-      if (at.colour == colour) {
-        if (at.occupant == KING) continue;
-        break;
-      }
-      if (attacksOrigin(at, rule, n, d, colour)) return true;
-      break;
-    }
-  }
-  return false;
+  assert(occupancyMatchesBoard());
+  const int bit = board[square].bit;
+  const uint64_t* enemy = pieceSets[1 - sideToMove];
+  const uint64_t stepping = (rays::STEP_MASKS.knight[bit] & enemy[SET_KNIGHT]) |
+                            (rays::STEP_MASKS.king[bit] & enemy[SET_KING]) |
+                            (rays::STEP_MASKS.enemyPawn[sideToMove][bit] & enemy[SET_PAWN]);
+  const uint64_t pieces = occupied & ~(uint64_t(1) << pieceList[kingIndex[sideToMove]].bit);
+  const uint64_t* ray = rays::RAY_MASKS.beyond[bit];
+  // A ray's first piece is the lowest bit of its pieces on a rising step, the highest on a falling one.
+  const auto lowest = [](uint64_t set) { return set & (0 - set); };
+  // The highest bit without a branch for an empty set: set | 1 has a bit wherever set has one.
+  const auto highest = [](uint64_t set) { return (uint64_t(1) << 63 >> std::countl_zero(set | 1)) & set; };
+  const uint64_t straightFirst = lowest(ray[rays::UP] & pieces) | highest(ray[rays::DOWN] & pieces) |
+                                 lowest(ray[rays::RIGHT] & pieces) | highest(ray[rays::LEFT] & pieces);
+  const uint64_t diagonalFirst = lowest(ray[rays::UP_RIGHT] & pieces) | highest(ray[rays::DOWN_LEFT] & pieces) |
+                                 lowest(ray[rays::DOWN_RIGHT] & pieces) | highest(ray[rays::UP_LEFT] & pieces);
+  const uint64_t straight = enemy[SET_ROOK] | enemy[SET_QUEEN];
+  const uint64_t diagonal = enemy[SET_BISHOP] | enemy[SET_QUEEN];
+  return (stepping | (straightFirst & straight) | (diagonalFirst & diagonal)) != 0;
 }
 
 bool staysOnPinLine(const MoveRecord& record, int8_t pinStep) {
@@ -175,9 +177,11 @@ void scanForAttacker(char rule, int8_t d) {
   }
 }
 
-// The full scan walks the whole ray in four phases: up to the first piece, behind a first own
-// piece, behind a first enemy piece, and the rest. Every square behind the first piece leaves
-// the slider mask, except squares of enemy pieces met after the second piece.
+// The full scan reads the ray from the sets of occupied squares: the empty squares up to the
+// first piece join the slider mask (and an own first piece with them: it may be pinned); behind
+// the first piece every empty square and own piece leaves the mask and every own piece loses
+// its pin, while enemy pieces there change nothing. The second piece tells whether the first
+// is pinned (an own piece) or a discovered-check candidate (an enemy piece).
 void scanFull(char rule, int8_t d) {
   const int8_t colour = kingScan.colour;
   PlyRecord& record = *curPlyRec;
@@ -185,76 +189,47 @@ void scanFull(char rule, int8_t d) {
   uint64_t& slider = rule == BISHOP_RULE ? record.bishopCheckMask[king] : record.rookCheckMask[king];
   uint64_t& pawnMask = record.pawnCheckMask[king];
   int8_t* pinDir = record.pinDir;
-  const auto bitOf = [](const SquareRecord& square) { return uint64_t(1) << square.bit; };
-  int s = kingScan.origin + d;
-  int n = 1;
-  // 1. Empty squares up to the first piece; the own king is transparent.
-  for (;; s += d, ++n) {
-    const SquareRecord& square = board[s];
-    if (square.occupant == OFF_BOARD) return;
-    if (square.occupant != 0 && !(square.colour == colour && square.occupant == KING)) break;
-    if (square.occupant == 0) {
-      slider |= bitOf(square);
-      if (isPawnStep(n, d, colour)) pawnMask |= bitOf(square);
-    }
-  }
-  const SquareRecord& first = board[s];
+  const int8_t origin = kingScan.origin;
+  const int direction = rays::DIRECTION_INDEX.of[d + 11];
+  const uint64_t ray = rays::RAY_MASKS.beyond[board[origin].bit][direction];
+  const int8_t firstSquare = firstInSet(origin, d, occupied);
+  const SquareRecord& first = board[firstSquare];  // square 0, a border square, when none
+  const bool ownFirst = firstSquare != 0 && first.colour == colour;
+  const uint64_t firstBit = firstSquare != 0 ? uint64_t(1) << first.bit : 0;
+  const uint64_t behind = firstSquare != 0 ? rays::RAY_MASKS.beyond[first.bit][direction] : 0;
+  // 1. Up to the first piece.
+  slider |= ray & ~behind & ~firstBit;
+  const int8_t next = int8_t(origin + d);
+  if (isPawnStep(1, d, colour) && isPlayable(next) && (board[next].occupant == 0 || (next == firstSquare && ownFirst)))
+    pawnMask |= uint64_t(1) << board[next].bit;
+  if (firstSquare == 0) return;
+  // 2.-3. The first piece and the one behind it.
+  const int8_t secondSquare = firstInSet(firstSquare, d, occupied);
+  const SquareRecord& second = board[secondSquare];
+  const bool enemySlider = secondSquare != 0 && second.colour != colour && isSliderOfRule(second.occupant, rule);
   int8_t candidate = NO_SLOT;
   bool pinned = false;
-  if (first.colour == colour) {
-    // 2. Behind an own piece: an enemy slider pins it, a second own piece ends the pin test.
+  if (ownFirst) {
     candidate = first.slot;
-    slider |= bitOf(first);
-    if (isPawnStep(n, d, colour)) pawnMask |= bitOf(first);
-    for (s += d; board[s].occupant != OFF_BOARD; s += d) {
-      const SquareRecord& square = board[s];
-      if (square.occupant == 0) {
-        slider &= ~bitOf(square);
-        continue;
-      }
-      if (square.colour != colour) {
-        pinned = isSliderOfRule(square.occupant, rule);
-      } else {
-        slider &= ~bitOf(square);
-        pinDir[square.slot] = 0;
-      }
-      s += d;
-      break;
-    }
+    slider |= firstBit;
+    pinned = enemySlider;
   } else {
-    // 3. Behind an enemy piece: an enemy slider behind it makes it a discovered-check candidate.
+    const int n = firstSquare == next ? 1 : 2;  // only a first square's pawn or king counts
     if (attacksOrigin(first, rule, n, d, colour)) countAttacker(first.piece, d);
-    for (s += d; board[s].occupant != OFF_BOARD; s += d) {
-      const SquareRecord& square = board[s];
-      if (square.occupant == 0) {
-        slider &= ~bitOf(square);
-        continue;
-      }
-      if (square.colour != colour) {
-        // Only a candidate of the side to move serves a check test; one found against its own
-        // king belongs to the side that has just moved and would hide it.
-        if (isSliderOfRule(square.occupant, rule) && kingScan.side != sideToMove) {
-          discoverPiece[searchPly] = first.slot;
-          discoverDir[searchPly] = d;
-        }
-      } else {
-        slider &= ~bitOf(square);
-        pinDir[square.slot] = 0;
-      }
-      s += d;
-      break;
+    // Only a candidate of the side to move serves a check test; one found against its own
+    // king belongs to the side that has just moved and would hide it.
+    if (enemySlider && kingScan.side != sideToMove) {
+      discoverPiece[searchPly] = first.slot;
+      discoverDir[searchPly] = d;
     }
   }
-  // 4. The rest of the ray.
-  for (; board[s].occupant != OFF_BOARD; s += d) {
-    const SquareRecord& square = board[s];
-    if (square.occupant == 0) {
-      slider &= ~bitOf(square);
-    } else if (square.colour == colour) {
-      slider &= ~bitOf(square);
-      pinDir[square.slot] = 0;
-    }
-  }
+  // 4. Behind the first piece.
+  uint64_t own = 0;
+  for (const uint64_t set : pieceSets[kingScan.side]) own |= set;
+  const uint64_t enemy = occupied & ~own;
+  slider &= ~(behind & ~enemy);
+  for (uint64_t pieces = behind & own; pieces != 0; pieces &= pieces - 1)
+    pinDir[board[squareOfBit(std::countr_zero(pieces))].slot] = 0;
   if (candidate != NO_SLOT) pinDir[candidate] = pinned ? int8_t(std::abs(d)) : 0;
 }
 

@@ -1,11 +1,14 @@
 #include "board/init.h"
 
 #include <cstdlib>
+#include <cstring>
 
 #include "board/move_table.h"
+#include "board/occupancy.h"
 #include "board/pst.h"
 #include "board/setup.h"
 #include "board/squares.h"
+#include "hash/hash.h"
 #include "search/state.h"
 #include "shell/game.h"
 #include "shell/output.h"
@@ -79,6 +82,7 @@ void initBoard() {
     square.piece = &emptyPiece;
     square.occupant = isPlayable(s) ? 0 : OFF_BOARD;
   }
+  resetOccupancy();
   fillSquareValues();
 }
 
@@ -124,12 +128,36 @@ void syncBoard() {
     record.value = std::abs(entry.value);
     record.piece = &entry;
   }
+  resetPieceKey();
+  resetOccupancy();
   const PlyRecord& root = plyRecords[0];
   startCastleRights[0] = root.castleK[BLACK];
   startCastleRights[1] = root.castleQ[BLACK];
   startCastleRights[2] = root.castleK[WHITE];
   startCastleRights[3] = root.castleQ[WHITE];
 }
+
+void resetOccupancy() {
+  occupied = 0;
+  for (auto& sets : pieceSets)
+    for (uint64_t& set : sets) set = 0;
+  for (int s = FIRST_SQUARE; s <= LAST_SQUARE; ++s) {
+    if (isPlayable(s)) enterSets(int8_t(s));
+  }
+}
+
+bool occupancyMatchesBoard() {
+  const uint64_t kept = occupied;
+  uint64_t keptSets[2][PIECE_TYPES];
+  std::memcpy(keptSets, pieceSets, sizeof keptSets);
+  resetOccupancy();
+  const bool same = kept == occupied && std::memcmp(keptSets, pieceSets, sizeof keptSets) == 0;
+  occupied = kept;
+  std::memcpy(pieceSets, keptSets, sizeof keptSets);
+  return same;
+}
+
+void resetPieceKey() { pieceKey = hash::piecesKey(); }
 
 void initRootRecord() {
   PlyRecord& root = plyRecords[0];

@@ -31,6 +31,9 @@ void placePiece(int8_t square, int8_t slot, int8_t colour);
 // Copies every live piece-list entry onto its square and records the starting castling rights.
 void syncBoard();
 
+// Recomputes pieceKey from the piece list (after a set-up and whenever the key tables are made).
+void resetPieceKey();
+
 // Resets record 0 and the ply-0 activity records, and recomputes the material sums.
 void initRootRecord();
 

@@ -39,11 +39,16 @@ void forEachLegalMove(const MoveEntry& lastMove, Visit&& visit) {
   for (int slot = first; slot < first + PIECE_SLOTS / 2; ++slot) {
     const PieceEntry& piece = pieceList[slot];
     if (piece.letter == 0) continue;
+    const int8_t pinStep = plyRecords[searchPly].pinDir[slot];
+    // Out of check, an unpinned piece other than the king is legal but for en passant, whose
+    // test looks at the last move.
+    const bool free = checkState == NOT_IN_CHECK && pinStep == 0 && piece.letter != KING;
     forEachPseudoLegalMove(piece, [&](MoveRecord& record) {
-      int8_t flagA = 0;
-      int8_t flagB = 0;
-      const int8_t pinStep = plyRecords[searchPly].pinDir[slot];
-      if (isLegal(record, checkState, kingSlot, pinStep, lastMove, flagA, flagB) != 1) return;
+      if (!free || record.special == EN_PASSANT) {
+        int8_t flagA = 0;
+        int8_t flagB = 0;
+        if (isLegal(record, checkState, kingSlot, pinStep, lastMove, flagA, flagB) != 1) return;
+      }
       visit(MoveEntry{KIND_PLAYED, int8_t(slot), record.capLetter, record.capSlot, &record});
     });
   }

@@ -4,8 +4,10 @@
 #include <initializer_list>
 
 #include "board/init.h"
+#include "board/occupancy.h"
 #include "board/squares.h"
 #include "eval/evaluate.h"
+#include "hash/hash.h"
 
 namespace board {
 
@@ -130,6 +132,9 @@ void makeMove(int8_t slot, int8_t from, int8_t to, int8_t special, uint8_t promo
   undo[doingRookMove ? UNDO_ROOK_FROM : UNDO_FROM] = board[from];
   undo[doingRookMove ? UNDO_ROOK_TO : UNDO_TO] = board[to];
   undoPieces[searchPly][doingRookMove ? UNDO_ROOK : UNDO_MOVER] = mover;
+  leaveSets(from);
+  if (doingRookMove == 0) undoPieceKey[searchPly] = pieceKey;
+  pieceKey ^= hash::pieceKeyOf(mover);
   // 3.
   noteDoubleStep(mover, from, to);
   // 4.
@@ -141,8 +146,10 @@ void makeMove(int8_t slot, int8_t from, int8_t to, int8_t special, uint8_t promo
     victimSquare = &board[to];
   }
   if (victimSquare != nullptr) {
+    leaveSets(victimSquare->square);
     PieceEntry& victim = *victimSquare->piece;
     if (updateSums == 1) removeVictim(record, victim);
+    pieceKey ^= hash::pieceKeyOf(victim);
     victim.letter = 0;
     if (special == EN_PASSANT) emptySquare(*victimSquare);
   }
@@ -163,8 +170,10 @@ void makeMove(int8_t slot, int8_t from, int8_t to, int8_t special, uint8_t promo
   target.side = mover.side;
   target.occupant = mover.letter;
   target.value = std::abs(mover.value);
+  pieceKey ^= hash::pieceKeyOf(mover);
   // 8.
   emptySquare(board[from]);
+  enterSets(to);
   // 9.
   if (isCastling(special)) {
     const CastlingRook rook = castlingRook(special);
@@ -206,18 +215,28 @@ void unmakeMove(MoveEntry& entry, uint8_t popActivities) {
   }
   // 4.
   const SquareRecord* undo = undoSquares[searchPly];
+  leaveSets(move.from);
+  leaveSets(move.to);
   board[move.from] = undo[undoingRookMove ? UNDO_ROOK_FROM : UNDO_FROM];
   board[move.to] = undo[undoingRookMove ? UNDO_ROOK_TO : UNDO_TO];
   const PieceEntry& saved = undoPieces[searchPly][undoingRookMove ? UNDO_ROOK : UNDO_MOVER];
   pieceList[saved.slot] = saved;
+  enterSets(move.from);
+  enterSets(move.to);
   // 5.
-  if (move.special == EN_PASSANT) board[move.to - saved.colour] = undo[UNDO_EN_PASSANT];
+  if (move.special == EN_PASSANT) {
+    board[move.to - saved.colour] = undo[UNDO_EN_PASSANT];
+    enterSets(int8_t(move.to - saved.colour));
+  }
   // 6.
   if (entry.capLetter != 0 && entry.capLetter != uint8_t(NO_SLOT))
     pieceList[entry.capSlot].letter = entry.capLetter;
   // 7.
   entry.kind = KIND_PLAYED;
-  if (undoingRookMove == 0) sideToMove = int8_t(1 - sideToMove);
+  if (undoingRookMove == 0) {
+    sideToMove = int8_t(1 - sideToMove);
+    pieceKey = undoPieceKey[searchPly];
+  }
 }
 
 void updateCastling(int8_t slot, int8_t from, int8_t to) {

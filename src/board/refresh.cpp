@@ -1,11 +1,13 @@
 #include "board/refresh.h"
 
+#include <cassert>
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
 
 #include "board/attacks.h"
 #include "board/examine.h"
+#include "board/occupancy.h"
 #include "board/squares.h"
 
 namespace board {
@@ -184,6 +186,7 @@ void refresh(const MoveEntry* entry) {
     inCheck[searchPly] = NOT_IN_CHECK;
     return;
   }
+  assert(occupancyMatchesBoard());
   curPlyRec = &plyRecords[searchPly];
   PlyRecord& record = *curPlyRec;
   std::memset(kingLineDirs, 0, sizeof kingLineDirs);
@@ -255,14 +258,11 @@ void refreshAround(int8_t square, uint8_t examineOccupant) {
   }
   // 3. The first piece along each king direction.
   for (int8_t d : kingDirs) {
-    int n = 1;
-    int s = square + d;
-    while (board[s].occupant == 0) {
-      s += d;
-      ++n;
-    }
+    const int8_t s = firstInSet(square, d, occupied);
+    if (s == 0) continue;
     const SquareRecord& met = board[s];
-    if (met.occupant != OFF_BOARD && dependsOnSquare(met, d, n)) examineOn(met.piece);
+    const int n = s == square + d ? 1 : s == square + 2 * d ? 2 : 3;  // pawns depend on two squares
+    if (dependsOnSquare(met, d, n)) examineOn(met.piece);
   }
   // 4. Knights a jump away.
   for (int8_t offset : knightOffsets) {

@@ -1,5 +1,7 @@
 #include "board/state.h"
 
+#include "board/occupancy.h"
+
 namespace board {
 
 SquareRecord board[BOARD_SQUARES];
@@ -10,6 +12,9 @@ int8_t sideToMove = WHITE;
 int8_t searchPly = 0;
 PlyRecord plyRecords[PLY_RECORDS];
 int8_t letterBoard[89];
+uint64_t pieceKey = 0;
+uint64_t occupied = 0;
+uint64_t pieceSets[2][PIECE_TYPES];
 
 PlyRecord* curPlyRec = &plyRecords[0];
 PieceEntry* curPiece = nullptr;
@@ -24,6 +29,7 @@ PieceActivity activityPool[PIECE_SLOTS][ACTIVITY_PLIES];
 uint8_t regenList[ACTIVITY_PLIES][REGEN_ROW];
 SquareRecord undoSquares[PLY_RECORDS][4];
 PieceEntry undoPieces[PLY_RECORDS][2];
+uint64_t undoPieceKey[PLY_RECORDS];
 uint8_t epBit[PLY_RECORDS];
 uint8_t inCheck[PLY_RECORDS];
 uint64_t evasionMask[PLY_RECORDS];

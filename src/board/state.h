@@ -225,6 +225,9 @@ extern int8_t sideToMove;      // side index of the side to move
 extern int8_t searchPly;       // 0 is the game position
 extern PlyRecord plyRecords[PLY_RECORDS];
 extern int8_t letterBoard[89];  // set-up board: letter for white, negated letter for black
+// XOR of the position key's piece keys (hash::pieceKeys) over the living pieces: kept by make
+// and unmake so that the key of a node needs no walk over the piece list.
+extern uint64_t pieceKey;
 
 // --- Cursors through which routines pass their current objects ---
 extern PlyRecord* curPlyRec;
@@ -241,6 +244,7 @@ extern PieceActivity activityPool[PIECE_SLOTS][ACTIVITY_PLIES];
 extern uint8_t regenList[ACTIVITY_PLIES][REGEN_ROW];  // per ply: count, then slots re-examined
 extern SquareRecord undoSquares[PLY_RECORDS][4];
 extern PieceEntry undoPieces[PLY_RECORDS][2];
+extern uint64_t undoPieceKey[PLY_RECORDS];
 extern uint8_t epBit[PLY_RECORDS];
 extern uint8_t inCheck[PLY_RECORDS];  // 0, the checker's letter, or DOUBLE_CHECK
 extern uint64_t evasionMask[PLY_RECORDS];

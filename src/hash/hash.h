@@ -76,6 +76,10 @@ extern uint64_t pawnCastleKeys[36];       // 6 * Black's castleSum + White's cas
 extern uint64_t pawnQueenKeys[4];         // (Black has no queen) + 2 * (White has no queen)
 extern uint64_t pawnPhaseKeys[4];         // phase
 
+// The piece key of one piece on its square, and their XOR over every living piece.
+inline uint64_t pieceKeyOf(const board::PieceEntry& piece) { return pieceKeys[piece.pstColumn * 64 + piece.bit]; }
+uint64_t piecesKey();
+
 // Advances the seed's generator and returns its next value in (0, 1); a seed <= 0 restarts it.
 double uniformRandom(int32_t& seed);
 

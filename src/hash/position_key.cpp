@@ -1,4 +1,5 @@
 // The Zobrist key of the current position.
+#include <cassert>
 #include <cstdint>
 
 #include "hash/hash.h"
@@ -13,12 +14,19 @@ constexpr int CASTLE_STATES = 6;   // castleSum runs 0..5
 
 }  // namespace
 
-uint64_t positionKey() {
-  if (hashEnabled == 0) return 0;
+uint64_t piecesKey() {
   uint64_t key = 0;
   for (const board::PieceEntry& piece : board::pieceList) {
     if (piece.letter != 0) key ^= pieceKeys[piece.pstColumn * BOARD_BITS + piece.bit];
   }
+  return key;
+}
+
+uint64_t positionKey() {
+  if (hashEnabled == 0) return 0;
+  // The pieces' part is kept by make and unmake.
+  assert(board::pieceKey == piecesKey());
+  uint64_t key = board::pieceKey;
   const int8_t mover = board::sideToMove;
   const board::PlyRecord& record = board::plyRecords[board::searchPly];
   key ^= sideKeys[mover];

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "board/init.h"
 #include "hash/hash.h"
 #include "shell/output.h"
 #include "shell/platform.h"
@@ -108,6 +109,7 @@ void sizeHashTables(int32_t ttMB, int32_t pawnMB) {
   // the old one in use, or, without one, is left null with no entries; the GUI is told either
   // way and the engine runs on.
   generateKeys();
+  board::resetPieceKey();
   const bool ttKept = ttTable != nullptr;
   if (!replaceTable(ttTable, tt, ttWanted)) shell::errorWithValue(ttKept ? TT_KEPT : TT_NONE, ttMB);
   const bool pawnsKept = pawnTable != nullptr;

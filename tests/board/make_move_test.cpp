@@ -8,8 +8,10 @@
 
 #include "board/attacks.h"
 #include "board/fen.h"
+#include "board/occupancy.h"
 #include "board/state.h"
 #include "board_support.h"
+#include "hash/hash.h"
 
 namespace {
 
@@ -136,9 +138,18 @@ uint8_t freshCheckCount() {
 
 uint8_t keptCheckCount(int ply) { return inCheck[ply] == 0 ? 0 : inCheck[ply] == DOUBLE_CHECK ? 2 : 1; }
 
+// What make and unmake keep beside the board: the occupied squares per side and type, and the
+// pieces' part of the position key; empty when both agree with a fresh count.
+std::string mirrorErrors() {
+  std::string errors;
+  if (!occupancyMatchesBoard()) errors += "occupied squares differ from the board; ";
+  if (pieceKey != hash::piecesKey()) errors += "piece key differs from the piece list; ";
+  return errors;
+}
+
 // Plays a random line below the game position and takes it back move by move; at every ply
-// the sums agree with a fresh count and the check state with a fresh attack test, and every
-// ply comes back exactly as it was.
+// the sums, the occupied squares and the piece key agree with a fresh count and the check
+// state with a fresh attack test, and every ply comes back exactly as it was.
 void randomLine(std::mt19937& random, bool developmentExact, int length) {
   const std::string game = positionDump() + board_test::plyRecordDump(plyRecords[0]);
   {
@@ -153,10 +164,12 @@ void randomLine(std::mt19937& random, bool developmentExact, int length) {
       exact = exact && plyRecords[searchPly].phase == 0;
       ASSERT_EQ(board_test::sumErrors(plyRecords[searchPly], exact), "") << "ply " << int(searchPly);
       ASSERT_EQ(keptCheckCount(searchPly), freshCheckCount()) << "ply " << int(searchPly);
+      ASSERT_EQ(mirrorErrors(), "") << "ply " << int(searchPly);
     }
     while (line.length() > 0) {
       line.takeBack();
       ASSERT_EQ(positionDump() + plyState(searchPly), seen.back()) << "back at ply " << int(searchPly);
+      ASSERT_EQ(mirrorErrors(), "") << "back at ply " << int(searchPly);
       seen.pop_back();
     }
   }
@@ -183,6 +196,7 @@ TEST_F(BoardTest, RandomGamesKeepTheirSumsAndTheirSearchLinesComeBackExactly) {
   };
   std::vector<Seen> seen;
   std::mt19937 random(20261222);
+  hash::generateKeys();  // the piece key is checked with the engine's keys, not with zeros
   for (const Game& game : games) {
     setUpFen(game.fen);
     bool opening = plyRecords[0].phase == 0;

@@ -1,0 +1,146 @@
+// The set of occupied squares, a mirror of the board's occupants kept by make and unmake, and
+// the ray lookup it serves: the first occupied square along a king direction without a walk
+// over the empty squares before it.
+#pragma once
+
+#include <bit>
+#include <cstdint>
+
+#include "board/state.h"
+
+namespace board {
+
+// Square number of each bit of a 64-bit square set.
+constexpr int8_t squareOfBit(int bit) { return int8_t(10 * (bit / 8 + 1) + bit % 8 + 1); }
+
+namespace rays {
+
+constexpr int STEP_RANGE = 23;  // steps -11..+11
+constexpr int NO_DIRECTION = -1;
+
+// Index 0..7 of each king step, NO_DIRECTION for other numbers.
+struct DirectionIndex {
+  int8_t of[STEP_RANGE];
+};
+
+constexpr DirectionIndex makeDirectionIndex() {
+  constexpr int8_t STEPS[DIRECTION_SLOTS] = {1, -1, 11, -11, 10, -10, 9, -9};
+  DirectionIndex table{};
+  for (int8_t& index : table.of) index = NO_DIRECTION;
+  for (int k = 0; k < DIRECTION_SLOTS; ++k) table.of[STEPS[k] + 11] = int8_t(k);
+  return table;
+}
+
+constexpr DirectionIndex DIRECTION_INDEX = makeDirectionIndex();
+
+// The direction indices by name: up is a rank up (+1), right a file to the right (+10).
+constexpr int UP = 0, DOWN = 1, UP_RIGHT = 2, DOWN_LEFT = 3, RIGHT = 4, LEFT = 5, DOWN_RIGHT = 6, UP_LEFT = 7;
+
+// Per bit and direction the squares beyond the bit in that step, up to the board's edge.
+struct RayMasks {
+  uint64_t beyond[64][DIRECTION_SLOTS];
+};
+
+constexpr RayMasks makeRayMasks() {
+  constexpr int8_t STEPS[DIRECTION_SLOTS] = {1, -1, 11, -11, 10, -10, 9, -9};
+  RayMasks table{};
+  for (int bit = 0; bit < 64; ++bit) {
+    for (int k = 0; k < DIRECTION_SLOTS; ++k) {
+      uint64_t mask = 0;
+      for (int s = squareOfBit(bit) + STEPS[k];; s += STEPS[k]) {
+        if (s < FIRST_SQUARE || s > LAST_SQUARE || s % 10 == 0 || s % 10 == 9) break;
+        mask |= uint64_t(1) << (s - 2 * (s / 10) - 9);
+      }
+      table.beyond[bit][k] = mask;
+    }
+  }
+  return table;
+}
+
+inline constexpr RayMasks RAY_MASKS = makeRayMasks();
+
+// Per bit the squares a knight jump or a king step away, and per side index the squares from
+// which a pawn of the other side takes on the bit (for White to move: bit + 11 and bit - 9 in
+// square numbers; for Black: bit - 11 and bit + 9).
+struct StepMasks {
+  uint64_t knight[64];
+  uint64_t king[64];
+  uint64_t enemyPawn[2][64];
+};
+
+constexpr StepMasks makeStepMasks() {
+  constexpr int8_t KNIGHT[8] = {12, 21, 19, 8, -12, -21, -19, -8};
+  constexpr int8_t KING[8] = {1, -1, 11, -11, 10, -10, 9, -9};
+  StepMasks table{};
+  const auto bitOf = [](int s) -> uint64_t {
+    if (s < FIRST_SQUARE || s > LAST_SQUARE || s % 10 == 0 || s % 10 == 9) return 0;
+    return uint64_t(1) << (s - 2 * (s / 10) - 9);
+  };
+  for (int bit = 0; bit < 64; ++bit) {
+    const int s = squareOfBit(bit);
+    for (int k = 0; k < 8; ++k) {
+      table.knight[bit] |= bitOf(s + KNIGHT[k]);
+      table.king[bit] |= bitOf(s + KING[k]);
+    }
+    table.enemyPawn[WHITE][bit] = bitOf(s + 11) | bitOf(s - 9);
+    table.enemyPawn[BLACK][bit] = bitOf(s - 11) | bitOf(s + 9);
+  }
+  return table;
+}
+
+inline constexpr StepMasks STEP_MASKS = makeStepMasks();
+
+}  // namespace rays
+
+// Index of each piece letter in the per-type sets.
+constexpr int SET_PAWN = 0, SET_KNIGHT = 1, SET_BISHOP = 2, SET_ROOK = 3, SET_QUEEN = 4, SET_KING = 5;
+constexpr int PIECE_TYPES = 6;
+
+constexpr int setOfLetter(uint8_t letter) {
+  switch (letter) {
+    case PAWN: return SET_PAWN;
+    case KNIGHT: return SET_KNIGHT;
+    case BISHOP: return SET_BISHOP;
+    case ROOK: return SET_ROOK;
+    case QUEEN: return SET_QUEEN;
+    default: return SET_KING;
+  }
+}
+
+// Bit of every occupied playable square, and the same per side index and piece type.
+extern uint64_t occupied;
+extern uint64_t pieceSets[2][PIECE_TYPES];
+
+// Recomputes the sets from the board (after a set-up); whether they match it (the test build
+// checks the mirror with it).
+void resetOccupancy();
+bool occupancyMatchesBoard();
+
+// Takes the square's occupant out of the sets, before the square changes.
+inline void leaveSets(int8_t square) {
+  const SquareRecord& record = board[square];
+  if (record.occupant == 0) return;
+  const uint64_t bit = uint64_t(1) << record.bit;
+  occupied &= ~bit;
+  pieceSets[record.side][setOfLetter(record.occupant)] &= ~bit;
+}
+
+// Puts the square's occupant into the sets, after the square has changed.
+inline void enterSets(int8_t square) {
+  const SquareRecord& record = board[square];
+  if (record.occupant == 0) return;
+  const uint64_t bit = uint64_t(1) << record.bit;
+  occupied |= bit;
+  pieceSets[record.side][setOfLetter(record.occupant)] |= bit;
+}
+
+// The first square in the set met from the playable square in king step d, 0 when the ray
+// reaches the board's edge first. Positive steps raise the bit number, negative ones lower it.
+inline int8_t firstInSet(int8_t square, int8_t d, uint64_t set) {
+  const uint64_t ahead = set & rays::RAY_MASKS.beyond[board[square].bit][rays::DIRECTION_INDEX.of[d + 11]];
+  if (ahead == 0) return 0;
+  const int bit = d > 0 ? std::countr_zero(ahead) : 63 - std::countl_zero(ahead);
+  return squareOfBit(bit);
+}
+
+}  // namespace board
