@@ -22,7 +22,7 @@
 //   --dirs K            working directories, one game at a time each [4]
 //   --links L           of them, those whose quillon.txt is a symbolic link [2]
 //   --tc BASE+INC       the clock [3+0.03]
-//   --opponent SPEC     "command|protocol[|Name=Value...]"; repeatable [the installed engines]
+//   --opponent ENGINE   "command|protocol[|Name=Value...]"; repeatable [the installed engines]
 //   --modes LIST        the kill moments, taken in turn [all]: search (during the search),
 //                       write (right after a move, as the game file is written), learn (right
 //                       after the learning's announcement, as the book is rewritten), quit
