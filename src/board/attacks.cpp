@@ -58,6 +58,11 @@ bool attackedBySideNotToMove(int8_t square) {
   const uint64_t stepping = (rays::STEP_MASKS.knight[bit] & enemy[SET_KNIGHT]) |
                             (rays::STEP_MASKS.king[bit] & enemy[SET_KING]) |
                             (rays::STEP_MASKS.enemyPawn[sideToMove][bit] & enemy[SET_PAWN]);
+  if (stepping != 0) return true;
+  // Most squares lie on no enemy slider's line; the rays are read only when one does.
+  const uint64_t straight = (enemy[SET_ROOK] | enemy[SET_QUEEN]) & rays::LINE_MASKS.straight[bit];
+  const uint64_t diagonal = (enemy[SET_BISHOP] | enemy[SET_QUEEN]) & rays::LINE_MASKS.diagonal[bit];
+  if ((straight | diagonal) == 0) return false;
   const uint64_t pieces = occupied & ~(uint64_t(1) << pieceList[kingIndex[sideToMove]].bit);
   const uint64_t* ray = rays::RAY_MASKS.beyond[bit];
   // A ray's first piece is the lowest bit of its pieces on a rising step, the highest on a falling one.
@@ -68,9 +73,7 @@ bool attackedBySideNotToMove(int8_t square) {
                                  lowest(ray[rays::RIGHT] & pieces) | highest(ray[rays::LEFT] & pieces);
   const uint64_t diagonalFirst = lowest(ray[rays::UP_RIGHT] & pieces) | highest(ray[rays::DOWN_LEFT] & pieces) |
                                  lowest(ray[rays::DOWN_RIGHT] & pieces) | highest(ray[rays::UP_LEFT] & pieces);
-  const uint64_t straight = enemy[SET_ROOK] | enemy[SET_QUEEN];
-  const uint64_t diagonal = enemy[SET_BISHOP] | enemy[SET_QUEEN];
-  return (stepping | (straightFirst & straight) | (diagonalFirst & diagonal)) != 0;
+  return ((straightFirst & straight) | (diagonalFirst & diagonal)) != 0;
 }
 
 bool staysOnPinLine(const MoveRecord& record, int8_t pinStep) {
