@@ -247,6 +247,11 @@ void kingRayScan(char rule, int8_t d) {
 
 void seekDiscoverCandidate() {
   const PieceEntry& king = pieceList[kingIndex[1 - sideToMove]];
+  // Mostly no slider of the side to move shares a line with the enemy king.
+  const uint64_t* own = pieceSets[sideToMove];
+  const uint64_t onLines = (own[SET_ROOK] | own[SET_QUEEN]) & rays::LINE_MASKS.straight[king.bit];
+  const uint64_t onDiagonals = (own[SET_BISHOP] | own[SET_QUEEN]) & rays::LINE_MASKS.diagonal[king.bit];
+  if ((onLines | onDiagonals) == 0) return;
   const int first = sideToMove == WHITE ? WHITE_FIRST_SLOT : BLACK_FIRST_SLOT;
   for (int slot = first; slot < first + PIECE_SLOTS / 2; ++slot) {
     const PieceEntry& slider = pieceList[slot];
