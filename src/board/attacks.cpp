@@ -59,7 +59,7 @@ bool attackedBySideNotToMove(int8_t square) {
                             (rays::STEP_MASKS.king[bit] & enemy[SET_KING]) |
                             (rays::STEP_MASKS.enemyPawn[sideToMove][bit] & enemy[SET_PAWN]);
   if (stepping != 0) return true;
-  // Most squares lie on no enemy slider's line; the rays are read only when one does.
+  // Most squares lie on no enemy slider's line; the rays of a kind are read only when one does.
   const uint64_t straight = (enemy[SET_ROOK] | enemy[SET_QUEEN]) & rays::LINE_MASKS.straight[bit];
   const uint64_t diagonal = (enemy[SET_BISHOP] | enemy[SET_QUEEN]) & rays::LINE_MASKS.diagonal[bit];
   if ((straight | diagonal) == 0) return false;
@@ -69,11 +69,15 @@ bool attackedBySideNotToMove(int8_t square) {
   const auto lowest = [](uint64_t set) { return set & (0 - set); };
   // The highest bit without a branch for an empty set: set | 1 has a bit wherever set has one.
   const auto highest = [](uint64_t set) { return (uint64_t(1) << 63 >> std::countl_zero(set | 1)) & set; };
-  const uint64_t straightFirst = lowest(ray[rays::UP] & pieces) | highest(ray[rays::DOWN] & pieces) |
-                                 lowest(ray[rays::RIGHT] & pieces) | highest(ray[rays::LEFT] & pieces);
+  if (straight != 0) {
+    const uint64_t straightFirst = lowest(ray[rays::UP] & pieces) | highest(ray[rays::DOWN] & pieces) |
+                                   lowest(ray[rays::RIGHT] & pieces) | highest(ray[rays::LEFT] & pieces);
+    if ((straightFirst & straight) != 0) return true;
+  }
+  if (diagonal == 0) return false;
   const uint64_t diagonalFirst = lowest(ray[rays::UP_RIGHT] & pieces) | highest(ray[rays::DOWN_LEFT] & pieces) |
                                  lowest(ray[rays::DOWN_RIGHT] & pieces) | highest(ray[rays::UP_LEFT] & pieces);
-  return ((straightFirst & straight) | (diagonalFirst & diagonal)) != 0;
+  return (diagonalFirst & diagonal) != 0;
 }
 
 bool staysOnPinLine(const MoveRecord& record, int8_t pinStep) {
