@@ -58,19 +58,26 @@ bool attackedBySideNotToMove(int8_t square) {
   const uint64_t stepping = (rays::STEP_MASKS.knight[bit] & enemy[SET_KNIGHT]) |
                             (rays::STEP_MASKS.king[bit] & enemy[SET_KING]) |
                             (rays::STEP_MASKS.enemyPawn[sideToMove][bit] & enemy[SET_PAWN]);
+  if (stepping != 0) return true;
+  // Most squares lie on no enemy slider's line; the rays of a kind are read only when one does.
+  const uint64_t straight = (enemy[SET_ROOK] | enemy[SET_QUEEN]) & rays::LINE_MASKS.straight[bit];
+  const uint64_t diagonal = (enemy[SET_BISHOP] | enemy[SET_QUEEN]) & rays::LINE_MASKS.diagonal[bit];
+  if ((straight | diagonal) == 0) return false;
   const uint64_t pieces = occupied & ~(uint64_t(1) << pieceList[kingIndex[sideToMove]].bit);
   const uint64_t* ray = rays::RAY_MASKS.beyond[bit];
   // A ray's first piece is the lowest bit of its pieces on a rising step, the highest on a falling one.
   const auto lowest = [](uint64_t set) { return set & (0 - set); };
   // The highest bit without a branch for an empty set: set | 1 has a bit wherever set has one.
   const auto highest = [](uint64_t set) { return (uint64_t(1) << 63 >> std::countl_zero(set | 1)) & set; };
-  const uint64_t straightFirst = lowest(ray[rays::UP] & pieces) | highest(ray[rays::DOWN] & pieces) |
-                                 lowest(ray[rays::RIGHT] & pieces) | highest(ray[rays::LEFT] & pieces);
+  if (straight != 0) {
+    const uint64_t straightFirst = lowest(ray[rays::UP] & pieces) | highest(ray[rays::DOWN] & pieces) |
+                                   lowest(ray[rays::RIGHT] & pieces) | highest(ray[rays::LEFT] & pieces);
+    if ((straightFirst & straight) != 0) return true;
+  }
+  if (diagonal == 0) return false;
   const uint64_t diagonalFirst = lowest(ray[rays::UP_RIGHT] & pieces) | highest(ray[rays::DOWN_LEFT] & pieces) |
                                  lowest(ray[rays::DOWN_RIGHT] & pieces) | highest(ray[rays::UP_LEFT] & pieces);
-  const uint64_t straight = enemy[SET_ROOK] | enemy[SET_QUEEN];
-  const uint64_t diagonal = enemy[SET_BISHOP] | enemy[SET_QUEEN];
-  return (stepping | (straightFirst & straight) | (diagonalFirst & diagonal)) != 0;
+  return (diagonalFirst & diagonal) != 0;
 }
 
 bool staysOnPinLine(const MoveRecord& record, int8_t pinStep) {
@@ -244,6 +251,11 @@ void kingRayScan(char rule, int8_t d) {
 
 void seekDiscoverCandidate() {
   const PieceEntry& king = pieceList[kingIndex[1 - sideToMove]];
+  // Mostly no slider of the side to move shares a line with the enemy king.
+  const uint64_t* own = pieceSets[sideToMove];
+  const uint64_t onLines = (own[SET_ROOK] | own[SET_QUEEN]) & rays::LINE_MASKS.straight[king.bit];
+  const uint64_t onDiagonals = (own[SET_BISHOP] | own[SET_QUEEN]) & rays::LINE_MASKS.diagonal[king.bit];
+  if ((onLines | onDiagonals) == 0) return;
   const int first = sideToMove == WHITE ? WHITE_FIRST_SLOT : BLACK_FIRST_SLOT;
   for (int slot = first; slot < first + PIECE_SLOTS / 2; ++slot) {
     const PieceEntry& slider = pieceList[slot];

@@ -59,13 +59,33 @@ constexpr RayMasks makeRayMasks() {
 
 inline constexpr RayMasks RAY_MASKS = makeRayMasks();
 
-// Per bit the squares a knight jump or a king step away, and per side index the squares from
+// Per bit every square a rook's and a bishop's lines reach from it on an empty board.
+struct LineMasks {
+  uint64_t straight[64];
+  uint64_t diagonal[64];
+};
+
+constexpr LineMasks makeLineMasks() {
+  LineMasks table{};
+  for (int bit = 0; bit < 64; ++bit) {
+    const uint64_t* ray = RAY_MASKS.beyond[bit];
+    table.straight[bit] = ray[UP] | ray[DOWN] | ray[RIGHT] | ray[LEFT];
+    table.diagonal[bit] = ray[UP_RIGHT] | ray[DOWN_LEFT] | ray[DOWN_RIGHT] | ray[UP_LEFT];
+  }
+  return table;
+}
+
+inline constexpr LineMasks LINE_MASKS = makeLineMasks();
+
+// Per bit the squares a knight jump or a king step away, per side index the squares from
 // which a pawn of the other side takes on the bit (for White to move: bit + 11 and bit - 9 in
-// square numbers; for Black: bit - 11 and bit + 9).
+// square numbers; for Black: bit - 11 and bit + 9), and per side index the squares from which
+// a pawn of that side steps onto the bit: one step back, two when that is its starting rank.
 struct StepMasks {
   uint64_t knight[64];
   uint64_t king[64];
   uint64_t enemyPawn[2][64];
+  uint64_t ownPawnPush[2][64];
 };
 
 constexpr StepMasks makeStepMasks() {
@@ -84,6 +104,9 @@ constexpr StepMasks makeStepMasks() {
     }
     table.enemyPawn[WHITE][bit] = bitOf(s + 11) | bitOf(s - 9);
     table.enemyPawn[BLACK][bit] = bitOf(s - 11) | bitOf(s + 9);
+    constexpr int WHITE_START_RANK = 2, BLACK_START_RANK = 7;
+    table.ownPawnPush[WHITE][bit] = bitOf(s - 1) | (s % 10 - 2 == WHITE_START_RANK ? bitOf(s - 2) : 0);
+    table.ownPawnPush[BLACK][bit] = bitOf(s + 1) | (s % 10 + 2 == BLACK_START_RANK ? bitOf(s + 2) : 0);
   }
   return table;
 }

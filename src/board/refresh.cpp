@@ -1,5 +1,6 @@
 #include "board/refresh.h"
 
+#include <bit>
 #include <cassert>
 #include <cstdlib>
 #include <cstring>
@@ -62,25 +63,31 @@ void storeLineDir(int8_t (&dirs)[KING_LINE_SLOTS], int8_t d) {
     dirs[2] = d;
 }
 
-// Whether the piece first met from the changed square in step d, at distance n, has moves
-// or activity that depend on that square.
-bool dependsOnSquare(const SquareRecord& met, int8_t d, int n) {
-  switch (met.occupant) {
-    case QUEEN:
-      return true;
-    case BISHOP:
-      return isDiagonalStep(d);
-    case ROOK:
-      return !isDiagonalStep(d);
-    case PAWN:
-      if (met.colour > 0)
-        return (n == 1 && (d == -1 || d == -11 || d == 9)) || (n == 2 && d == -1 && met.rank == 2);
-      return (n == 1 && (d == 1 || d == 11 || d == -9)) || (n == 2 && d == 1 && met.rank == RANKS - 1);
-    case KING:
-      return n == 1;  // a distant king's exposure is refreshed by refreshCover
-    default:
-      return false;
-  }
+// The first pieces met from the changed square's bit along the king directions whose moves or
+// activity depend on that square: a queen on any ray, a rook on a straight one, a bishop on a
+// diagonal one, a king a step away (a distant king's exposure is refreshed by refreshCover) and
+// a pawn that takes on the square or steps onto it. Read from the occupied squares at once, so
+// that no ray costs a branch.
+uint64_t firstDependents(int bit) {
+  const uint64_t* ray = rays::RAY_MASKS.beyond[bit];
+  // A ray's first piece is the lowest bit of its pieces on a rising step, the highest on a falling one.
+  const auto lowest = [](uint64_t set) { return set & (0 - set); };
+  const auto highest = [](uint64_t set) { return (uint64_t(1) << 63 >> std::countl_zero(set | 1)) & set; };
+  const uint64_t up = lowest(ray[rays::UP] & occupied);
+  const uint64_t down = highest(ray[rays::DOWN] & occupied);
+  const uint64_t straightFirst = up | down | lowest(ray[rays::RIGHT] & occupied) | highest(ray[rays::LEFT] & occupied);
+  const uint64_t diagonalFirst = lowest(ray[rays::UP_RIGHT] & occupied) | highest(ray[rays::DOWN_LEFT] & occupied) |
+                                 lowest(ray[rays::DOWN_RIGHT] & occupied) | highest(ray[rays::UP_LEFT] & occupied);
+  const auto both = [](int set) { return pieceSets[BLACK][set] | pieceSets[WHITE][set]; };
+  const uint64_t queens = both(SET_QUEEN);
+  const uint64_t& whitePawns = pieceSets[WHITE][SET_PAWN];
+  const uint64_t& blackPawns = pieceSets[BLACK][SET_PAWN];
+  const uint64_t pawns = (rays::STEP_MASKS.enemyPawn[BLACK][bit] & whitePawns) |
+                         (rays::STEP_MASKS.enemyPawn[WHITE][bit] & blackPawns) |
+                         (down & whitePawns & rays::STEP_MASKS.ownPawnPush[WHITE][bit]) |
+                         (up & blackPawns & rays::STEP_MASKS.ownPawnPush[BLACK][bit]);
+  return (straightFirst & (both(SET_ROOK) | queens)) | (diagonalFirst & (both(SET_BISHOP) | queens)) |
+         (rays::STEP_MASKS.king[bit] & both(SET_KING)) | pawns;
 }
 
 // Pawn-threat bits of a non-pawn piece of colour c on the square: s - 9c (left), s + 11c (right).
@@ -256,19 +263,12 @@ void refreshAround(int8_t square, uint8_t examineOccupant) {
     const int8_t step = LINE_STEPS.step[changed.file - king.file + MAX_DISTANCE][changed.rank - king.rank + MAX_DISTANCE];
     if (step != 0) storeLineDir(kingLineDirs[side], step);
   }
-  // 3. The first piece along each king direction.
-  for (int8_t d : kingDirs) {
-    const int8_t s = firstInSet(square, d, occupied);
-    if (s == 0) continue;
-    const SquareRecord& met = board[s];
-    const int n = s == square + d ? 1 : s == square + 2 * d ? 2 : 3;  // pawns depend on two squares
-    if (dependsOnSquare(met, d, n)) examineOn(met.piece);
-  }
+  // 3. The first piece along each king direction, when it depends on the square.
+  for (uint64_t pieces = firstDependents(changed.bit); pieces != 0; pieces &= pieces - 1)
+    examineOn(board[squareOfBit(std::countr_zero(pieces))].piece);
   // 4. Knights a jump away.
-  for (int8_t offset : knightOffsets) {
-    const int s = square + offset;
-    if (s >= FIRST_SQUARE && s <= LAST_SQUARE && board[s].occupant == KNIGHT) examineOn(board[s].piece);
-  }
+  uint64_t knights = rays::STEP_MASKS.knight[changed.bit] & (pieceSets[BLACK][SET_KNIGHT] | pieceSets[WHITE][SET_KNIGHT]);
+  for (; knights != 0; knights &= knights - 1) examineOn(board[squareOfBit(std::countr_zero(knights))].piece);
 }
 
 void refreshMoves(const MoveEntry& entry) { refresh(&entry); }
