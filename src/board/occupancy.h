@@ -17,6 +17,13 @@ namespace rays {
 
 constexpr int STEP_RANGE = 23;  // steps -11..+11
 constexpr int NO_DIRECTION = -1;
+// The king steps in the order of the board's king directions.
+constexpr int8_t KING_STEPS[DIRECTION_SLOTS] = {1, -1, 11, -11, 10, -10, 9, -9};
+
+constexpr bool onBoard(int s) { return s >= FIRST_SQUARE && s <= LAST_SQUARE && s % 10 != 0 && s % 10 != 9; }
+
+// The set bit of a playable square, 0 for any other number.
+constexpr uint64_t bitOfSquare(int s) { return onBoard(s) ? uint64_t(1) << (s - 2 * (s / 10) - 9) : 0; }
 
 // Index 0..7 of each king step, NO_DIRECTION for other numbers.
 struct DirectionIndex {
@@ -24,10 +31,9 @@ struct DirectionIndex {
 };
 
 constexpr DirectionIndex makeDirectionIndex() {
-  constexpr int8_t STEPS[DIRECTION_SLOTS] = {1, -1, 11, -11, 10, -10, 9, -9};
   DirectionIndex table{};
   for (int8_t& index : table.of) index = NO_DIRECTION;
-  for (int k = 0; k < DIRECTION_SLOTS; ++k) table.of[STEPS[k] + 11] = int8_t(k);
+  for (int k = 0; k < DIRECTION_SLOTS; ++k) table.of[KING_STEPS[k] + 11] = int8_t(k);
   return table;
 }
 
@@ -42,15 +48,11 @@ struct RayMasks {
 };
 
 constexpr RayMasks makeRayMasks() {
-  constexpr int8_t STEPS[DIRECTION_SLOTS] = {1, -1, 11, -11, 10, -10, 9, -9};
   RayMasks table{};
   for (int bit = 0; bit < 64; ++bit) {
     for (int k = 0; k < DIRECTION_SLOTS; ++k) {
       uint64_t mask = 0;
-      for (int s = squareOfBit(bit) + STEPS[k];; s += STEPS[k]) {
-        if (s < FIRST_SQUARE || s > LAST_SQUARE || s % 10 == 0 || s % 10 == 9) break;
-        mask |= uint64_t(1) << (s - 2 * (s / 10) - 9);
-      }
+      for (int s = squareOfBit(bit) + KING_STEPS[k]; onBoard(s); s += KING_STEPS[k]) mask |= bitOfSquare(s);
       table.beyond[bit][k] = mask;
     }
   }
@@ -90,23 +92,18 @@ struct StepMasks {
 
 constexpr StepMasks makeStepMasks() {
   constexpr int8_t KNIGHT[8] = {12, 21, 19, 8, -12, -21, -19, -8};
-  constexpr int8_t KING[8] = {1, -1, 11, -11, 10, -10, 9, -9};
   StepMasks table{};
-  const auto bitOf = [](int s) -> uint64_t {
-    if (s < FIRST_SQUARE || s > LAST_SQUARE || s % 10 == 0 || s % 10 == 9) return 0;
-    return uint64_t(1) << (s - 2 * (s / 10) - 9);
-  };
   for (int bit = 0; bit < 64; ++bit) {
     const int s = squareOfBit(bit);
     for (int k = 0; k < 8; ++k) {
-      table.knight[bit] |= bitOf(s + KNIGHT[k]);
-      table.king[bit] |= bitOf(s + KING[k]);
+      table.knight[bit] |= bitOfSquare(s + KNIGHT[k]);
+      table.king[bit] |= bitOfSquare(s + KING_STEPS[k]);
     }
-    table.enemyPawn[WHITE][bit] = bitOf(s + 11) | bitOf(s - 9);
-    table.enemyPawn[BLACK][bit] = bitOf(s - 11) | bitOf(s + 9);
+    table.enemyPawn[WHITE][bit] = bitOfSquare(s + 11) | bitOfSquare(s - 9);
+    table.enemyPawn[BLACK][bit] = bitOfSquare(s - 11) | bitOfSquare(s + 9);
     constexpr int WHITE_START_RANK = 2, BLACK_START_RANK = 7;
-    table.ownPawnPush[WHITE][bit] = bitOf(s - 1) | (s % 10 - 2 == WHITE_START_RANK ? bitOf(s - 2) : 0);
-    table.ownPawnPush[BLACK][bit] = bitOf(s + 1) | (s % 10 + 2 == BLACK_START_RANK ? bitOf(s + 2) : 0);
+    table.ownPawnPush[WHITE][bit] = bitOfSquare(s - 1) | (s % 10 - 2 == WHITE_START_RANK ? bitOfSquare(s - 2) : 0);
+    table.ownPawnPush[BLACK][bit] = bitOfSquare(s + 1) | (s % 10 + 2 == BLACK_START_RANK ? bitOfSquare(s + 2) : 0);
   }
   return table;
 }
