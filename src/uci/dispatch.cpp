@@ -199,8 +199,9 @@ bool takeCommandWord(const std::string& token) {
     quit();
   } else if (sameWord(token, "position")) {
     positionArgSeen = 0;
+    // A search after ponderhit is the engine's own: it ends with its move, which answers the go ponder.
     search::abortSearch = 1;
-    search::ponderStop = 1;
+    abandonPonderSearch();
     commandSeen = 1;
   } else if (sameWord(token, "go")) {
     positionArgSeen = 0;
@@ -313,7 +314,7 @@ void finishLine() {
   if (startposSeen || fenSeen) {
     if (pollContext == POLL_SEARCHING) {
       search::abortSearch = 1;
-      search::ponderStop = 1;
+      abandonPonderSearch();
       positionPending = 1;
     } else {
       applyPosition();
