@@ -15,6 +15,7 @@
 #include <cstring>
 #include <memory>
 
+#include "base/output.h"
 #include "board/legal_moves.h"
 #include "board/perft.h"
 #include "board/setup.h"
@@ -23,7 +24,6 @@
 #include "search/state.h"
 #include "shell/game.h"
 #include "shell/input_reader.h"
-#include "shell/output.h"
 #include "shell/startup.h"
 #include "support/horizon_search.h"
 
@@ -66,7 +66,7 @@ int main(int argc, char** argv) {
   shell::initialiseForBench();
   search::nodeLimit = INT64_MAX / 2;
   search::nodes = search::nodesAtStart = 0;
-  search::timeStart = shell::clock();
+  search::timeStart = base::clock();
 
   int64_t signature = 0;
   double best = 0;

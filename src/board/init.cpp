@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "base/output.h"
+#include "base/platform.h"
 #include "board/move_table.h"
 #include "board/occupancy.h"
 #include "board/pst.h"
@@ -11,8 +13,6 @@
 #include "hash/hash.h"
 #include "search/state.h"
 #include "shell/game.h"
-#include "shell/output.h"
-#include "shell/platform.h"
 
 namespace board {
 
@@ -54,8 +54,8 @@ void initBoardTables() {
   tablesBuilt = true;
   emptyPiece = PieceEntry{NO_SLOT, 0, 0, 0, 0, 0, 0, 0, 0, 0, EMPTY_KIND, EMPTY_KIND, 0, 0, nullptr};
   moveTable = static_cast<MoveRecord*>(std::calloc(MOVE_TABLE_CAPACITY, sizeof(MoveRecord)));
-  if (moveTable == nullptr) shell::error("\nErreur I_001");
-  shell::adviseHugePages(moveTable, MOVE_TABLE_CAPACITY * sizeof(MoveRecord));
+  if (moveTable == nullptr) base::error("\nErreur I_001");
+  base::adviseHugePages(moveTable, MOVE_TABLE_CAPACITY * sizeof(MoveRecord));
   buildTables();
   initBoard();
   if (moveTable != nullptr) buildMoveTable();
@@ -97,7 +97,7 @@ bool setPieceAttributes(PieceEntry& entry) {
     entry.dirCount = attributes.dirCount;
     return true;
   }
-  shell::errorWithValue("\nErreur I_002 : %d", int32_t(search::nodes));
+  base::errorWithValue("\nErreur I_002 : %d", int32_t(search::nodes));
   return false;
 }
 

@@ -5,6 +5,7 @@
 #include <initializer_list>
 #include <string>
 
+#include "base/output.h"
 #include "board/fen.h"
 #include "board/init.h"
 #include "board/move_table.h"
@@ -17,7 +18,6 @@
 #include "records/book.h"
 #include "search/state.h"
 #include "shell/game.h"
-#include "shell/output.h"
 
 namespace board {
 
@@ -413,7 +413,7 @@ bool setupFromFen(const char* fen) {
   FenPosition position;
   const std::string problem = parseFen(fen, position);
   if (!problem.empty()) {
-    shell::error(("\nFEN refus\xE9"
+    base::error(("\nFEN refus\xE9"
                   "e : " +
                   problem)
                      .c_str());

@@ -1,10 +1,10 @@
 #include <algorithm>
 #include <cstring>
 
+#include "base/output.h"
 #include "records/book.h"
 #include "records/replace_file.h"
 #include "shell/game.h"
-#include "shell/output.h"
 
 namespace records {
 
@@ -114,7 +114,7 @@ int8_t updateBookWeights(int8_t result) {
   if (bookText == nullptr || bookLength == 0) return 1;
   adjustBookWeights(result);
   if (replaceFile(BOOK_FILE_NAME, bookText, size_t(bookLength), false) < 0) {
-    shell::error("\nErreur P_925 : Disque - Pas de biblioth\xE8que d'ouverture !");
+    base::error("\nErreur P_925 : Disque - Pas de biblioth\xE8que d'ouverture !");
     return 1;
   }
   return 0;

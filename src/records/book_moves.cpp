@@ -2,11 +2,11 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "base/random.h"
 #include "board/legal_moves.h"
 #include "records/book.h"
 #include "search/state.h"
 #include "shell/game.h"
-#include "shell/random.h"
 
 namespace records {
 
@@ -81,7 +81,7 @@ void prepareBookMoves() {
 int8_t randomFirstMove() {
   if (shell::standardStart == 0 || shell::gamePly != 0) return 0;
   const int32_t draw =
-      std::min(shell::randomValue() * FIRST_MOVE_TOTAL / shell::RANDOM_MAX, FIRST_MOVE_TOTAL);
+      std::min(base::randomValue() * FIRST_MOVE_TOTAL / base::RANDOM_MAX, FIRST_MOVE_TOTAL);
   int chosen = 0;
   while (FIRST_MOVE_RUNNING_WEIGHTS[chosen] < draw) ++chosen;
   const int index = findBookMove(FIRST_MOVE_TEXTS[chosen], true);

@@ -1,11 +1,11 @@
 #include <algorithm>
 #include <cstring>
 
+#include "base/output.h"
+#include "base/random.h"
 #include "records/book.h"
 #include "search/state.h"
 #include "shell/game.h"
-#include "shell/output.h"
-#include "shell/random.h"
 
 namespace records {
 
@@ -54,7 +54,7 @@ void appendToSan(char* san, char c) {
 }
 
 int8_t leaveBook() {
-  shell::info("\nSortie de la bibliotheque d'ouverture");
+  base::info("\nSortie de la bibliotheque d'ouverture");
   ownBookActive = 0;
   return 0;
 }
@@ -172,7 +172,7 @@ int candidateForDraw(const Candidate* candidates, int count, int32_t randomDraw)
   };
   int64_t total = 0;
   for (int i = 0; i < count; ++i) total += selection(i);
-  const int64_t draw = std::min<int64_t>(randomDraw * total / shell::RANDOM_MAX, total);
+  const int64_t draw = std::min<int64_t>(randomDraw * total / base::RANDOM_MAX, total);
   int64_t running = 0;
   for (int i = 0; i < count; ++i) {
     running += selection(i);
@@ -182,7 +182,7 @@ int candidateForDraw(const Candidate* candidates, int count, int32_t randomDraw)
 }
 
 int chooseCandidate(const Candidate* candidates, int count) {
-  return candidateForDraw(candidates, count, shell::randomValue());
+  return candidateForDraw(candidates, count, base::randomValue());
 }
 
 // The texts are equal once normalised, without the tolerance of compareMoveText.

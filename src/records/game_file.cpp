@@ -8,10 +8,10 @@
 #include <cstring>
 #include <sstream>
 
+#include "base/output.h"
 #include "board/state.h"
 #include "records/notation.h"
 #include "records/replace_file.h"
-#include "shell/output.h"
 
 namespace records {
 
@@ -127,7 +127,7 @@ void replayEntry(NotationBoard& board, const shell::GameMoveRecord& entry) {
 
 int16_t openGameFile(const char* fileName) {
   const int fd = ::open(fileName, O_WRONLY | O_CREAT | O_TRUNC, OWNER_READ_WRITE);
-  if (fd < 0) shell::error("\nErr I_007 - Fichier inexistant\n!");
+  if (fd < 0) base::error("\nErr I_007 - Fichier inexistant\n!");
   return int16_t(fd);
 }
 
@@ -188,7 +188,7 @@ int16_t writeGameFile(int16_t fd, const char* fileName, const shell::GameMoveRec
   // Not flushed to disk: the file follows every move, and a flush to a busy disk can take
   // longer than the engine's clock allows before its next move.
   const int newFd = replaceFile(fileName, text.data(), text.size(), true, false);
-  if (newFd < 0) shell::error("\nErr I_012 !");
+  if (newFd < 0) base::error("\nErr I_012 !");
   return int16_t(newFd);
 }
 

@@ -6,12 +6,12 @@
 #include <cstring>
 #include <string>
 
+#include "base/output.h"
 #include "hash/hash.h"
 #include "records/book.h"
 #include "search/driver.h"
 #include "search/state.h"
 #include "shell/game.h"
-#include "shell/output.h"
 #include "uci/settings.h"
 #include "uci/state.h"
 
@@ -151,7 +151,7 @@ int64_t runBench(int depth) {
   if (kept.tableMegabytes != BENCH_HASH_MB) hash::sizeHashTables(BENCH_HASH_MB, uci::HASH_PAWN_MB);
   setDepthSearch(depth);
   int64_t total = 0;
-  const double start = shell::clock();
+  const double start = base::clock();
   for (int i = 0; i < BENCH_POSITION_COUNT; ++i) {
     const std::string fen = BENCH_POSITIONS[i];
     // The engine plays the side to move, as after a go; the set-up's evaluation leans on it.
@@ -159,22 +159,22 @@ int64_t runBench(int depth) {
     setUpPosition("fen " + fen);
     forgetEarlierSearches();
     nodeLimit = uci::goNodes;
-    moveStart = timeStart = shell::clock();
+    moveStart = timeStart = base::clock();
     hardDeadline = 0;
     searchDriver();
     total += nodes;
-    const int64_t milliseconds = int64_t((shell::clock() - moveStart) * MILLISECONDS_PER_SECOND);
+    const int64_t milliseconds = int64_t((base::clock() - moveStart) * MILLISECONDS_PER_SECOND);
     char line[96];
     std::snprintf(line, sizeof line, "bench position %d nodes %" PRId64 " time %" PRId64, i + 1, nodes,
                   milliseconds);
-    shell::info(line);
+    base::info(line);
   }
-  const double elapsed = shell::clock() - start;
+  const double elapsed = base::clock() - start;
   const int64_t speed = elapsed > 0 ? int64_t(double(total) / elapsed) : 0;
   char line[96];
   std::snprintf(line, sizeof line, "Bench: %" PRId64 " nodes %" PRId64 " nps\n", total, speed);
-  shell::writeOut(line);
-  shell::flushOut();
+  base::writeOut(line);
+  base::flushOut();
   giveBack(kept);
   setUpPosition("startpos");
   return total;

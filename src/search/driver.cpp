@@ -4,14 +4,14 @@
 #include <climits>
 #include <cstring>
 
+#include "base/output.h"
+#include "base/platform.h"
 #include "board/state.h"
 #include "records/book.h"
 #include "search/fullwidth.h"
 #include "search/state.h"
 #include "shell/game.h"
 #include "shell/input_reader.h"
-#include "shell/output.h"
-#include "shell/platform.h"
 #include "uci/opponent.h"
 #include "uci/settings.h"
 #include "uci/state.h"
@@ -43,7 +43,7 @@ void clearOrderingTables() {
 }  // namespace
 
 void chargeTime(int8_t side) {
-  timeNow = shell::clock();
+  timeNow = base::clock();
   moveElapsed = uci::kbdCredit + uci::moveCredit + (timeNow - moveStart);
   if (moveElapsed == 0) moveElapsed = UNMEASURED_MOVE_SECONDS;
   if (uci::goClock && uci::goUseClock) {
@@ -138,7 +138,7 @@ int8_t engineTurn() {
   // 4. Node limit.
   nodeLimit = nodeLimitFor(nodeBudget);
   // 5. Start of the turn, and the hard guard on the real clock, counted from the go's arrival.
-  moveStart = timeStart = shell::clock();
+  moveStart = timeStart = base::clock();
   hardDeadline = deadlineFor(s, guardStart());
   // 6. Book or search.
   const int8_t r = searchDriver();
@@ -162,14 +162,14 @@ int8_t searchDriver() {
   if (records::ownBookActive && bookAllowed()) {
     if (records::randomFirstMove()) return 0;
     if (records::probeBook()) {
-      shell::info("\nMove found");
+      base::info("\nMove found");
       return searchResult;
     }
   }
   // 3. Ordering tables.
   clearOrderingTables();
   // 4. Start of the search.
-  timeNow = searchStart = shell::clock();
+  timeNow = searchStart = base::clock();
   uci::setStatus("search");
   // 5. Root search; a mate search is held to the plies its mate needs, for this search only.
   const int8_t keptLevelMax = levelMax;
@@ -185,7 +185,7 @@ void waitForStop() {
   while (!stopReceived && !uci::positionPending && !uci::goReceived && !uci::goPonderReceived &&
          !shell::inputReader->inputEnded()) {
     uci::poll(uci::POLL_SEARCHING);
-    if (!shell::inputReader->hasLine()) shell::sleepMilliseconds(1);
+    if (!shell::inputReader->hasLine()) base::sleepMilliseconds(1);
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/output.h"
 #include "board/legal_moves.h"
 #include "board/make_move.h"
 #include "board/perft.h"
@@ -20,7 +21,6 @@
 #include "search/state.h"
 #include "search/tactics.h"
 #include "shell/game.h"
-#include "shell/output.h"
 #include "uci/state.h"
 
 namespace search {
@@ -598,7 +598,7 @@ void finishNode(const FullWidthNode& node) {
     if (ply == ROOT_PLY) rootExact = 1;
     return;
   }
-  if (node.inCheck && node.legalSeen == 0) shell::error("\nS_471");
+  if (node.inCheck && node.legalSeen == 0) base::error("\nS_471");
   setFailLow(node);
 }
 

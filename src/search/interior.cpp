@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "base/output.h"
 #include "board/attacks.h"
 #include "board/make_move.h"
 #include "board/refresh.h"
@@ -18,7 +19,6 @@
 #include "search/root.h"
 #include "search/tactics.h"
 #include "shell/game.h"
-#include "shell/output.h"
 #include "uci/state.h"
 
 namespace search::interior {
@@ -196,7 +196,7 @@ Next enterNode(InteriorNode& node) {
   if ((nodes & PERIODIC_LINE_MASK) == 0) search::sendPeriodicLine();
   // 4. Ply limit: a node deeper than allowed is reported and scored by its static value below.
   const bool beyondLevelMax = ply > levelMax || ply > LAST_NODE_PLY;
-  if (beyondLevelMax) shell::error("\nErr EX_002");
+  if (beyondLevelMax) base::error("\nErr EX_002");
   // 5. Input.
   if ((nodes & POLL_MASK) == 0) {
     uci::poll(uci::POLL_SEARCHING);
@@ -545,8 +545,8 @@ void runStages(InteriorNode& node) {
 void exitNode(const InteriorNode& node) {
   const int8_t ply = node.ply;
   if (abortSearch == 0) {
-    if (pvLines[ply][0].kind == END_NO_LINE) shell::error("\nErr Ex_298");
-    if (!node.hasResult) shell::error("\nErr Ex_299");
+    if (pvLines[ply][0].kind == END_NO_LINE) base::error("\nErr Ex_298");
+    if (!node.hasResult) base::error("\nErr Ex_299");
   }
   if (board::searchPly == fullReplyPly) {
     fullReplyActive = 0;
@@ -619,7 +619,7 @@ void interiorSearch() {
   InteriorNode node{};
   if (board::searchPly >= board::MAX_SEARCH_PLY) {
     // No per-ply slot exists for a deeper node: report and take the move back.
-    shell::error("\nErr EX_002");
+    base::error("\nErr EX_002");
     board::unmakeMove(playedMove[board::searchPly + 1], 1);
     return;
   }

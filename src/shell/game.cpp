@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "shell/output.h"
+#include "base/output.h"
 
 namespace shell {
 
@@ -34,7 +34,7 @@ bool makeRoomForNextPly() {
     grown = static_cast<GameMoveRecord*>(std::realloc(gameRecord, entries * sizeof(GameMoveRecord)));
   }
   if (grown == nullptr) {
-    error("\nErreur C_103 - Echec calloc");
+    base::error("\nErreur C_103 - Echec calloc");
     return false;
   }
   std::memset(static_cast<void*>(grown + kept), 0, (entries - kept) * sizeof(GameMoveRecord));

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "base/output.h"
 #include "board/legal_moves.h"
 #include "board/make_move.h"
 #include "board/pst.h"
@@ -16,7 +17,6 @@
 #include "search/repetition.h"
 #include "search/state.h"
 #include "shell/game.h"
-#include "shell/output.h"
 #include "uci/opponent.h"
 #include "uci/settings.h"
 #include "uci/state.h"
@@ -94,7 +94,7 @@ bool takeMove(int8_t& result, board::MoveEntry& move) {
     result = noMoveResult();
     return false;
   }
-  error(("\nCoup de la recherche illegal : " + uci::moveText(search::bestMove)).c_str());
+  base::error(("\nCoup de la recherche illegal : " + uci::moveText(search::bestMove)).c_str());
   return true;
 }
 
@@ -110,19 +110,19 @@ bool isEngineMove() {
 }
 
 void writeProtocolLine(const std::string& line) {
-  writeOut(line.c_str());
-  flushOut();
+  base::writeOut(line.c_str());
+  base::flushOut();
 }
 
 void reportMove(const board::MoveEntry& move, int8_t result) {
-  if (uci::soundOption) bell();
+  if (uci::soundOption) base::bell();
   writeProtocolLine(bestmoveText(move, search::ponderMove, result));
 }
 
 // A mated or stalemated engine says so, then answers with the null move.
 void reportNoMove(int8_t result) {
-  if (uci::soundOption) bell();
-  info(result == RESULT_STALEMATE ? "depth 0 score cp 0" : "depth 0 score mate 0");
+  if (uci::soundOption) base::bell();
+  base::info(result == RESULT_STALEMATE ? "depth 0 score cp 0" : "depth 0 score mate 0");
   writeProtocolLine("bestmove 0000\n");
 }
 
@@ -133,10 +133,10 @@ void learnFromResult() {
       !records::bookMovePlayed) {
     return;
   }
-  info("\nMise \xe0 jour biblioth\xe8que d'ouverture en cours ...\n");
+  base::info("\nMise \xe0 jour biblioth\xe8que d'ouverture en cours ...\n");
   const int8_t failed = records::updateBookWeights(search::referenceScore > CLEAR_RESULT ? 1 : -1);
   records::bookUpdated = 1;
-  info(failed == 0 ? "\nMise \xe0 jour termin\xe9" "e\n" : "\nEchec mise \xe0 jour\n");
+  base::info(failed == 0 ? "\nMise \xe0 jour termin\xe9" "e\n" : "\nEchec mise \xe0 jour\n");
 }
 
 // Step 10.4: the move enters the repetition history, which holds the plies since the last
@@ -232,7 +232,7 @@ void playGameMove(const board::MoveEntry& move) {
   board::plyRecords[0].lastIrreversiblePly = historyBase;
   // 10.3. Tables.
   board::updateTables();
-  info("\nAjustement parametres globaux apr\xe8s coup");
+  base::info("\nAjustement parametres globaux apr\xe8s coup");
   // 10.4. Repetition history.
   noteHistory(record);
   // 10.5. Room in the game record; a record that cannot grow keeps the plies it holds.
@@ -267,7 +267,7 @@ void mainLoop() {
     // 9-10.
     if (newPosition) {
       board::updateTables();
-      info("\nAjustement parametres globaux");
+      base::info("\nAjustement parametres globaux");
       newPosition = 0;
     } else if (toPlay) {
       playGameMove(move);

@@ -2,6 +2,9 @@
 
 #include <cstdlib>
 
+#include "base/output.h"
+#include "base/platform.h"
+#include "base/random.h"
 #include "board/init.h"
 #include "board/setup.h"
 #include "hash/hash.h"
@@ -13,9 +16,6 @@
 #include "shell/game.h"
 #include "shell/handshake.h"
 #include "shell/input_reader.h"
-#include "shell/output.h"
-#include "shell/platform.h"
-#include "shell/random.h"
 #include "uci/settings.h"
 #include "uci/state.h"
 
@@ -35,7 +35,7 @@ void takeLineOrQuit() {
 // before it reads the input while it runs and may be the one to answer it.
 void dispatchUntilReady() {
   do {
-    sleepMilliseconds(1);
+    base::sleepMilliseconds(1);
     takeLineOrQuit();
     uci::dispatchLine(uci::POLL_WAITING);
   } while (!uci::readyAnswered);
@@ -43,7 +43,7 @@ void dispatchUntilReady() {
 
 void allocateGameRecord() {
   gameRecord = static_cast<GameMoveRecord*>(std::calloc(size_t(gameRecordCapacity) + 2, sizeof(GameMoveRecord)));
-  if (gameRecord == nullptr) error("\nErreur I_101");
+  if (gameRecord == nullptr) base::error("\nErreur I_101");
 }
 
 // The per-game defaults: who plays, the game file's name, white to move from the standard
@@ -68,8 +68,8 @@ void prepareGame() {
   // 7-11. Tables.
   buildTables();
   // 13. Random generator.
-  search::timeNow = clock();
-  seedRandom(uint32_t(search::timeNow));
+  search::timeNow = base::clock();
+  base::seedRandom(uint32_t(search::timeNow));
   // 14, 16. Per-game defaults and depthAverage.
   setPerGameDefaults();
   uci::setStartDepthAverage();
@@ -108,7 +108,7 @@ void initialise() {
   // 2. Settings.
   giveSettingsStartValues();
   // 3-5. Log, first line, handshake.
-  openLog();
+  base::openLog();
   waitForFirstLine();
   sendHandshake();
   // 7-11, 13-14, 16. Tables, random generator, per-game defaults.

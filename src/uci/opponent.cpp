@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "base/output.h"
+#include "base/platform.h"
 #include "eval/evaluate.h"
 #include "hash/hash.h"
 #include "search/bench.h"
@@ -10,8 +12,6 @@
 #include "shell/game.h"
 #include "shell/input_reader.h"
 #include "shell/main_loop.h"
-#include "shell/output.h"
-#include "shell/platform.h"
 #include "uci/settings.h"
 #include "uci/state.h"
 
@@ -112,8 +112,8 @@ void answerPonderRequest() {
   ponderAnswerDue = 0;
   ponderResultReady = 0;
   setStatus(STATUS_WAITING);
-  shell::writeOut(ponderAnswer.c_str());
-  shell::flushOut();
+  base::writeOut(ponderAnswer.c_str());
+  base::flushOut();
 }
 
 int8_t opponentTurn() {
@@ -134,7 +134,7 @@ int8_t opponentTurn() {
     // 5-6.
     if (ponderHitSeen && takePonderHit()) break;
     if (benchDepth != 0) runRequestedBench();
-    if (!shell::inputReader->hasLine()) shell::sleepMilliseconds(WAIT_STEP_MS);
+    if (!shell::inputReader->hasLine()) base::sleepMilliseconds(WAIT_STEP_MS);
     takeWaitingLines();
   }
   goReceived = 0;
@@ -167,7 +167,7 @@ void ponder() {
   search::pondering = 0;
   // 6. A confirmed move is charged from the go ponder on.
   if (ponderHitSeen) {
-    const double elapsed = shell::clock() - search::moveStart;
+    const double elapsed = base::clock() - search::moveStart;
     usedTime[s] += elapsed == 0 ? UNMEASURED_MOVE_SECONDS : elapsed;
   }
   // 7.
@@ -186,7 +186,7 @@ int8_t think() {
   search::nodeBudget = search::budgetFor(allotTime[s]);
   search::nodeLimit = search::nodeLimitFor(search::nodeBudget);
   // 3. The clock guard starts with ponderhit, when the engine's own clock starts.
-  search::moveStart = search::timeStart = shell::clock();
+  search::moveStart = search::timeStart = base::clock();
   search::hardDeadline = 0;
   // 4.
   return search::searchDriver();

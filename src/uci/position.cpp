@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "base/output.h"
 #include "board/fen.h"
 #include "board/legal_moves.h"
 #include "board/make_move.h"
@@ -18,7 +19,6 @@
 #include "records/game_file.h"
 #include "search/state.h"
 #include "shell/game.h"
-#include "shell/output.h"
 #include "uci/arguments.h"
 #include "uci/state.h"
 
@@ -79,8 +79,8 @@ bool findLegalMove(const CoordinateMove& move, board::MoveEntry& found) {
 }
 
 void reportBadMove(const std::string& token, int place) {
-  const std::string message = "\nCoup illegal ou mal forme : " + shell::quotedText(token) + " (coup " + std::to_string(place) + ")";
-  shell::error(message.c_str());
+  const std::string message = "\nCoup illegal ou mal forme : " + base::quotedText(token) + " (coup " + std::to_string(place) + ")";
+  base::error(message.c_str());
 }
 
 // Steps 2 to 6 of a move: the record entry of the move, read from the board before it is made.

@@ -19,9 +19,9 @@
 
 #include "records/book.h"
 #include "records_fixture.h"
+#include "base/random.h"
 #include "search/state.h"
 #include "shell/game.h"
-#include "shell/random.h"
 
 namespace book_fuzz {
 

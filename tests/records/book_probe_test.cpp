@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
+#include "base/random.h"
 #include "records/book.h"
 #include "records/book_test_support.h"
 #include "search/state.h"
-#include "shell/random.h"
 #include "support/capture.h"
 
 namespace {
@@ -184,9 +184,9 @@ TEST(BookSelection, MapsFiguresToSelectionWeightsInOrder) {
 // Each candidate's chance, exactly: the share of the generator's values that choose it.
 std::vector<double> chancesOf(const std::vector<records::Candidate>& candidates) {
   std::vector<double> chances(candidates.size(), 0.0);
-  for (int32_t draw = 0; draw <= shell::RANDOM_MAX; ++draw) {
+  for (int32_t draw = 0; draw <= base::RANDOM_MAX; ++draw) {
     const int chosen = records::candidateForDraw(candidates.data(), int(candidates.size()), draw);
-    chances[size_t(chosen)] += 1.0 / (shell::RANDOM_MAX + 1);
+    chances[size_t(chosen)] += 1.0 / (base::RANDOM_MAX + 1);
   }
   return chances;
 }
@@ -223,7 +223,7 @@ TEST(BookSelection, ChooseCandidateDrawsFromTheGenerator) {
   const double expected[] = {53.0 / 18903, 3300.0 / 18903, 5550.0 / 18903, 10000.0 / 18903};
   constexpr int DRAWS = 200000;
   int chosen[4] = {};
-  shell::seedRandom(12345);
+  base::seedRandom(12345);
   for (int i = 0; i < DRAWS; ++i) ++chosen[records::chooseCandidate(candidates, 4)];
   for (int i = 0; i < 4; ++i) EXPECT_NEAR(chosen[i] / double(DRAWS), expected[i], 0.004) << i;
 }

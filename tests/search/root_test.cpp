@@ -5,13 +5,13 @@
 
 #include <string>
 
+#include "base/output.h"
 #include "board/perft.h"
 #include "search/limits.h"
 #include "search/root_fixture.h"
 #include "search/search_support.h"
 #include "search/state.h"
 #include "shell/game.h"
-#include "shell/output.h"
 #include "uci/settings.h"
 
 namespace {
@@ -64,7 +64,7 @@ TEST_F(RootTest, ClockGuardEndsAnInfiniteSearchWithALegalMove) {
   searchSomethingElse();
   ASSERT_NO_FATAL_FAILURE(search_test::setPosition(MIDDLEGAME));
   root_test::goInfinite();
-  search::hardDeadline = shell::clock() - 1;
+  search::hardDeadline = base::clock() - 1;
   const root_test::RootResult result = root_test::search();
   EXPECT_TRUE(root_test::isLegalInGame(result.best)) << result.best;
   // The clock is read often enough to stop within a millisecond or so at the slowest speeds
@@ -160,7 +160,7 @@ TEST_F(RootTest, ARescueUnderAClockLeavesTheRestOfTheClock) {
   search::nodes = 0;
   root_test::goNodes(3000);
   constexpr double GUARD_SECONDS = 0.2;
-  search::hardDeadline = shell::clock() + GUARD_SECONDS;
+  search::hardDeadline = base::clock() + GUARD_SECONDS;
   root_test::search();
   search::hardDeadline = 0;
   EXPECT_EQ(search::hardStop, 0) << "the rescue ran on to the clock guard";
@@ -238,7 +238,7 @@ TEST_F(LimitCheckTest, StopAndTheClockGuardEndTheSearchInEveryMode) {
   EXPECT_EQ(search::abortSearch, 1);
   search::stopReceived = 0;
   search::abortSearch = 0;
-  search::hardDeadline = shell::clock() - 1;
+  search::hardDeadline = base::clock() - 1;
   for (int check = 0; check < 2048 && search::abortSearch == 0; ++check) search::limitCheck();
   EXPECT_EQ(search::abortSearch, 1);
 }

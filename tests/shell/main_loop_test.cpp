@@ -6,6 +6,7 @@
 #include <sstream>
 #include <string>
 
+#include "base/output.h"
 #include "board/board_support.h"
 #include "board/fen.h"
 #include "board/perft.h"
@@ -15,7 +16,6 @@
 #include "search/state.h"
 #include "shell/game.h"
 #include "shell/main_loop.h"
-#include "shell/output.h"
 #include "shell/shell_support.h"
 #include "support/capture.h"
 #include "support/piped_input.h"
@@ -85,7 +85,7 @@ TEST_F(EngineTurn, TheClockGuardCountsFromTheGoLinesArrival) {
   uci::goUseClock = uci::goInfinite = uci::goDepthFlag = uci::goMateFlag = 0;
   uci::goMovetime = 0.3;
   uci::movetimeMs = 300;
-  const double arrival = shell::clock() - 0.2;
+  const double arrival = base::clock() - 0.2;
   uci::goArrival = arrival;
   testing_support::captureStdout([] { search::engineTurn(); });
   EXPECT_NEAR(search::hardDeadline, arrival + 0.29, 1e-9);

@@ -10,7 +10,7 @@
 #include "search/state.h"
 #include "shell/game.h"
 #include "shell/main_loop.h"
-#include "shell/output.h"
+#include "base/output.h"
 #include "shell/shell_support.h"
 #include "support/capture.h"
 #include "support/gui.h"
@@ -126,7 +126,7 @@ TEST_F(Pondering, PonderhitStartsTheClockGuardOfTheEnginesSide) {
   search::ponderStop = 0;
   search::hardDeadline = 0;
   board::sideToMove = board::BLACK;   // a black node of the search
-  const double before = shell::clock();
+  const double before = base::clock();
   testing_support::captureStdout([] {
     uci::inputLine = "ponderhit";
     uci::dispatchLine(uci::POLL_SEARCHING);
@@ -135,7 +135,7 @@ TEST_F(Pondering, PonderhitStartsTheClockGuardOfTheEnginesSide) {
   EXPECT_EQ(search::ponderhit, 1);
   // 100 ms less the 30 ms margin, from the hit on.
   EXPECT_GE(search::hardDeadline, before + 0.07 - 0.001);
-  EXPECT_LE(search::hardDeadline, shell::clock() + 0.07 + 0.001);
+  EXPECT_LE(search::hardDeadline, base::clock() + 0.07 + 0.001);
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "shell/output.h"
+#include "base/output.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -9,7 +9,7 @@
 #include <cstring>
 #include <string>
 
-namespace shell {
+namespace base {
 
 int16_t logFile = -1;
 
@@ -116,4 +116,4 @@ void bell() {
   ::close(terminal);
 }
 
-}  // namespace shell
+}  // namespace base

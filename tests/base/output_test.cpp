@@ -5,7 +5,7 @@
 #include <cmath>
 #include <string>
 
-#include "shell/output.h"
+#include "base/output.h"
 #include "support/capture.h"
 
 using testing_support::captureStdout;
@@ -16,8 +16,8 @@ namespace {
 class LogInTempDir : public ::testing::Test {
  protected:
   void TearDown() override {
-    if (shell::logFile >= 0) ::close(shell::logFile);
-    shell::logFile = -1;
+    if (base::logFile >= 0) ::close(base::logFile);
+    base::logFile = -1;
   }
   InTempDir here;
 };
@@ -27,55 +27,55 @@ TEST_F(LogInTempDir, LogOfTheLimitIsEmptiedAndOneByteLessIsAppendedTo) {
     long size;
     std::string expected;
   };
-  const std::string full(shell::LOG_LIMIT_BYTES, 'x');
-  const std::string almost(shell::LOG_LIMIT_BYTES - 1, 'x');
-  for (const Case& c : {Case{shell::LOG_LIMIT_BYTES, "\nNouvelle Partie"},
-                        Case{shell::LOG_LIMIT_BYTES - 1, almost + "\nNouvelle Partie"}}) {
-    here.dir().write(shell::LOG_FILE_NAME, std::string(size_t(c.size), 'x'));
-    shell::openLog();
-    EXPECT_EQ(here.dir().read(shell::LOG_FILE_NAME), c.expected) << "log of " << c.size << " bytes";
+  const std::string full(base::LOG_LIMIT_BYTES, 'x');
+  const std::string almost(base::LOG_LIMIT_BYTES - 1, 'x');
+  for (const Case& c : {Case{base::LOG_LIMIT_BYTES, "\nNouvelle Partie"},
+                        Case{base::LOG_LIMIT_BYTES - 1, almost + "\nNouvelle Partie"}}) {
+    here.dir().write(base::LOG_FILE_NAME, std::string(size_t(c.size), 'x'));
+    base::openLog();
+    EXPECT_EQ(here.dir().read(base::LOG_FILE_NAME), c.expected) << "log of " << c.size << " bytes";
     TearDown();
   }
 }
 
 // The limit holds while the engine runs: the message that finds the log full starts it anew.
 TEST_F(LogInTempDir, ALogThatReachesTheLimitWhileRunningIsEmptiedAndGoesOn) {
-  const std::string nearlyFull(shell::LOG_LIMIT_BYTES - 10, 'x');
-  here.dir().write(shell::LOG_FILE_NAME, nearlyFull);
-  shell::openLog();
-  EXPECT_TRUE(here.dir().read(shell::LOG_FILE_NAME) == nearlyFull + "\nNouvelle Partie");
-  captureStdout([] { shell::error("\nErreur I_001"); });
-  const std::string restarted = here.dir().read(shell::LOG_FILE_NAME);
+  const std::string nearlyFull(base::LOG_LIMIT_BYTES - 10, 'x');
+  here.dir().write(base::LOG_FILE_NAME, nearlyFull);
+  base::openLog();
+  EXPECT_TRUE(here.dir().read(base::LOG_FILE_NAME) == nearlyFull + "\nNouvelle Partie");
+  captureStdout([] { base::error("\nErreur I_001"); });
+  const std::string restarted = here.dir().read(base::LOG_FILE_NAME);
   EXPECT_EQ(restarted.substr(0, 100), "\nErreur I_001") << restarted.size() << " bytes";
-  captureStdout([] { shell::error("\nErreur I_101"); });
-  EXPECT_EQ(here.dir().read(shell::LOG_FILE_NAME).substr(0, 100), "\nErreur I_001\nErreur I_101");
+  captureStdout([] { base::error("\nErreur I_101"); });
+  EXPECT_EQ(here.dir().read(base::LOG_FILE_NAME).substr(0, 100), "\nErreur I_001\nErreur I_101");
 }
 
 TEST_F(LogInTempDir, ErrorAppendsItsBytesAndSendsTheLineWithoutLeadingLineFeeds) {
-  shell::openLog();
+  base::openLog();
   const std::string message = "\nErreur P_925 : Disque - Pas de biblioth\xE8que d'ouverture !";
-  const std::string sent = captureStdout([&] { shell::error(message.c_str()); });
+  const std::string sent = captureStdout([&] { base::error(message.c_str()); });
   EXPECT_EQ(sent, "info string " + message.substr(1) + "\n");
-  EXPECT_EQ(here.dir().read(shell::LOG_FILE_NAME), "\nNouvelle Partie" + message);
+  EXPECT_EQ(here.dir().read(base::LOG_FILE_NAME), "\nNouvelle Partie" + message);
 }
 
 TEST_F(LogInTempDir, ErrorWithoutALogStillSendsItsLine) {
-  EXPECT_EQ(captureStdout([] { shell::error("\nErreur I_001"); }), "info string Erreur I_001\n");
+  EXPECT_EQ(captureStdout([] { base::error("\nErreur I_001"); }), "info string Erreur I_001\n");
 }
 
 TEST(OutputChannel, InfoAndErrorWithValueFormatTheirLines) {
-  EXPECT_EQ(captureStdout([] { shell::info("\n\nAjustement parametres globaux"); }),
+  EXPECT_EQ(captureStdout([] { base::info("\n\nAjustement parametres globaux"); }),
             "info Ajustement parametres globaux\n");
-  EXPECT_EQ(captureStdout([] { shell::errorWithValue("\nErreur I_002 : %d", 7); }),
+  EXPECT_EQ(captureStdout([] { base::errorWithValue("\nErreur I_002 : %d", 7); }),
             "info string Erreur I_002 : 7\n");
-  EXPECT_EQ(captureStdout([] { shell::errorWithValue("\nErreur E_mob en : %d", -12); }),
+  EXPECT_EQ(captureStdout([] { base::errorWithValue("\nErreur E_mob en : %d", -12); }),
             "info string Erreur E_mob en : -12\n");
 }
 
 // Texts with line feeds inside or at their end still go out as one line each; the log keeps
 // the bytes as given.
 TEST_F(LogInTempDir, EveryTextGoesOutAsOneLine) {
-  shell::openLog();
+  base::openLog();
   struct Case {
     const char* text;
     bool isError;
@@ -85,23 +85,23 @@ TEST_F(LogInTempDir, EveryTextGoesOutAsOneLine) {
                         Case{"\n\n", false, "info \n"},
                         Case{"\nErr I_007 - Fichier inexistant\n!", true, "info string Err I_007 - Fichier inexistant !\n"},
                         Case{"a\n\n\nb\n\n", true, "info string a b\n"}}) {
-    const std::string sent = captureStdout([&] { c.isError ? shell::error(c.text) : shell::info(c.text); });
+    const std::string sent = captureStdout([&] { c.isError ? base::error(c.text) : base::info(c.text); });
     EXPECT_EQ(sent, c.sent) << c.text;
   }
-  EXPECT_EQ(here.dir().read(shell::LOG_FILE_NAME), "\nNouvelle Partie\nErr I_007 - Fichier inexistant\n!a\n\n\nb\n\n");
+  EXPECT_EQ(here.dir().read(base::LOG_FILE_NAME), "\nNouvelle Partie\nErr I_007 - Fichier inexistant\n!a\n\n\nb\n\n");
 }
 
 TEST(OutputChannel, AQuotedTextIsCutWithAMark) {
-  const std::string longest(shell::QUOTED_TEXT_CHARS, 'a');
-  EXPECT_EQ(shell::quotedText(""), "");
-  EXPECT_EQ(shell::quotedText("e2e9"), "e2e9");
-  EXPECT_EQ(shell::quotedText(longest), longest);
-  EXPECT_EQ(shell::quotedText(longest + "bcd"), longest + shell::CUT_MARK);
+  const std::string longest(base::QUOTED_TEXT_CHARS, 'a');
+  EXPECT_EQ(base::quotedText(""), "");
+  EXPECT_EQ(base::quotedText("e2e9"), "e2e9");
+  EXPECT_EQ(base::quotedText(longest), longest);
+  EXPECT_EQ(base::quotedText(longest + "bcd"), longest + base::CUT_MARK);
 }
 
 TEST(Clock, ReadsWholeMilliseconds) {
-  const double first = shell::clock();
-  const double second = shell::clock();
+  const double first = base::clock();
+  const double second = base::clock();
   EXPECT_GE(second, first);
   const double milliseconds = (second - first) * 1000.0;
   EXPECT_NEAR(milliseconds, std::round(milliseconds), 1e-3);

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-namespace shell {
+namespace base {
 
 constexpr const char* LOG_FILE_NAME = "Error_log.txt";
 constexpr long LOG_LIMIT_BYTES = 200L * 1024;   // a log this large is emptied
@@ -44,4 +44,4 @@ void bell();
 void writeOut(const char* text);
 void flushOut();
 
-}  // namespace shell
+}  // namespace base
