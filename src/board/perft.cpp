@@ -125,7 +125,7 @@ uint64_t perftDivide(int depth, std::string& out, PerftWatch watch) {
     });
     searchPly = 0;
   }
-  out += "\nNodes searched: " + std::to_string(total);
+  out += "Nodes searched: " + std::to_string(total);
   out += countWatch.stopped ? std::string(INCOMPLETE_MARK) + "\n" : "\n";
   countWatch = CountWatch{};
   return total;

@@ -117,9 +117,8 @@ void initialise() {
   // 12. Book, after the options that may have turned it off. The option decides, not the game
   // that an early position command set up: a later game may well start from the book.
   if (records::ownBookOption) records::loadBook();
-  // 15. Three empty lines, after "readyok" as ever.
-  base::writeOut("\n\n\n");
-  base::flushOut();
+  // 15. The three empty lines are not sent: a client that takes the last line it received for
+  // the answer to its isready would miss the readyok before them.
 }
 
 }  // namespace shell

@@ -55,7 +55,7 @@ void displayCommand() {
   const std::string fen = board::positionFen();
   char key[32];
   std::snprintf(key, sizeof key, "%016" PRIX64, hash::positionKey());
-  const std::string text = "\n" + boardDiagram(fen) + "\nFen: " + fen + "\nKey: " + key +
+  const std::string text = boardDiagram(fen) + "Fen: " + fen + "\nKey: " + key +
                            "\nSide to move: " + (board::sideToMove == board::WHITE ? "white" : "black") + "\n";
   base::writeOut(text.c_str());
   base::flushOut();

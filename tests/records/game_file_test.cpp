@@ -246,7 +246,7 @@ TEST(OpenGameFile, ReportsAFileThatCannotBeCreated) {
   const std::string out =
       testing_support::captureStdout([&] { fd = records::openGameFile("missing/Chess.pgn"); });
   EXPECT_EQ(fd, -1);
-  EXPECT_EQ(out, "info string Err I_007 - Fichier inexistant\n!\n");
+  EXPECT_EQ(out, "info string Err I_007 - Fichier inexistant !\n") << "one line: no stray \"!\" line";
 }
 
 }  // namespace
