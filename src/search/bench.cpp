@@ -7,11 +7,11 @@
 #include <string>
 
 #include "base/output.h"
+#include "board/game.h"
 #include "hash/hash.h"
 #include "records/book.h"
 #include "search/driver.h"
 #include "search/state.h"
-#include "shell/game.h"
 #include "uci/settings.h"
 #include "uci/state.h"
 
@@ -95,7 +95,7 @@ KeptSettings keepSettings() {
   KeptSettings kept{goInfinite, goClock, goUseClock, goMovetimeFlag, goNodesFlag, goMovestogoFlag, goDepthFlag,
                     goMateFlag, goDepth, goMate, goNodes, npsEst, npsMeasured, records::ownBookActive,
                     {depthAverage[0], depthAverage[1]}, {sideDepthRef[0], sideDepthRef[1]}, nodes,
-                    int32_t(int64_t(hash::ttEntrySize) * hash::ttEntries / MEGABYTE), shell::gameMode};
+                    int32_t(int64_t(hash::ttEntrySize) * hash::ttEntries / MEGABYTE), board::gameMode};
   return kept;
 }
 
@@ -112,7 +112,7 @@ void giveBack(const KeptSettings& kept) {
   nodes = kept.nodes;
   if (kept.tableMegabytes != BENCH_HASH_MB) hash::sizeHashTables(kept.tableMegabytes, uci::HASH_PAWN_MB);
   records::ownBookActive = kept.ownBookActive;
-  shell::gameMode = kept.gameMode;
+  board::gameMode = kept.gameMode;
 }
 
 // The search settings of go depth: no clock, no node limit, no book.
@@ -155,7 +155,7 @@ int64_t runBench(int depth) {
   for (int i = 0; i < BENCH_POSITION_COUNT; ++i) {
     const std::string fen = BENCH_POSITIONS[i];
     // The engine plays the side to move, as after a go; the set-up's evaluation leans on it.
-    shell::gameMode = fen.find(" b ") == std::string::npos ? shell::MODE_ENGINE_WHITE : shell::MODE_ENGINE_BLACK;
+    board::gameMode = fen.find(" b ") == std::string::npos ? board::MODE_ENGINE_WHITE : board::MODE_ENGINE_BLACK;
     setUpPosition("fen " + fen);
     forgetEarlierSearches();
     nodeLimit = uci::goNodes;

@@ -4,13 +4,13 @@
 #include <cstring>
 
 #include "base/output.h"
+#include "board/game.h"
 #include "board/make_move.h"
 #include "board/perft.h"
 #include "board/refresh.h"
 #include "hash/hash.h"
 #include "search/move_lists.h"
 #include "search/state.h"
-#include "shell/game.h"
 
 namespace search {
 
@@ -104,7 +104,7 @@ void carryToNextPly() {
 struct Replay {
   board::MoveEntry played[board::PLY_RECORDS];
   int count = 0;
-  const board::MoveEntry* previous = &shell::lastGameMove;
+  const board::MoveEntry* previous = &board::lastGameMove;
   uint8_t lastProbe = hash::TT_MISS;
   board::MoveRecord* probedMove = nullptr;
 

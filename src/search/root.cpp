@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "base/output.h"
+#include "board/game.h"
 #include "board/legal_moves.h"
 #include "eval/evaluate.h"
 #include "hash/hash.h"
@@ -11,7 +12,6 @@
 #include "search/lines.h"
 #include "search/ordering.h"
 #include "search/state.h"
-#include "shell/game.h"
 #include "uci/settings.h"
 #include "uci/state.h"
 
@@ -85,7 +85,7 @@ void seedBestLine(const board::MoveRecord* hint) {
 }
 
 bool lastMoveWonMaterial() {
-  const MoveEntry& last = shell::lastGameMove;
+  const MoveEntry& last = board::lastGameMove;
   const bool captured = last.capLetter != 0 && last.capLetter != board::NO_SLOT;
   const bool promoted = last.move != nullptr && (last.move->promo != 0 || last.move->special == board::PROMOTION);
   return captured || promoted;

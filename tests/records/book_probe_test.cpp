@@ -123,7 +123,7 @@ TEST_F(BookProbe, ReadsTheLineEndQuirksAndWeights) {
 
   // Only two digits between parentheses are a weight; the text's end ends its last move.
   setBook("[a]\ne4 (7)\n[b]\nd4 (x5)\n[c]\nc4 (05)\n[d]\nNf3");
-  shell::gamePly = 0;
+  board::gamePly = 0;
   const Scan found = scan();
   EXPECT_EQ(found.texts, (std::vector<std::string>{"e4", "d4", "c4", "Nf3"}));
   EXPECT_EQ(found.weights, (std::vector<int32_t>{30, 30, 5, 30}));
@@ -150,13 +150,13 @@ TEST_F(BookProbe, TakesAtMostTwentyCandidates) {
 
 TEST_F(BookProbe, LeavesTheBookForASetUpGameOrNoBook) {
   setBook("[a]\ne4 e5\n");
-  shell::standardStart = 0;
+  board::standardStart = 0;
   MoveListFixture moves(records_test::startMoves());
   std::string out = testing_support::captureStdout([] { EXPECT_EQ(records::probeBook(), 0); });
   EXPECT_EQ(out, LEAVING);
   EXPECT_EQ(records::bookMovePlayed, 0);
 
-  shell::standardStart = 1;
+  board::standardStart = 1;
   records::ownBookActive = 1;
   records::freeBook();
   out = testing_support::captureStdout([] { EXPECT_EQ(records::probeBook(), 0); });

@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "board/game.h"
 #include "board/state.h"
 #include "search/driver.h"
 #include "search/state.h"
-#include "shell/game.h"
 #include "uci/settings.h"
 
 namespace {
@@ -18,7 +18,7 @@ class DriverArithmetic : public ::testing::Test {
   void SetUp() override {
     uci::giveStartValues();
     uci::setStartClocks();
-    shell::gamePly = 0;
+    board::gamePly = 0;
     search::nodes = 0;
   }
   void TearDown() override {
@@ -53,7 +53,7 @@ TEST_F(DriverArithmetic, AllotmentSharesTheClockOverTheMovesLeft) {
   };
   for (const Case& c : cases) {
     useClocks(c.clock, c.movestogo);
-    shell::gamePly = c.gamePly;
+    board::gamePly = c.gamePly;
     uci::reserve5s = c.reserve;
     uci::kbdCredit = uci::moveCredit = c.credits;
     EXPECT_DOUBLE_EQ(search::allotment(board::WHITE), std::max(c.seconds, 2 * c.credits))
