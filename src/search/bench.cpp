@@ -8,6 +8,7 @@
 
 #include "base/output.h"
 #include "board/game.h"
+#include "eval/evaluate.h"
 #include "hash/hash.h"
 #include "records/book.h"
 #include "search/driver.h"
@@ -139,7 +140,7 @@ void forgetEarlierSearches() {
   uci::depthAverage[0] = uci::depthAverage[1] = START_DEPTH_AVERAGE;
   uci::sideDepthRef[0] = uci::sideDepthRef[1] = uci::START_SIDE_DEPTH_REF;
   records::ownBookActive = 0;
-  kingDistanceRef = 0;
+  eval::kingDistanceRef = 0;
   nodes = nodesAtStart = 0;
 }
 

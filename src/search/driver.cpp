@@ -151,6 +151,14 @@ int8_t engineTurn() {
   return r;
 }
 
+void takeBookMove(const board::MoveEntry& move) {
+  bestMove = move;
+  ponderMove.kind = records::NO_REPLY_KIND;
+  lastScore = 0;
+  prevIterScore = 0;
+  searchResult = 0;
+}
+
 int8_t searchDriver() {
   // 1. A search starts with nothing pending that would end it: the flags left by the last
   // search or set by a position command belong to that one.
@@ -160,8 +168,13 @@ int8_t searchDriver() {
   abortSearch = stopCmd = stopReceived = 0;
   // 2. Book: the random first move, else the book probe.
   if (records::ownBookActive && bookAllowed()) {
-    if (records::randomFirstMove()) return 0;
-    if (records::probeBook()) {
+    board::MoveEntry bookMove;
+    if (records::randomFirstMove(bookMove)) {
+      takeBookMove(bookMove);
+      return 0;
+    }
+    if (records::probeBook(bookMove)) {
+      takeBookMove(bookMove);
       base::info("\nMove found");
       return searchResult;
     }
