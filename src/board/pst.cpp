@@ -234,7 +234,7 @@ void updateTables() {
     plyRecords[1].E_position = root.E_position;
   }
   // 3. Record 0's sums recomputed from the activity records.
-  eval::checkEvalTerms(0, true);
+  eval::checkEvalTerms(0, true, eval::ALL_PLIES);
 }
 
 }  // namespace board

@@ -100,8 +100,9 @@ void freeHashTables();
 // Empties every entry of both tables, keeping their sizes.
 void clearHashTables();
 
-// Returns the key of the position at searchPly, or 0 when hashing is off.
-uint64_t positionKey();
+// Returns the key of the position at searchPly, or 0 when hashing is off; nullMode (0..2) tells
+// a position reached through a null move from the same position without one.
+uint64_t positionKey(int8_t nullMode);
 
 // Stores a search result under the key in slot 1, moving a different position there to slot 2.
 void ttStore(uint64_t key, int32_t score, int8_t depth, uint8_t absolute, uint8_t aux, uint8_t bound,

@@ -3,7 +3,6 @@
 #include <cstdint>
 
 #include "hash/hash.h"
-#include "search/state.h"
 
 namespace hash {
 
@@ -22,7 +21,7 @@ uint64_t piecesKey() {
   return key;
 }
 
-uint64_t positionKey() {
+uint64_t positionKey(int8_t nullMode) {
   if (hashEnabled == 0) return 0;
   // The pieces' part is kept by make and unmake.
   assert(board::pieceKey == piecesKey());
@@ -32,7 +31,7 @@ uint64_t positionKey() {
   key ^= sideKeys[mover];
   key ^= castleKeys[CASTLE_STATES * record.castleSum[1 - mover] + record.castleSum[mover]];
   key ^= epKeys[board::epBit[board::searchPly]];
-  key ^= nullKeys[search::nullMode];
+  key ^= nullKeys[nullMode];
   return key;
 }
 

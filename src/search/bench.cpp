@@ -8,6 +8,7 @@
 
 #include "base/output.h"
 #include "board/game.h"
+#include "eval/evaluate.h"
 #include "hash/hash.h"
 #include "records/book.h"
 #include "search/driver.h"

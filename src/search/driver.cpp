@@ -8,6 +8,7 @@
 #include "base/platform.h"
 #include "board/game.h"
 #include "board/state.h"
+#include "eval/evaluate.h"
 #include "hash/hash.h"
 #include "records/book.h"
 #include "search/fullwidth.h"
@@ -155,7 +156,15 @@ int8_t engineTurn() {
 void forgetEarlierSearches() {
   hash::clearHashTables();
   for (board::MoveEntry& entry : bestLine) entry = board::MoveEntry{0, 0, 0, 0, &emptyMoveRecord};
-  kingDistanceRef = 0;
+  eval::kingDistanceRef = 0;
+}
+
+void takeBookMove(const board::MoveEntry& move) {
+  bestMove = move;
+  ponderMove.kind = records::NO_REPLY_KIND;
+  lastScore = 0;
+  prevIterScore = 0;
+  searchResult = 0;
 }
 
 int8_t searchDriver() {
@@ -167,8 +176,13 @@ int8_t searchDriver() {
   abortSearch = stopCmd = stopReceived = 0;
   // 2. Book: the random first move, else the book probe.
   if (records::ownBookActive && bookAllowed()) {
-    if (records::randomFirstMove()) return 0;
-    if (records::probeBook()) {
+    board::MoveEntry bookMove;
+    if (records::randomFirstMove(bookMove)) {
+      takeBookMove(bookMove);
+      return 0;
+    }
+    if (records::probeBook(bookMove)) {
+      takeBookMove(bookMove);
       base::info("\nMove found");
       return searchResult;
     }

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "board/state.h"
+
 namespace search {
 
 constexpr int64_t MIN_NODE_BUDGET = 100000;
@@ -44,6 +46,9 @@ double deadlineFor(int8_t side, double start);
 // (whose reply is the next root's hint) and the king distance of the last endgame. The next
 // search of a position then runs as the first one did.
 void forgetEarlierSearches();
+
+// Makes the book's move the turn's result: no reply expected, scores and result code 0.
+void takeBookMove(const board::MoveEntry& move);
 
 // The engine's turn for the side to move; returns the result code and leaves bestMove,
 // ponderMove, lastScore and prevIterScore set.

@@ -304,7 +304,7 @@ Next nullMove(InteriorNode& node) {
   // The key of the position with the other side to move and no en passant square.
   board::sideToMove = int8_t(1 - board::sideToMove);
   board::epBit[ply] = 0;
-  const uint64_t key = hash::positionKey();
+  const uint64_t key = hash::positionKey(search::nullMode);
   const uint8_t probe = hash::ttProbe(key, 0, uint8_t(NULL_PROBE + 2));
   const bool fromTable =
       probe == hash::TT_EXACT ||
@@ -576,7 +576,7 @@ Next searchMove(InteriorNode& node, CandidateEntry& entry) {
   ++nodes;
   board::plyRecords[ply + 1] = board::plyRecords[ply];
   board::makeMove(m.mover, m.from, m.to, m.special, m.promo, 1);
-  const uint64_t key = hash::positionKey();
+  const uint64_t key = hash::positionKey(search::nullMode);
   const uint8_t probe = hash::ttProbe(key, 0, uint8_t(nullMode + 2));
   // 25. Fifty-move base and the history entry.
   board::PlyRecord& child = board::plyRecords[ply + 1];

@@ -7,6 +7,7 @@
 
 #include "board/game.h"
 #include "board/state.h"
+#include "records/book.h"
 #include "search/driver.h"
 #include "search/state.h"
 #include "uci/settings.h"
@@ -162,6 +163,22 @@ TEST_F(DriverArithmetic, TimeIsChargedUnderAClockAndClearedOtherwise) {
   search::chargeTime(board::WHITE);
   EXPECT_EQ(uci::usedTime[board::WHITE], 0.0);
   EXPECT_EQ(uci::clockTime[board::WHITE], 0.0);
+}
+
+// The book's move becomes the turn's result with no reply expected and no score.
+TEST(BookTurn, TheBookMoveIsPlayedWithoutReplyOrScore) {
+  board::MoveRecord record{};
+  const board::MoveEntry move{board::KIND_PLAYED, 12, 0, board::NO_SLOT, &record};
+  search::ponderMove.kind = 0;
+  search::lastScore = search::prevIterScore = 1234;
+  search::searchResult = 3;
+  search::takeBookMove(move);
+  EXPECT_EQ(search::bestMove.move, &record);
+  EXPECT_EQ(search::bestMove.mover, 12);
+  EXPECT_EQ(search::ponderMove.kind, records::NO_REPLY_KIND);
+  EXPECT_EQ(search::lastScore, 0);
+  EXPECT_EQ(search::prevIterScore, 0);
+  EXPECT_EQ(search::searchResult, 0);
 }
 
 }  // namespace
