@@ -5,6 +5,7 @@
 
 #include "base/output.h"
 #include "base/platform.h"
+#include "board/game.h"
 #include "board/move_table.h"
 #include "board/occupancy.h"
 #include "board/pst.h"
@@ -12,7 +13,6 @@
 #include "board/squares.h"
 #include "hash/hash.h"
 #include "search/state.h"
-#include "shell/game.h"
 
 namespace board {
 
@@ -181,8 +181,8 @@ void initRootRecord() {
   }
   root.pawnCheckMask[0] = root.bishopCheckMask[0] = root.rookCheckMask[0] = root.queenCheckMask[0] = 0;
   for (int8_t& pin : root.pinDir) pin = 0;
-  shell::gamePly = 0;
-  shell::historyBase = 0;
+  board::gamePly = 0;
+  board::historyBase = 0;
   root.lastIrreversiblePly = 0;
 
   for (int slot = 0; slot < PIECE_SLOTS; ++slot) {

@@ -100,11 +100,12 @@ void freeHashTables();
 // Empties every entry of both tables, keeping their sizes.
 void clearHashTables();
 
-// Returns the key of the position at searchPly, or 0 when hashing is off.
-uint64_t positionKey();
+// Returns the key of the position at searchPly, or 0 when hashing is off; nullMode (0..2) tells
+// a position reached through a null move from the same position without one.
+uint64_t positionKey(int8_t nullMode);
 
 // The key positionKey will give once the move, one of the side to move's, is made at searchPly.
-uint64_t keyAfter(const board::MoveRecord& move);
+uint64_t keyAfter(const board::MoveRecord& move, int8_t nullMode);
 
 // Asks for both slots of the key ahead of its probe, so that the wait for memory overlaps other work.
 inline void prefetchSlots(uint64_t key) {

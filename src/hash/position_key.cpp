@@ -6,7 +6,6 @@
 #include "board/occupancy.h"
 #include "board/squares.h"
 #include "hash/hash.h"
-#include "search/state.h"
 
 namespace hash {
 
@@ -20,9 +19,9 @@ int pstColumnOf(uint8_t letter, int8_t colour) { return 2 * board::setOfLetter(l
 
 // The side, castling, en passant and null-move part of the key with the mover to move and the
 // castling states and en passant bit given.
-uint64_t stateKey(int8_t mover, const board::PlyRecord& record, uint8_t enPassantBit) {
+uint64_t stateKey(int8_t mover, const board::PlyRecord& record, uint8_t enPassantBit, int8_t nullMode) {
   return sideKeys[mover] ^ castleKeys[CASTLE_STATES * record.castleSum[1 - mover] + record.castleSum[mover]] ^
-         epKeys[enPassantBit] ^ nullKeys[search::nullMode];
+         epKeys[enPassantBit] ^ nullKeys[nullMode];
 }
 
 }  // namespace
@@ -35,15 +34,15 @@ uint64_t piecesKey() {
   return key;
 }
 
-uint64_t positionKey() {
+uint64_t positionKey(int8_t nullMode) {
   if (hashEnabled == 0) return 0;
   // The pieces' part is kept by make and unmake.
   assert(board::pieceKey == piecesKey());
   return board::pieceKey ^
-         stateKey(board::sideToMove, board::plyRecords[board::searchPly], board::epBit[board::searchPly]);
+         stateKey(board::sideToMove, board::plyRecords[board::searchPly], board::epBit[board::searchPly], nullMode);
 }
 
-uint64_t keyAfter(const board::MoveRecord& move) {
+uint64_t keyAfter(const board::MoveRecord& move, int8_t nullMode) {
   if (hashEnabled == 0) return 0;
   const board::PieceEntry& mover = *board::board[move.from].piece;
   const int arriving = move.promo != 0 ? pstColumnOf(move.promo, mover.colour) : mover.pstColumn;
@@ -58,7 +57,7 @@ uint64_t keyAfter(const board::MoveRecord& move) {
   }
   // makeMove leaves the castling states of searchPly as they were and writes its en passant bit.
   return key ^ stateKey(int8_t(1 - board::sideToMove), board::plyRecords[board::searchPly],
-                        board::enPassantBitAfter(mover, move.from, move.to));
+                        board::enPassantBitAfter(mover, move.from, move.to), nullMode);
 }
 
 }  // namespace hash

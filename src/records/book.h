@@ -81,12 +81,12 @@ int candidateForDraw(const Candidate* candidates, int count, int32_t randomDraw)
 // Index of the candidate chosen by one draw of the random generator.
 int chooseCandidate(const Candidate* candidates, int count);
 
-// 1 with the chosen book move in bestMove; 0 after leaving the book.
-int8_t probeBook();
+// 1 with the chosen book move in `move`; 0 after leaving the book.
+int8_t probeBook(board::MoveEntry& move);
 
-// The first move of a game drawn among e4, d4, Nf3 and c4: 1 with it in bestMove, 0 when the
+// The first move of a game drawn among e4, d4, Nf3 and c4: 1 with it in `move`, 0 when the
 // drawn text has no legal move or the game did not start from the standard position.
-int8_t randomFirstMove();
+int8_t randomFirstMove(board::MoveEntry& move);
 
 // --- Learning ---
 

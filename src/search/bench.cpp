@@ -7,11 +7,12 @@
 #include <string>
 
 #include "base/output.h"
+#include "board/game.h"
+#include "eval/evaluate.h"
 #include "hash/hash.h"
 #include "records/book.h"
 #include "search/driver.h"
 #include "search/state.h"
-#include "shell/game.h"
 #include "uci/settings.h"
 #include "uci/state.h"
 
@@ -95,7 +96,7 @@ KeptSettings keepSettings() {
   KeptSettings kept{goInfinite, goClock, goUseClock, goMovetimeFlag, goNodesFlag, goMovestogoFlag, goDepthFlag,
                     goMateFlag, goDepth, goMate, goNodes, npsEst, npsMeasured, records::ownBookActive,
                     {depthAverage[0], depthAverage[1]}, {sideDepthRef[0], sideDepthRef[1]}, nodes,
-                    int32_t(int64_t(hash::ttEntrySize) * hash::ttEntries / MEGABYTE), shell::gameMode};
+                    int32_t(int64_t(hash::ttEntrySize) * hash::ttEntries / MEGABYTE), board::gameMode};
   return kept;
 }
 
@@ -112,7 +113,7 @@ void giveBack(const KeptSettings& kept) {
   nodes = kept.nodes;
   if (kept.tableMegabytes != BENCH_HASH_MB) hash::sizeHashTables(kept.tableMegabytes, uci::HASH_PAWN_MB);
   records::ownBookActive = kept.ownBookActive;
-  shell::gameMode = kept.gameMode;
+  board::gameMode = kept.gameMode;
 }
 
 // The search settings of go depth: no clock, no node limit, no book.
@@ -139,7 +140,7 @@ void forgetEarlierSearches() {
   uci::depthAverage[0] = uci::depthAverage[1] = START_DEPTH_AVERAGE;
   uci::sideDepthRef[0] = uci::sideDepthRef[1] = uci::START_SIDE_DEPTH_REF;
   records::ownBookActive = 0;
-  kingDistanceRef = 0;
+  eval::kingDistanceRef = 0;
   nodes = nodesAtStart = 0;
 }
 
@@ -155,7 +156,7 @@ int64_t runBench(int depth) {
   for (int i = 0; i < BENCH_POSITION_COUNT; ++i) {
     const std::string fen = BENCH_POSITIONS[i];
     // The engine plays the side to move, as after a go; the set-up's evaluation leans on it.
-    shell::gameMode = fen.find(" b ") == std::string::npos ? shell::MODE_ENGINE_WHITE : shell::MODE_ENGINE_BLACK;
+    board::gameMode = fen.find(" b ") == std::string::npos ? board::MODE_ENGINE_WHITE : board::MODE_ENGINE_BLACK;
     setUpPosition("fen " + fen);
     forgetEarlierSearches();
     nodeLimit = uci::goNodes;

@@ -6,11 +6,11 @@
 
 #include "base/output.h"
 #include "base/platform.h"
+#include "board/game.h"
 #include "board/state.h"
 #include "records/book.h"
 #include "search/fullwidth.h"
 #include "search/state.h"
-#include "shell/game.h"
 #include "shell/input_reader.h"
 #include "uci/opponent.h"
 #include "uci/settings.h"
@@ -98,7 +98,7 @@ double allotment(int8_t side) {
   double seconds = uci::goMovetime;
   if (uci::goUseClock) {
     const int32_t n = uci::goMovestogo;
-    const int32_t h = shell::gamePly;
+    const int32_t h = board::gamePly;
     const double reserve = RESERVED_SECONDS * uci::reserve5s;
     if (n == 0) {
       seconds = (uci::clockTime[side] - reserve * (h / 2)) / MOVES_WITHOUT_MOVESTOGO;
@@ -151,17 +151,30 @@ int8_t engineTurn() {
   return r;
 }
 
+void takeBookMove(const board::MoveEntry& move) {
+  bestMove = move;
+  ponderMove.kind = records::NO_REPLY_KIND;
+  lastScore = 0;
+  prevIterScore = 0;
+  searchResult = 0;
+}
+
 int8_t searchDriver() {
   // 1. A search starts with nothing pending that would end it: the flags left by the last
   // search or set by a position command belong to that one.
-  shell::newPosition = 0;
+  board::newPosition = 0;
   nodesAtStart = nodes;
   startNodeLimit = nodeLimit;
   abortSearch = stopCmd = stopReceived = 0;
   // 2. Book: the random first move, else the book probe.
   if (records::ownBookActive && bookAllowed()) {
-    if (records::randomFirstMove()) return 0;
-    if (records::probeBook()) {
+    board::MoveEntry bookMove;
+    if (records::randomFirstMove(bookMove)) {
+      takeBookMove(bookMove);
+      return 0;
+    }
+    if (records::probeBook(bookMove)) {
+      takeBookMove(bookMove);
       base::info("\nMove found");
       return searchResult;
     }

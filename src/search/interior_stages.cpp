@@ -109,7 +109,7 @@ Verdict quietTests(InteriorNode& node, CandidateEntry& entry) {
   // 4. Knight fork.
   if (node.knightForksAllowed && m.letter == board::KNIGHT) {
     board::forkTargetValue = FORK_GAIN;
-    if (board::knightForkTest(node.sign, m.to)) {
+    if (board::knightForkTest(node.sign, m.to, selectiveStartPly)) {
       return forkVerdict(node, entry, node.eval + board::forkTargetValue);
     }
   }

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "base/output.h"
+#include "board/game.h"
 #include "board/legal_moves.h"
 #include "eval/evaluate.h"
 #include "hash/hash.h"
@@ -11,7 +12,6 @@
 #include "search/lines.h"
 #include "search/ordering.h"
 #include "search/state.h"
-#include "shell/game.h"
 #include "uci/settings.h"
 #include "uci/state.h"
 
@@ -85,7 +85,7 @@ void seedBestLine(const board::MoveRecord* hint) {
 }
 
 bool lastMoveWonMaterial() {
-  const MoveEntry& last = shell::lastGameMove;
+  const MoveEntry& last = board::lastGameMove;
   const bool captured = last.capLetter != 0 && last.capLetter != board::NO_SLOT;
   const bool promoted = last.move != nullptr && (last.move->promo != 0 || last.move->special == board::PROMOTION);
   return captured || promoted;
@@ -178,7 +178,7 @@ bool afterFailedWindow(FullWidthNode& node) {
 
 void setFirstIterationDepth() {
   board::sideToMove = int8_t(1 - board::sideToMove);
-  const uint64_t key = hash::positionKey();
+  const uint64_t key = hash::positionKey(search::nullMode);
   board::sideToMove = int8_t(1 - board::sideToMove);
   hash::ttProbe(key, FIRST_PROBE_DEPTH, 0);
   const bool stored = hash::ttMove != nullptr && hash::ttDepthLeft >= 1;

@@ -1,10 +1,10 @@
 #include "shell/startup.h"
 
-#include <cstdlib>
 
 #include "base/output.h"
 #include "base/platform.h"
 #include "base/random.h"
+#include "board/game.h"
 #include "board/init.h"
 #include "board/setup.h"
 #include "hash/hash.h"
@@ -13,7 +13,6 @@
 #include "search/bench.h"
 #include "search/state.h"
 #include "search/tactics.h"
-#include "shell/game.h"
 #include "shell/handshake.h"
 #include "shell/input_reader.h"
 #include "uci/settings.h"
@@ -41,17 +40,12 @@ void dispatchUntilReady() {
   } while (!uci::readyAnswered);
 }
 
-void allocateGameRecord() {
-  gameRecord = static_cast<GameMoveRecord*>(std::calloc(size_t(gameRecordCapacity) + 2, sizeof(GameMoveRecord)));
-  if (gameRecord == nullptr) base::error("\nErreur I_101");
-}
-
 // The per-game defaults: who plays, the game file's name, white to move from the standard
 // start, both clocks.
 void setPerGameDefaults() {
-  gameMode = MODE_COMMANDS;
-  pgnFileName = "Chess.pgn";
-  standardStart = 1;
+  board::gameMode = board::MODE_COMMANDS;
+  records::pgnFileName = records::GAME_FILE_NAME;
+  board::standardStart = 1;
   board::sideToMove = board::WHITE;
   uci::setStartClocks();
 }
@@ -60,7 +54,7 @@ void giveSettingsStartValues() {
   uci::giveStartValues();
   records::ownBookOption = records::ownBookActive = 1;
   search::levelMax = search::DEFAULT_LEVEL_MAX;
-  gameRecordCapacity = GAME_RECORD_START_CAPACITY;
+  board::gameRecordCapacity = board::GAME_RECORD_START_CAPACITY;
 }
 
 // Start-up steps 7 to 11, 13, 14 and 16: everything a game needs before its position.
@@ -93,7 +87,7 @@ void buildTables() {
   search::initSearchTables();
   search::initAttackRays();
   // 9. Game record.
-  if (gameRecord == nullptr) allocateGameRecord();
+  if (board::gameRecord == nullptr) board::allocateGameRecord();
   // 11. Token table.
   uci::allocateTokens();
 }
@@ -114,7 +108,7 @@ void initialise() {
   // 7-11, 13-14, 16. Tables, random generator, per-game defaults.
   prepareGame();
   // 17. Game file.
-  pgnFile = records::openGameFile(pgnFileName);
+  records::pgnFile = records::openGameFile(records::pgnFileName);
   // 18-19. Standard position.
   board::installStandardPosition();
   board::setupPosition();
@@ -123,9 +117,8 @@ void initialise() {
   // 12. Book, after the options that may have turned it off. The option decides, not the game
   // that an early position command set up: a later game may well start from the book.
   if (records::ownBookOption) records::loadBook();
-  // 15. Three empty lines, after "readyok" as ever.
-  base::writeOut("\n\n\n");
-  base::flushOut();
+  // 15. The three empty lines are not sent: a client that takes the last line it received for
+  // the answer to its isready would miss the readyok before them.
 }
 
 }  // namespace shell

@@ -22,6 +22,7 @@
 
 #include "base/output.h"
 #include "base/platform.h"
+#include "board/game.h"
 #include "board/init.h"
 #include "board/perft.h"
 #include "eval/evaluate.h"
@@ -29,7 +30,6 @@
 #include "records/book.h"
 #include "search/driver.h"
 #include "search/state.h"
-#include "shell/game.h"
 #include "shell/input_reader.h"
 #include "uci/arguments.h"
 #include "uci/console.h"
@@ -136,7 +136,7 @@ void stopCommand() {
 void ponderhitCommand() {
   if (search::pondering && !search::ponderStop) {
     search::ponderhit = 1;
-    const int8_t engineSide = shell::gameMode == shell::MODE_ENGINE_WHITE ? board::WHITE : board::BLACK;
+    const int8_t engineSide = board::gameMode == board::MODE_ENGINE_WHITE ? board::WHITE : board::BLACK;
     search::hardDeadline = search::deadlineFor(engineSide, base::clock());
   }
   hitMove = predictedMove;
@@ -393,8 +393,8 @@ void poll(int8_t context) {
 
 void quit() {
   records::freeBook();
-  std::free(shell::gameRecord);
-  shell::gameRecord = nullptr;
+  std::free(board::gameRecord);
+  board::gameRecord = nullptr;
   board::freeMoveTable();
   hash::freeHashTables();
   freeTokens();

@@ -4,12 +4,12 @@
 
 #include "base/output.h"
 #include "base/platform.h"
+#include "board/game.h"
 #include "eval/evaluate.h"
 #include "hash/hash.h"
 #include "search/bench.h"
 #include "search/driver.h"
 #include "search/state.h"
-#include "shell/game.h"
 #include "shell/input_reader.h"
 #include "shell/main_loop.h"
 #include "uci/settings.h"
@@ -46,7 +46,7 @@ void takeWaitingLines() {
 
 // The engine plays the side to move.
 void takeSideToMove() {
-  shell::gameMode = board::sideToMove == board::WHITE ? shell::MODE_ENGINE_WHITE : shell::MODE_ENGINE_BLACK;
+  board::gameMode = board::sideToMove == board::WHITE ? board::MODE_ENGINE_WHITE : board::MODE_ENGINE_BLACK;
 }
 
 // Step 7 of ponder: the search's move found again among the legal moves of the game position
@@ -56,7 +56,7 @@ void keepPonderResult() {
   const bool legal = search::bestMove.kind <= search::KIND_INTERIOR && shell::findGameMove(search::bestMove, found);
   ponderAnswer = legal ? shell::bestmoveText(found, search::ponderMove, search::searchResult) : NULL_ANSWER;
   if (search::ponderStop || !legal) return;
-  ponderResult = PonderResult{search::prevIterScore, search::lastScore, search::ponderMove, found, hash::positionKey()};
+  ponderResult = PonderResult{search::prevIterScore, search::lastScore, search::ponderMove, found, hash::positionKey(search::nullMode)};
   ponderResultReady = 1;
 }
 
@@ -70,7 +70,7 @@ void takePonderRequest() {
   ponderAnswerDue = 1;
   ponderResultValid = 0;
   ponderAnswer = NULL_ANSWER;
-  if (shell::gamePly > 0) {
+  if (board::gamePly > 0) {
     takeSideToMove();
     ponder();
     // A stop during the ponder search has waited for the search's move.
@@ -87,7 +87,7 @@ bool takePonderHit() {
   if (!ponderAnswerDue) return false;
   ponderAnswerDue = 0;
   // 6.
-  ponderResultValid = ponderResultReady && ponderResult.positionKey == hash::positionKey();
+  ponderResultValid = ponderResultReady && ponderResult.positionKey == hash::positionKey(search::nullMode);
   ponderResultReady = 0;
   // Under go ponder infinite the stored move, like a search's, waits for the GUI's stop.
   if (ponderResultValid && searchUntilStop() && !search::stopReceived) search::waitForStop();
@@ -141,7 +141,7 @@ int8_t opponentTurn() {
   takeSideToMove();
   // What the turn hands back is no move: the position the GUI sent is on the board. Marked as a
   // new position, the main loop skips it even when no position command came before the go.
-  shell::newPosition = 1;
+  board::newPosition = 1;
   // 7.
   search::prevIterScore = board::plyRecords[0].E_materiel;
   search::lastScore = search::referenceScore;
@@ -151,7 +151,7 @@ int8_t opponentTurn() {
 void ponder() {
   const int8_t s = board::sideToMove;
   // 1.
-  predictedMove = shell::lastGameMove;
+  predictedMove = board::lastGameMove;
   // 2.
   const int32_t material = board::plyRecords[0].E_materiel;
   search::plyMaterial[1] = (2 * s - 1) * material;

@@ -72,6 +72,25 @@ TEST(OutputChannel, InfoAndErrorWithValueFormatTheirLines) {
             "info string Erreur E_mob en : -12\n");
 }
 
+// Texts with line feeds inside or at their end still go out as one line each; the log keeps
+// the bytes as given.
+TEST_F(LogInTempDir, EveryTextGoesOutAsOneLine) {
+  base::openLog();
+  struct Case {
+    const char* text;
+    bool isError;
+    const char* sent;
+  };
+  for (const Case& c : {Case{"\nMise \xe0 jour termin\xe9" "e\n", false, "info Mise \xe0 jour termin\xe9" "e\n"},
+                        Case{"\n\n", false, "info \n"},
+                        Case{"\nErr I_007 - Fichier inexistant\n!", true, "info string Err I_007 - Fichier inexistant !\n"},
+                        Case{"a\n\n\nb\n\n", true, "info string a b\n"}}) {
+    const std::string sent = captureStdout([&] { c.isError ? base::error(c.text) : base::info(c.text); });
+    EXPECT_EQ(sent, c.sent) << c.text;
+  }
+  EXPECT_EQ(here.dir().read(base::LOG_FILE_NAME), "\nNouvelle Partie\nErr I_007 - Fichier inexistant\n!a\n\n\nb\n\n");
+}
+
 TEST(OutputChannel, AQuotedTextIsCutWithAMark) {
   const std::string longest(base::QUOTED_TEXT_CHARS, 'a');
   EXPECT_EQ(base::quotedText(""), "");

@@ -3,11 +3,11 @@
 #include <cstring>
 
 #include "base/output.h"
+#include "board/game.h"
 #include "board/perft.h"
 #include "hash/hash.h"
 #include "search/fullwidth.h"
 #include "search/state.h"
-#include "shell/game.h"
 #include "support/capture.h"
 #include "uci/settings.h"
 
@@ -107,7 +107,7 @@ std::string entryText(const board::MoveEntry& entry) {
 bool isLegalInGame(const std::string& text) {
   board::MoveEntry found{};
   board::searchPly = 0;
-  return search_test::findLegal(text, shell::lastGameMove, found);
+  return search_test::findLegal(text, board::lastGameMove, found);
 }
 
 }  // namespace root_test

@@ -5,12 +5,12 @@
 
 #include <string>
 
+#include "base/output.h"
+#include "board/game.h"
 #include "board/perft.h"
 #include "search/search_support.h"
 #include "search/state.h"
-#include "shell/game.h"
 #include "shell/main_loop.h"
-#include "base/output.h"
 #include "shell/shell_support.h"
 #include "support/capture.h"
 #include "support/gui.h"
@@ -110,7 +110,7 @@ TEST_F(Pondering, AStoppedPonderSearchKeepsNoResultButAnswersWithItsMove) {
   const std::string move = uci::ponderAnswer.substr(std::string("bestmove ").size(), 4);
   EXPECT_EQ(uci::ponderAnswer.rfind("bestmove ", 0), 0u) << uci::ponderAnswer;
   board::MoveEntry found{};
-  EXPECT_TRUE(search_test::findLegal(move, shell::lastGameMove, found)) << uci::ponderAnswer;
+  EXPECT_TRUE(search_test::findLegal(move, board::lastGameMove, found)) << uci::ponderAnswer;
 }
 
 // The hard guard starts at ponderhit, from the clock of the engine's side that go ponder sent,
@@ -121,7 +121,7 @@ TEST_F(Pondering, PonderhitStartsTheClockGuardOfTheEnginesSide) {
     uci::inputLine = "go ponder wtime 100 btime 60000";
     uci::dispatchLine(uci::POLL_WAITING);
   });
-  shell::gameMode = shell::MODE_ENGINE_WHITE;
+  board::gameMode = board::MODE_ENGINE_WHITE;
   search::pondering = 1;
   search::ponderStop = 0;
   search::hardDeadline = 0;
