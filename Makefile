@@ -9,13 +9,16 @@ RELEASE_DIR  := build/release-native
 else
 RELEASE_DIR  := build/release
 endif
+# make install puts the engine in $(PREFIX)/bin and the shipped book in $(PREFIX)/share/quillon
+# (DESTDIR is honoured for packaging).
+PREFIX       ?= /usr/local
 TEST_DIR     := build/test
 SANITIZE_DIR := build/sanitize
 SPEED_FLAGS  := -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DQUILLON_LTO=ON -DQUILLON_NATIVE=$(NATIVE)
 PGO_STAMP    := $(RELEASE_DIR)/pgo-built
 PGO_SOURCES  := $(shell find src -type f) CMakeLists.txt Makefile
 
-.PHONY: run release pgo test sanitize perft bench clean
+.PHONY: run release pgo install test sanitize perft bench clean
 
 release: $(PGO_STAMP)
 
@@ -39,13 +42,18 @@ $(PGO_STAMP): $(PGO_SOURCES)
 # The former name of the profile-guided build.
 pgo: release
 
+install: release
+	cmake --install $(RELEASE_DIR) --prefix $(PREFIX)
+
 # Builds the release engine and starts it in run/, the working folder where it keeps its files.
 run: release
 	mkdir -p run
 	@if [ ! -f run/quillon.txt ] && [ -f data/quillon.txt ]; then cp data/quillon.txt run/quillon.txt; fi
 	cd run && ../$(RELEASE_DIR)/quillon
 
+# The layer check comes first: it takes a second and names any include pointing up the layers.
 test:
+	bash .ci/layers
 	cmake -S . -B $(TEST_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON >/dev/null
 	cmake --build $(TEST_DIR) -j $(JOBS)
 	ctest --test-dir $(TEST_DIR) --output-on-failure -j $(JOBS)

@@ -2,12 +2,12 @@
 
 #include <cstring>
 
+#include "board/game.h"
 #include "board/refresh.h"
 #include "board/setup.h"
 #include "board/squares.h"
 #include "board/state.h"
 #include "eval/evaluate.h"
-#include "shell/game.h"
 
 namespace board {
 
@@ -203,8 +203,8 @@ void fillMoveGains() {
     MoveRecord& record = moveTable[i];
     if (record.from == LIST_END_SQUARE) continue;
     const int letter = columnOf[record.letter];
-    record.pstGainWhite = int16_t(value[WHITE][letter][record.to] - value[WHITE][letter][record.from]);
-    record.pstGainBlack = int16_t(value[BLACK][letter][record.to] - value[BLACK][letter][record.from]);
+    movePstGains[i][WHITE] = int16_t(value[WHITE][letter][record.to] - value[WHITE][letter][record.from]);
+    movePstGains[i][BLACK] = int16_t(value[BLACK][letter][record.to] - value[BLACK][letter][record.from]);
   }
 }
 
@@ -224,7 +224,7 @@ void updateTables() {
     plyRecords[1].E_position = root.E_position;
   }
   // 2. The game has left the opening: the endgame pawn tables replace the others for good.
-  const int realGamePly = setupPly + shell::gamePly;
+  const int realGamePly = setupPly + board::gamePly;
   if ((phaseBefore > 0 || realGamePly > GAME_PLY_ENDGAME) && endgameTables == 0) {
     endgameTables = 1;
     installEndgamePawns();
@@ -234,7 +234,7 @@ void updateTables() {
     plyRecords[1].E_position = root.E_position;
   }
   // 3. Record 0's sums recomputed from the activity records.
-  eval::checkEvalTerms(0, true);
+  eval::checkEvalTerms(0, true, eval::ALL_PLIES);
 }
 
 }  // namespace board

@@ -6,12 +6,13 @@
 #include <cstring>
 #include <string>
 
+#include "base/output.h"
+#include "board/game.h"
+#include "eval/evaluate.h"
 #include "hash/hash.h"
 #include "records/book.h"
 #include "search/driver.h"
 #include "search/state.h"
-#include "shell/game.h"
-#include "shell/output.h"
 #include "uci/settings.h"
 #include "uci/state.h"
 
@@ -95,7 +96,7 @@ KeptSettings keepSettings() {
   KeptSettings kept{goInfinite, goClock, goUseClock, goMovetimeFlag, goNodesFlag, goMovestogoFlag, goDepthFlag,
                     goMateFlag, goDepth, goMate, goNodes, npsEst, npsMeasured, records::ownBookActive,
                     {depthAverage[0], depthAverage[1]}, {sideDepthRef[0], sideDepthRef[1]}, nodes,
-                    int32_t(int64_t(hash::ttEntrySize) * hash::ttEntries / MEGABYTE), shell::gameMode};
+                    int32_t(int64_t(hash::ttEntrySize) * hash::ttEntries / MEGABYTE), board::gameMode};
   return kept;
 }
 
@@ -112,7 +113,7 @@ void giveBack(const KeptSettings& kept) {
   nodes = kept.nodes;
   if (kept.tableMegabytes != BENCH_HASH_MB) hash::sizeHashTables(kept.tableMegabytes, uci::HASH_PAWN_MB);
   records::ownBookActive = kept.ownBookActive;
-  shell::gameMode = kept.gameMode;
+  board::gameMode = kept.gameMode;
 }
 
 // The search settings of go depth: no clock, no node limit, no book.
@@ -130,16 +131,13 @@ void setUpPosition(const std::string& arguments) {
   uci::dispatchLine(uci::POLL_WAITING);
 }
 
-// Forgets everything an earlier search or game left that steers the next: the tables, the best
-// line (whose reply is the next root's hint), the depth statistics, the king distance of the
-// last endgame and the node count.
-void forgetEarlierSearches() {
-  hash::clearHashTables();
-  for (board::MoveEntry& entry : bestLine) entry = board::MoveEntry{0, 0, 0, 0, &emptyMoveRecord};
+// Forgets everything an earlier search or game left that steers the next: what Clear Hash
+// forgets, and the depth statistics and the node count too.
+void forgetEarlierGames() {
+  forgetEarlierSearches();
   uci::depthAverage[0] = uci::depthAverage[1] = START_DEPTH_AVERAGE;
   uci::sideDepthRef[0] = uci::sideDepthRef[1] = uci::START_SIDE_DEPTH_REF;
   records::ownBookActive = 0;
-  kingDistanceRef = 0;
   nodes = nodesAtStart = 0;
 }
 
@@ -151,30 +149,30 @@ int64_t runBench(int depth) {
   if (kept.tableMegabytes != BENCH_HASH_MB) hash::sizeHashTables(BENCH_HASH_MB, uci::HASH_PAWN_MB);
   setDepthSearch(depth);
   int64_t total = 0;
-  const double start = shell::clock();
+  const double start = base::clock();
   for (int i = 0; i < BENCH_POSITION_COUNT; ++i) {
     const std::string fen = BENCH_POSITIONS[i];
     // The engine plays the side to move, as after a go; the set-up's evaluation leans on it.
-    shell::gameMode = fen.find(" b ") == std::string::npos ? shell::MODE_ENGINE_WHITE : shell::MODE_ENGINE_BLACK;
+    board::gameMode = fen.find(" b ") == std::string::npos ? board::MODE_ENGINE_WHITE : board::MODE_ENGINE_BLACK;
     setUpPosition("fen " + fen);
-    forgetEarlierSearches();
+    forgetEarlierGames();
     nodeLimit = uci::goNodes;
-    moveStart = timeStart = shell::clock();
+    moveStart = timeStart = base::clock();
     hardDeadline = 0;
     searchDriver();
     total += nodes;
-    const int64_t milliseconds = int64_t((shell::clock() - moveStart) * MILLISECONDS_PER_SECOND);
+    const int64_t milliseconds = int64_t((base::clock() - moveStart) * MILLISECONDS_PER_SECOND);
     char line[96];
     std::snprintf(line, sizeof line, "bench position %d nodes %" PRId64 " time %" PRId64, i + 1, nodes,
                   milliseconds);
-    shell::info(line);
+    base::info(line);
   }
-  const double elapsed = shell::clock() - start;
+  const double elapsed = base::clock() - start;
   const int64_t speed = elapsed > 0 ? int64_t(double(total) / elapsed) : 0;
   char line[96];
   std::snprintf(line, sizeof line, "Bench: %" PRId64 " nodes %" PRId64 " nps\n", total, speed);
-  shell::writeOut(line);
-  shell::flushOut();
+  base::writeOut(line);
+  base::flushOut();
   giveBack(kept);
   setUpPosition("startpos");
   return total;

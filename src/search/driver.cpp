@@ -4,14 +4,16 @@
 #include <climits>
 #include <cstring>
 
+#include "base/output.h"
+#include "base/platform.h"
+#include "board/game.h"
 #include "board/state.h"
+#include "eval/evaluate.h"
+#include "hash/hash.h"
 #include "records/book.h"
 #include "search/fullwidth.h"
 #include "search/state.h"
-#include "shell/game.h"
 #include "shell/input_reader.h"
-#include "shell/output.h"
-#include "shell/platform.h"
 #include "uci/opponent.h"
 #include "uci/settings.h"
 #include "uci/state.h"
@@ -43,7 +45,7 @@ void clearOrderingTables() {
 }  // namespace
 
 void chargeTime(int8_t side) {
-  timeNow = shell::clock();
+  timeNow = base::clock();
   moveElapsed = uci::kbdCredit + uci::moveCredit + (timeNow - moveStart);
   if (moveElapsed == 0) moveElapsed = UNMEASURED_MOVE_SECONDS;
   if (uci::goClock && uci::goUseClock) {
@@ -98,7 +100,7 @@ double allotment(int8_t side) {
   double seconds = uci::goMovetime;
   if (uci::goUseClock) {
     const int32_t n = uci::goMovestogo;
-    const int32_t h = shell::gamePly;
+    const int32_t h = board::gamePly;
     const double reserve = RESERVED_SECONDS * uci::reserve5s;
     if (n == 0) {
       seconds = (uci::clockTime[side] - reserve * (h / 2)) / MOVES_WITHOUT_MOVESTOGO;
@@ -138,7 +140,7 @@ int8_t engineTurn() {
   // 4. Node limit.
   nodeLimit = nodeLimitFor(nodeBudget);
   // 5. Start of the turn, and the hard guard on the real clock, counted from the go's arrival.
-  moveStart = timeStart = shell::clock();
+  moveStart = timeStart = base::clock();
   hardDeadline = deadlineFor(s, guardStart());
   // 6. Book or search.
   const int8_t r = searchDriver();
@@ -151,25 +153,44 @@ int8_t engineTurn() {
   return r;
 }
 
+void forgetEarlierSearches() {
+  hash::clearHashTables();
+  for (board::MoveEntry& entry : bestLine) entry = board::MoveEntry{0, 0, 0, 0, &emptyMoveRecord};
+  eval::kingDistanceRef = 0;
+}
+
+void takeBookMove(const board::MoveEntry& move) {
+  bestMove = move;
+  ponderMove.kind = records::NO_REPLY_KIND;
+  lastScore = 0;
+  prevIterScore = 0;
+  searchResult = 0;
+}
+
 int8_t searchDriver() {
   // 1. A search starts with nothing pending that would end it: the flags left by the last
   // search or set by a position command belong to that one.
-  shell::newPosition = 0;
+  board::newPosition = 0;
   nodesAtStart = nodes;
   startNodeLimit = nodeLimit;
   abortSearch = stopCmd = stopReceived = 0;
   // 2. Book: the random first move, else the book probe.
   if (records::ownBookActive && bookAllowed()) {
-    if (records::randomFirstMove()) return 0;
-    if (records::probeBook()) {
-      shell::info("\nMove found");
+    board::MoveEntry bookMove;
+    if (records::randomFirstMove(bookMove)) {
+      takeBookMove(bookMove);
+      return 0;
+    }
+    if (records::probeBook(bookMove)) {
+      takeBookMove(bookMove);
+      base::info("\nMove found");
       return searchResult;
     }
   }
   // 3. Ordering tables.
   clearOrderingTables();
   // 4. Start of the search.
-  timeNow = searchStart = shell::clock();
+  timeNow = searchStart = base::clock();
   uci::setStatus("search");
   // 5. Root search; a mate search is held to the plies its mate needs, for this search only.
   const int8_t keptLevelMax = levelMax;
@@ -185,7 +206,7 @@ void waitForStop() {
   while (!stopReceived && !uci::positionPending && !uci::goReceived && !uci::goPonderReceived &&
          !shell::inputReader->inputEnded()) {
     uci::poll(uci::POLL_SEARCHING);
-    if (!shell::inputReader->hasLine()) shell::sleepMilliseconds(1);
+    if (!shell::inputReader->hasLine()) base::sleepMilliseconds(1);
   }
 }
 

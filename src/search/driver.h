@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "board/state.h"
+
 namespace search {
 
 constexpr int64_t MIN_NODE_BUDGET = 100000;
@@ -39,6 +41,14 @@ void chargeTime(int8_t side);
 // Clock reading by which a search of the side started at `start` must end, 0 for none: from
 // the milliseconds the GUI sent for the clock or for movetime.
 double deadlineFor(int8_t side, double start);
+
+// Forgets what earlier searches left that steers the next one: both hash tables, the best line
+// (whose reply is the next root's hint) and the king distance of the last endgame. The next
+// search of a position then runs as the first one did.
+void forgetEarlierSearches();
+
+// Makes the book's move the turn's result: no reply expected, scores and result code 0.
+void takeBookMove(const board::MoveEntry& move);
 
 // The engine's turn for the side to move; returns the result code and leaves bestMove,
 // ponderMove, lastScore and prevIterScore set.

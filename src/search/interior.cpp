@@ -3,8 +3,11 @@
 #include "search/interior.h"
 
 #include <algorithm>
+#include <cassert>
 
+#include "base/output.h"
 #include "board/attacks.h"
+#include "board/game.h"
 #include "board/make_move.h"
 #include "board/refresh.h"
 #include "board/setup.h"
@@ -17,8 +20,6 @@
 #include "search/repetition.h"
 #include "search/root.h"
 #include "search/tactics.h"
-#include "shell/game.h"
-#include "shell/output.h"
 #include "uci/state.h"
 
 namespace search::interior {
@@ -79,12 +80,12 @@ bool farAhead(const InteriorNode& node) {
 
 // Writes the move of the history entry at the ply's index and marks the entry after it as the end.
 void writeHistory(int8_t ply, int8_t from, int8_t to, uint8_t letter, int8_t sign) {
-  const int index = ply + shell::gamePly - shell::historyBase;
-  if (index < 0 || index >= shell::GAME_HISTORY_SIZE) return;
-  shell::gameHistory[index] = shell::RepetitionEntry{from, to, letter, sign, 0};
-  if (index + 1 < shell::GAME_HISTORY_SIZE) {
-    shell::gameHistory[index + 1].from = shell::HISTORY_END;
-    shell::gameHistory[index + 1].to = shell::HISTORY_END;
+  const int index = ply + board::gamePly - board::historyBase;
+  if (index < 0 || index >= board::GAME_HISTORY_SIZE) return;
+  board::gameHistory[index] = board::RepetitionEntry{from, to, letter, sign, 0};
+  if (index + 1 < board::GAME_HISTORY_SIZE) {
+    board::gameHistory[index + 1].from = board::HISTORY_END;
+    board::gameHistory[index + 1].to = board::HISTORY_END;
   }
 }
 
@@ -196,7 +197,7 @@ Next enterNode(InteriorNode& node) {
   if ((nodes & PERIODIC_LINE_MASK) == 0) search::sendPeriodicLine();
   // 4. Ply limit: a node deeper than allowed is reported and scored by its static value below.
   const bool beyondLevelMax = ply > levelMax || ply > LAST_NODE_PLY;
-  if (beyondLevelMax) shell::error("\nErr EX_002");
+  if (beyondLevelMax) base::error("\nErr EX_002");
   // 5. Input.
   if ((nodes & POLL_MASK) == 0) {
     uci::poll(uci::POLL_SEARCHING);
@@ -304,7 +305,7 @@ Next nullMove(InteriorNode& node) {
   // The key of the position with the other side to move and no en passant square.
   board::sideToMove = int8_t(1 - board::sideToMove);
   board::epBit[ply] = 0;
-  const uint64_t key = hash::positionKey();
+  const uint64_t key = hash::positionKey(search::nullMode);
   const uint8_t probe = hash::ttProbe(key, 0, uint8_t(NULL_PROBE + 2));
   const bool fromTable =
       probe == hash::TT_EXACT ||
@@ -545,8 +546,8 @@ void runStages(InteriorNode& node) {
 void exitNode(const InteriorNode& node) {
   const int8_t ply = node.ply;
   if (abortSearch == 0) {
-    if (pvLines[ply][0].kind == END_NO_LINE) shell::error("\nErr Ex_298");
-    if (!node.hasResult) shell::error("\nErr Ex_299");
+    if (pvLines[ply][0].kind == END_NO_LINE) base::error("\nErr Ex_298");
+    if (!node.hasResult) base::error("\nErr Ex_299");
   }
   if (board::searchPly == fullReplyPly) {
     fullReplyActive = 0;
@@ -566,29 +567,33 @@ void exitNode(const InteriorNode& node) {
 
 Next searchMove(InteriorNode& node, CandidateEntry& entry) {
   const int8_t ply = node.ply;
+  board::MoveRecord& m = *entry.record;
+  // The child's table slots are fetched while the move is tested and made.
+  const uint64_t foreseenKey = hash::keyAfter(m, search::nullMode);
+  hash::prefetchSlots(foreseenKey);
   // 23. Legality.
   if (node.tableMode) entry.tried = TRIED_SEARCHED;
   if (entry.legal != LEGAL_YES && filterLegality(node, entry) != 1) return Next::Continue;
   // 24. The move made, the child's position probed.
-  board::MoveRecord& m = *entry.record;
   const board::MoveEntry move{KIND_INTERIOR, m.mover, m.capLetter, m.capSlot, &m};
   playedMove[ply + 1] = move;
   ++nodes;
   board::plyRecords[ply + 1] = board::plyRecords[ply];
   board::makeMove(m.mover, m.from, m.to, m.special, m.promo, 1);
-  const uint64_t key = hash::positionKey();
+  const uint64_t key = hash::positionKey(search::nullMode);
+  assert(key == foreseenKey);
   const uint8_t probe = hash::ttProbe(key, 0, uint8_t(nullMode + 2));
   // 25. Fifty-move base and the history entry.
   board::PlyRecord& child = board::plyRecords[ply + 1];
   if (m.letter == board::PAWN || m.special == board::PROMOTION || isCapture(move.capLetter)) {
-    child.lastIrreversiblePly = int16_t(shell::gamePly + ply);
+    child.lastIrreversiblePly = int16_t(board::gamePly + ply);
   }
   writeHistory(ply, m.from, m.to, board::board[m.to].occupant, node.sign);
   // 26.-28. Draws and the table answer without a search; 29. levelMax; 30. the search.
   int32_t alpha = node.alpha;
   bool fromTable = false;
   uint8_t drawCode = 0;
-  if (nullMode == 0 && shell::gamePly - child.lastIrreversiblePly + ply >= board::FIFTY_MOVE_PLIES) {
+  if (nullMode == 0 && board::gamePly - child.lastIrreversiblePly + ply >= board::FIFTY_MOVE_PLIES) {
     drawChild(ply, END_FIFTY_MOVES);
     board::unmakeMove(playedMove[ply + 1], 0);
   } else if ((drawCode = repetitionCode(node)) != 0) {
@@ -619,7 +624,7 @@ void interiorSearch() {
   InteriorNode node{};
   if (board::searchPly >= board::MAX_SEARCH_PLY) {
     // No per-ply slot exists for a deeper node: report and take the move back.
-    shell::error("\nErr EX_002");
+    base::error("\nErr EX_002");
     board::unmakeMove(playedMove[board::searchPly + 1], 1);
     return;
   }

@@ -1,7 +1,7 @@
 #include "search/limits.h"
 
+#include "base/output.h"
 #include "search/state.h"
-#include "shell/output.h"
 #include "uci/settings.h"
 #include "uci/state.h"
 
@@ -41,7 +41,7 @@ void hardStopSearch() {
 void checkHardLimits() {
   if (++checksSinceClock >= CLOCK_INTERVAL) {
     checksSinceClock = 0;
-    const double now = shell::clock();
+    const double now = base::clock();
     if (hardDeadline > 0 && now >= hardDeadline) hardStopSearch();
     // A ponderhit is read at every clock reading: until it is read the engine's clock runs
     // while the search still ponders.
@@ -66,7 +66,7 @@ bool restartBestMated() {
 // in the first part of the time left to the guard.
 bool rescueTimeLeft() {
   if (hardDeadline <= 0 || !uci::goUseClock) return true;
-  return shell::clock() < moveStart + RESCUE_FRACTION * (hardDeadline - moveStart);
+  return base::clock() < moveStart + RESCUE_FRACTION * (hardDeadline - moveStart);
 }
 
 // The budget is granted once more; the next time it runs out the search stops.
@@ -147,7 +147,7 @@ void limitCheck() {
 
 void realTimeCheck() {
   if ((pondering && !ponderhit) || npsMeasured || !uci::goClock || !iterationDone || nodes % REAL_TIME_INTERVAL != 0) return;
-  timeNow = shell::clock();
+  timeNow = base::clock();
   const double elapsed = timeNow - timeStart;
   const double allotted = uci::allotTime[rootSide()];
   if ((elapsed > 2 * allotted && iterationDepth > SHALLOW_ITERATION) || elapsed > 4 * allotted) abortSearch = 1;

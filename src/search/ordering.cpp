@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
+#include "base/output.h"
 #include "board/attacks.h"
 #include "board/legal_moves.h"
 #include "board/squares.h"
 #include "search/move_lists.h"
 #include "search/tactics.h"
-#include "shell/output.h"
 
 namespace search {
 
@@ -93,7 +93,7 @@ void buildTable(FullWidthNode& node) {
     board::forEachPseudoLegalMove(piece, [&](board::MoveRecord& move) {
       if (full || &move == hint) return;
       if (candidateCount[node.ply] == MAX_CANDIDATES) {
-        shell::error("\nEx_625 : Err d\xe9p.liste ");
+        base::error("\nEx_625 : Err d\xe9p.liste ");
         full = true;
         return;
       }
@@ -359,7 +359,7 @@ void listQuietMove(FullWidthNode& node, CandidateEntry& entry) {
       insertListed(historyMoves[ply], node.historyListCount, uint8_t(entry.index), count)) {
     return;
   }
-  const int16_t gain = side == board::WHITE ? move.pstGainWhite : move.pstGainBlack;
+  const int16_t gain = board::pstGainOf(move, side);
   if (gain <= lowestListed(gainMoves[ply], node.gainListCount)) return;
   const bool special = board::isCastling(move.special) || move.special == board::EN_PASSANT ||
                        move.special == board::PROMOTION;

@@ -5,8 +5,8 @@
 
 #include <cerrno>
 
-#include "shell/output.h"
-#include "shell/platform.h"
+#include "base/output.h"
+#include "base/platform.h"
 
 namespace shell {
 
@@ -37,7 +37,7 @@ void InputReader::threadBody() {
   for (;;) {
     while (lineReady.load(std::memory_order_acquire) == 1) {
       if (stopping.load(std::memory_order_acquire)) return;
-      sleepMilliseconds(1);
+      base::sleepMilliseconds(1);
     }
     const bool open = readLines();
     if (!lineQueue.empty()) lineReady.store(1, std::memory_order_release);
@@ -80,14 +80,14 @@ bool InputReader::readLines() {
     }
     if (got < 0 && (errno == EINTR || errno == EAGAIN)) {
       if (stopping.load(std::memory_order_acquire)) return false;
-      sleepMilliseconds(1);
+      base::sleepMilliseconds(1);
       continue;
     }
     open = false;   // end of file, or a descriptor that cannot be read any more
     if (!pendingText.empty() && pendingText.back() != '\n') pendingText.push_back('\n');
     break;
   }
-  const double now = clock();
+  const double now = base::clock();
   size_t start = 0;
   size_t lineFeed;
   while ((lineFeed = pendingText.find('\n', start)) != std::string::npos) {
@@ -100,7 +100,7 @@ bool InputReader::readLines() {
 }
 
 std::string InputReader::getLine() {
-  while (!hasLine()) sleepMilliseconds(1);
+  while (!hasLine()) base::sleepMilliseconds(1);
   std::string line = std::move(lineQueue.front());
   lineQueue.pop_front();
   lastArrival = arrivalQueue.front();

@@ -8,10 +8,10 @@
 #include <climits>
 #include <cstdint>
 
+#include "base/output.h"
 #include "hash/hash.h"
 #include "records/book.h"
 #include "search/state.h"
-#include "shell/output.h"
 #include "uci/settings.h"
 #include "uci/state.h"
 
@@ -192,8 +192,8 @@ const std::string& tokenAt(int index) {
 
 void reportIgnoredOption(const std::string& option, const std::string& value) {
   const std::string message = value.empty() ? "\nOption ignoree, valeur manquante : " + option
-                                            : "\nOption ignoree, valeur invalide : " + option + " " + shell::quotedText(value);
-  shell::error(message.c_str());
+                                            : "\nOption ignoree, valeur invalide : " + option + " " + base::quotedText(value);
+  base::error(message.c_str());
 }
 
 bool takeArgumentWord(const std::string& token) {

@@ -7,7 +7,8 @@
 //   position              startpos | fen <fields>, then moves <move> ...
 //   go                    the search parameters follow (argument words)
 //   ponderhit             the opponent played the move pondered on
-//   setoption             name <option> value <value>
+//   setoption             name <option> value <value>; the button Clear Hash has no value, and
+//                         the value of Book_file is the rest of the line, as sent
 //   where, what           what the engine is doing
 // Console words, for a person at a terminal:
 //   go perft <depth>      counts the move paths from the position, per first move (not during a
@@ -20,6 +21,9 @@
 #include <cstdlib>
 #include <new>
 
+#include "base/output.h"
+#include "base/platform.h"
+#include "board/game.h"
 #include "board/init.h"
 #include "board/perft.h"
 #include "eval/evaluate.h"
@@ -27,10 +31,7 @@
 #include "records/book.h"
 #include "search/driver.h"
 #include "search/state.h"
-#include "shell/game.h"
 #include "shell/input_reader.h"
-#include "shell/output.h"
-#include "shell/platform.h"
 #include "uci/arguments.h"
 #include "uci/console.h"
 #include "uci/opponent.h"
@@ -79,7 +80,7 @@ bool growTokens() {
     } catch (const std::bad_alloc&) {
     }
   }
-  shell::error("\nErreur I_103 - Echec realloc");
+  base::error("\nErreur I_103 - Echec realloc");
   return false;
 }
 
@@ -100,8 +101,8 @@ void tokenise() {
 }
 
 void writeLine(const char* line) {
-  shell::writeOut(line);
-  shell::flushOut();
+  base::writeOut(line);
+  base::flushOut();
 }
 
 // Ends the running search at its next node check.
@@ -137,8 +138,8 @@ void stopCommand() {
 void ponderhitCommand() {
   if (search::pondering && !search::ponderStop) {
     search::ponderhit = 1;
-    const int8_t engineSide = shell::gameMode == shell::MODE_ENGINE_WHITE ? board::WHITE : board::BLACK;
-    search::hardDeadline = search::deadlineFor(engineSide, shell::clock());
+    const int8_t engineSide = board::gameMode == board::MODE_ENGINE_WHITE ? board::WHITE : board::BLACK;
+    search::hardDeadline = search::deadlineFor(engineSide, base::clock());
   }
   hitMove = predictedMove;
   ponderHitSeen = 1;
@@ -162,13 +163,13 @@ void perftCommand() {
   tokenIndex = int16_t(tokenIndex + 2);
   // The count plays its moves on the board and the search's plies, which a running search holds.
   if (pollContext == POLL_SEARCHING) {
-    shell::error("\nPas de perft pendant une recherche");
+    base::error("\nPas de perft pendant une recherche");
     return;
   }
   const int32_t depth = isWholeNumber(depthToken) ? decimalValue(depthToken) : 0;
   // Perft plays below the root at ply 1, so the per-ply records bound its depth.
   if (depth < 1 || depth > board::MAX_SEARCH_PLY - 1) {
-    shell::error(("\nProfondeur de perft invalide : " + shell::quotedText(depthToken)).c_str());
+    base::error(("\nProfondeur de perft invalide : " + base::quotedText(depthToken)).c_str());
     return;
   }
   perftDepthAsked = depth;
@@ -192,8 +193,8 @@ void runAskedPerft(int8_t context) {
   board::perftDivide(depth, out, perftWatch);
   search::stopCmd = 0;
   pollContext = context;
-  shell::writeOut(out.c_str());
-  shell::flushOut();
+  base::writeOut(out.c_str());
+  base::flushOut();
 }
 
 // Rule for a token while the line has no command word yet; false when it is none.
@@ -236,7 +237,7 @@ bool takeCommandWord(const std::string& token) {
     commandSeen = 1;
     setoptionActive = 1;
   } else if (sameWord(token, "where") || sameWord(token, "what")) {
-    shell::info(statusText);
+    base::info(statusText);
   } else if (sameWord(token, "eval")) {
     eval::printEvaluation();
   } else if (sameWord(token, "d")) {
@@ -289,7 +290,52 @@ void soundWord() {
   const int8_t value = checkOptionValue("sound");
   if (value < 0) return;
   soundOption = uint8_t(value);
-  shell::info("option Sound ok");
+  base::info("option Sound ok");
+}
+
+// The line from its token at the index to its end as the GUI sent it, blanks and capitals kept;
+// blanks, tabs and carriage returns at its end dropped.
+std::string lineFromToken(int index) {
+  size_t start = 0;
+  for (int at = 0;; ++at) {
+    start = inputLine.find_first_not_of(TOKEN_SEPARATORS, start);
+    if (start == std::string::npos) return std::string();
+    if (at == index) break;
+    start = std::min(inputLine.find_first_of(TOKEN_SEPARATORS, start), inputLine.size());
+  }
+  const size_t end = inputLine.find_last_not_of(" \t\r\n");
+  return inputLine.substr(start, end + 1 - start);
+}
+
+// After start-up a newly named book is read at once, unless the Ownbook option is off by choice;
+// a book that opens where a missing file had switched the option off switches it back on.
+void loadNamedBook() {
+  if (!readyAnswered || (!records::ownBookOption && !records::bookFileMissing)) return;
+  const bool wasMissing = records::bookFileMissing;
+  records::loadBook();
+  if (wasMissing && !records::bookFileMissing) records::ownBookOption = records::ownBookActive = ownBookSaved = 1;
+}
+
+// setoption name Book_file value <name>: the rest of the line is the file's name. Before the
+// first isready only the name is kept: start-up reads the book after the options.
+void bookFileWord() {
+  const int valueAt = tokenIndex + 1;
+  tokenIndex = int16_t(tokenCount - 1);
+  if (!sameWord(tokenAt(valueAt), "value") || tokenAt(valueAt + 1).empty()) {
+    reportIgnoredOption("book_file", "");
+    return;
+  }
+  records::bookFileName = lineFromToken(valueAt + 1);
+  loadNamedBook();
+}
+
+// setoption name Clear Hash: the button empties both hash tables and forgets the hint the last
+// search left, so that the next search runs as if it were the first.
+bool clearHashWord() {
+  if (!sameWord(tokenAt(tokenIndex + 1), "hash")) return false;
+  ++tokenIndex;
+  search::forgetEarlierSearches();
+  return true;
 }
 
 // Rule for a token after the command word, before its first argument; false when it is none.
@@ -306,6 +352,10 @@ bool takePositionArgument(const std::string& token) {
     // They only frame an option and its value.
   } else if (sameWord(token, "sound")) {
     soundWord();
+  } else if (setoptionActive && sameWord(token, "book_file")) {
+    bookFileWord();
+  } else if (setoptionActive && sameWord(token, "clear")) {
+    return clearHashWord();
   } else {
     return false;
   }
@@ -388,6 +438,7 @@ void lowerCaseLine(std::string& line) {
       }
     }
     if (sameWord(word, "fen")) inFen = true;
+    if (sameWord(word, "book_file")) return;   // a file name keeps its capitals
     start = end;
   }
 }
@@ -430,12 +481,12 @@ void poll(int8_t context) {
 
 void quit() {
   records::freeBook();
-  std::free(shell::gameRecord);
-  shell::gameRecord = nullptr;
+  std::free(board::gameRecord);
+  board::gameRecord = nullptr;
   board::freeMoveTable();
   hash::freeHashTables();
   freeTokens();
-  shell::endProcess(0);
+  base::endProcess(0);
 }
 
 }  // namespace uci

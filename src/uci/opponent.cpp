@@ -2,16 +2,16 @@
 
 #include <cstdio>
 
+#include "base/output.h"
+#include "base/platform.h"
+#include "board/game.h"
 #include "eval/evaluate.h"
 #include "hash/hash.h"
 #include "search/bench.h"
 #include "search/driver.h"
 #include "search/state.h"
-#include "shell/game.h"
 #include "shell/input_reader.h"
 #include "shell/main_loop.h"
-#include "shell/output.h"
-#include "shell/platform.h"
 #include "uci/settings.h"
 #include "uci/state.h"
 
@@ -46,7 +46,7 @@ void takeWaitingLines() {
 
 // The engine plays the side to move.
 void takeSideToMove() {
-  shell::gameMode = board::sideToMove == board::WHITE ? shell::MODE_ENGINE_WHITE : shell::MODE_ENGINE_BLACK;
+  board::gameMode = board::sideToMove == board::WHITE ? board::MODE_ENGINE_WHITE : board::MODE_ENGINE_BLACK;
 }
 
 // Step 7 of ponder: the search's move found again among the legal moves of the game position
@@ -56,7 +56,7 @@ void keepPonderResult() {
   const bool legal = search::bestMove.kind <= search::KIND_INTERIOR && shell::findGameMove(search::bestMove, found);
   ponderAnswer = legal ? shell::bestmoveText(found, search::ponderMove, search::searchResult) : NULL_ANSWER;
   if (search::ponderStop || !legal) return;
-  ponderResult = PonderResult{search::prevIterScore, search::lastScore, search::ponderMove, found, hash::positionKey()};
+  ponderResult = PonderResult{search::prevIterScore, search::lastScore, search::ponderMove, found, hash::positionKey(search::nullMode)};
   ponderResultReady = 1;
 }
 
@@ -70,7 +70,7 @@ void takePonderRequest() {
   ponderAnswerDue = 1;
   ponderResultValid = 0;
   ponderAnswer = NULL_ANSWER;
-  if (shell::gamePly > 0) {
+  if (board::gamePly > 0) {
     takeSideToMove();
     ponder();
     // A stop during the ponder search has waited for the search's move.
@@ -86,7 +86,7 @@ bool takePonderHit() {
   ponderHitSeen = 0;
   if (!ponderAnswerDue) return false;
   // 6.
-  ponderResultValid = ponderResultReady && ponderResult.positionKey == hash::positionKey();
+  ponderResultValid = ponderResultReady && ponderResult.positionKey == hash::positionKey(search::nullMode);
   // A position that came after the ponderhit replaces the one confirmed: no new search is
   // started for it, and the ponder search's move answers.
   if (positionPending && !ponderResultValid) {
@@ -118,8 +118,8 @@ void answerPonderRequest() {
   ponderAnswerDue = 0;
   ponderResultReady = 0;
   setStatus(STATUS_WAITING);
-  shell::writeOut(ponderAnswer.c_str());
-  shell::flushOut();
+  base::writeOut(ponderAnswer.c_str());
+  base::flushOut();
 }
 
 int8_t opponentTurn() {
@@ -140,14 +140,14 @@ int8_t opponentTurn() {
     // 5-6.
     if (ponderHitSeen && takePonderHit()) break;
     if (benchDepth != 0) runRequestedBench();
-    if (!shell::inputReader->hasLine()) shell::sleepMilliseconds(WAIT_STEP_MS);
+    if (!shell::inputReader->hasLine()) base::sleepMilliseconds(WAIT_STEP_MS);
     takeWaitingLines();
   }
   goReceived = 0;
   takeSideToMove();
   // What the turn hands back is no move: the position the GUI sent is on the board. Marked as a
   // new position, the main loop skips it even when no position command came before the go.
-  shell::newPosition = 1;
+  board::newPosition = 1;
   // 7.
   search::prevIterScore = board::plyRecords[0].E_materiel;
   search::lastScore = search::referenceScore;
@@ -157,7 +157,7 @@ int8_t opponentTurn() {
 void ponder() {
   const int8_t s = board::sideToMove;
   // 1.
-  predictedMove = shell::lastGameMove;
+  predictedMove = board::lastGameMove;
   // 2.
   const int32_t material = board::plyRecords[0].E_materiel;
   search::plyMaterial[1] = (2 * s - 1) * material;
@@ -173,7 +173,7 @@ void ponder() {
   search::pondering = 0;
   // 6. A confirmed move is charged from the go ponder on.
   if (ponderHitSeen) {
-    const double elapsed = shell::clock() - search::moveStart;
+    const double elapsed = base::clock() - search::moveStart;
     usedTime[s] += elapsed == 0 ? UNMEASURED_MOVE_SECONDS : elapsed;
   }
   // 7.
@@ -192,7 +192,7 @@ int8_t think() {
   search::nodeBudget = search::budgetFor(allotTime[s]);
   search::nodeLimit = search::nodeLimitFor(search::nodeBudget);
   // 3. The clock guard starts with ponderhit, when the engine's own clock starts.
-  search::moveStart = search::timeStart = shell::clock();
+  search::moveStart = search::timeStart = base::clock();
   search::hardDeadline = 0;
   // 4.
   return search::searchDriver();

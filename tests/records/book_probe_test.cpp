@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
+#include "base/random.h"
 #include "records/book.h"
 #include "records/book_test_support.h"
 #include "search/state.h"
-#include "shell/random.h"
 #include "support/capture.h"
 
 namespace {
@@ -55,17 +55,12 @@ TEST_F(BookProbe, ASingleGameProposesItsFirstMove) {
   EXPECT_EQ(found.weights, std::vector<int32_t>{30});
 
   MoveListFixture moves(records_test::startMoves());
-  search::ponderMove.kind = 0;
-  search::lastScore = search::prevIterScore = 1234;
-  std::string out = testing_support::captureStdout([] { EXPECT_EQ(records::probeBook(), 1); });
+  std::string out = testing_support::captureStdout([] { EXPECT_EQ(records::probeBook(search::bestMove), 1); });
   EXPECT_EQ(out, "");
   EXPECT_EQ(search::bestMove.move, &moves.records[0]);
   EXPECT_EQ(search::bestMove.kind, board::KIND_PLAYED);
   EXPECT_EQ(search::bestMove.mover, 12);
   EXPECT_EQ(search::bestMove.capSlot, board::NO_SLOT);
-  EXPECT_EQ(search::ponderMove.kind, records::NO_REPLY_KIND);
-  EXPECT_EQ(search::lastScore, 0);
-  EXPECT_EQ(search::prevIterScore, 0);
   EXPECT_EQ(records::bookPly, 1);
   EXPECT_EQ(records::bookMovePlayed, 1);
   EXPECT_EQ(records::bookUpdated, 0);
@@ -93,7 +88,7 @@ TEST_F(BookProbe, AnAtMoveIsFollowedButNeverProposed) {
   game.playLine("e2e4 e7e5");
   EXPECT_TRUE(scan().texts.empty());
   const std::string out =
-      testing_support::captureStdout([] { EXPECT_EQ(records::probeBook(), 0); });
+      testing_support::captureStdout([] { EXPECT_EQ(records::probeBook(search::bestMove), 0); });
   EXPECT_EQ(out, LEAVING);
   EXPECT_EQ(records::ownBookActive, 0);
 
@@ -107,7 +102,7 @@ TEST_F(BookProbe, AResultTokenIsACandidateThatNoMoveMatches) {
   EXPECT_EQ(scan().texts, std::vector<std::string>{"1/2-1/2"});
   MoveListFixture moves(records_test::startMoves());
   const std::string out =
-      testing_support::captureStdout([] { EXPECT_EQ(records::probeBook(), 0); });
+      testing_support::captureStdout([] { EXPECT_EQ(records::probeBook(search::bestMove), 0); });
   EXPECT_EQ(out, LEAVING);
   EXPECT_EQ(records::ownBookActive, 0);
 }
@@ -123,7 +118,7 @@ TEST_F(BookProbe, ReadsTheLineEndQuirksAndWeights) {
 
   // Only two digits between parentheses are a weight; the text's end ends its last move.
   setBook("[a]\ne4 (7)\n[b]\nd4 (x5)\n[c]\nc4 (05)\n[d]\nNf3");
-  shell::gamePly = 0;
+  board::gamePly = 0;
   const Scan found = scan();
   EXPECT_EQ(found.texts, (std::vector<std::string>{"e4", "d4", "c4", "Nf3"}));
   EXPECT_EQ(found.weights, (std::vector<int32_t>{30, 30, 5, 30}));
@@ -133,7 +128,7 @@ TEST_F(BookProbe, PrefersTheListedMoveWithTheBooksOwnText) {
   // "dc" (d4xc3, a pawn taking a pawn) also compares equal to the book's dxc4.
   setBook("[a]\ndxc4\n");
   MoveListFixture moves({{"d4", "c3", "dc", 3}, {"d5", "c4", "dxc4", 4}});
-  testing_support::captureStdout([] { EXPECT_EQ(records::probeBook(), 1); });
+  testing_support::captureStdout([] { EXPECT_EQ(records::probeBook(search::bestMove), 1); });
   EXPECT_EQ(search::bestMove.move, &moves.records[1]);
 }
 
@@ -150,16 +145,16 @@ TEST_F(BookProbe, TakesAtMostTwentyCandidates) {
 
 TEST_F(BookProbe, LeavesTheBookForASetUpGameOrNoBook) {
   setBook("[a]\ne4 e5\n");
-  shell::standardStart = 0;
+  board::standardStart = 0;
   MoveListFixture moves(records_test::startMoves());
-  std::string out = testing_support::captureStdout([] { EXPECT_EQ(records::probeBook(), 0); });
+  std::string out = testing_support::captureStdout([] { EXPECT_EQ(records::probeBook(search::bestMove), 0); });
   EXPECT_EQ(out, LEAVING);
   EXPECT_EQ(records::bookMovePlayed, 0);
 
-  shell::standardStart = 1;
+  board::standardStart = 1;
   records::ownBookActive = 1;
   records::freeBook();
-  out = testing_support::captureStdout([] { EXPECT_EQ(records::probeBook(), 0); });
+  out = testing_support::captureStdout([] { EXPECT_EQ(records::probeBook(search::bestMove), 0); });
   EXPECT_EQ(out, LEAVING);
   EXPECT_EQ(records::ownBookActive, 0);
 }
@@ -184,9 +179,9 @@ TEST(BookSelection, MapsFiguresToSelectionWeightsInOrder) {
 // Each candidate's chance, exactly: the share of the generator's values that choose it.
 std::vector<double> chancesOf(const std::vector<records::Candidate>& candidates) {
   std::vector<double> chances(candidates.size(), 0.0);
-  for (int32_t draw = 0; draw <= shell::RANDOM_MAX; ++draw) {
+  for (int32_t draw = 0; draw <= base::RANDOM_MAX; ++draw) {
     const int chosen = records::candidateForDraw(candidates.data(), int(candidates.size()), draw);
-    chances[size_t(chosen)] += 1.0 / (shell::RANDOM_MAX + 1);
+    chances[size_t(chosen)] += 1.0 / (base::RANDOM_MAX + 1);
   }
   return chances;
 }
@@ -223,7 +218,7 @@ TEST(BookSelection, ChooseCandidateDrawsFromTheGenerator) {
   const double expected[] = {53.0 / 18903, 3300.0 / 18903, 5550.0 / 18903, 10000.0 / 18903};
   constexpr int DRAWS = 200000;
   int chosen[4] = {};
-  shell::seedRandom(12345);
+  base::seedRandom(12345);
   for (int i = 0; i < DRAWS; ++i) ++chosen[records::chooseCandidate(candidates, 4)];
   for (int i = 0; i < 4; ++i) EXPECT_NEAR(chosen[i] / double(DRAWS), expected[i], 0.004) << i;
 }

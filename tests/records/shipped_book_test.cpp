@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "base/random.h"
 #include "board/board_support.h"
 #include "board/init.h"
 #include "board/legal_moves.h"
@@ -21,7 +22,6 @@
 #include "records/book.h"
 #include "records/records_fixture.h"
 #include "search/state.h"
-#include "shell/random.h"
 #include "support/capture.h"
 
 namespace {
@@ -200,10 +200,10 @@ TEST_F(ShippedBook, EveryLineReplaysLegallyAndIsFollowedByTheProbe) {
 TEST_F(ShippedBook, TheFirstBookMoveFromTheStartIsSound) {
   EXPECT_EQ(loadShippedBook(), "");
   std::map<std::string, int> chosen;
-  shell::seedRandom(4242);
+  base::seedRandom(4242);
   for (int draw = 0; draw < 150; ++draw) {
     records::ownBookActive = 1;
-    ASSERT_EQ(records::probeBook(), 1);
+    ASSERT_EQ(records::probeBook(search::bestMove), 1);
     ++chosen[records::bookMoveText[std::find(records::bookMoveList,
                                              records::bookMoveList + records::BOOK_MAX_MOVES,
                                              search::bestMove.move) -
@@ -216,15 +216,15 @@ TEST_F(ShippedBook, TheFirstBookMoveFromTheStartIsSound) {
   // Black's reply to 1.e4 comes from the book too.
   ASSERT_NO_FATAL_FAILURE(play(*records::bookMoveList[records::findBookMove("e4", true)]));
   records::ownBookActive = 1;
-  ASSERT_EQ(records::probeBook(), 1);
+  ASSERT_EQ(records::probeBook(search::bestMove), 1);
   EXPECT_EQ(records::bookPly, 2);
 }
 
 // Each candidate's chance, exactly: the share of the generator's values that choose it.
 std::vector<double> chancesOf(const records::Candidate* candidates, int count) {
   std::vector<double> chances(size_t(count), 0.0);
-  for (int32_t draw = 0; draw <= shell::RANDOM_MAX; ++draw) {
-    chances[size_t(records::candidateForDraw(candidates, count, draw))] += 1.0 / (shell::RANDOM_MAX + 1);
+  for (int32_t draw = 0; draw <= base::RANDOM_MAX; ++draw) {
+    chances[size_t(records::candidateForDraw(candidates, count, draw))] += 1.0 / (base::RANDOM_MAX + 1);
   }
   return chances;
 }

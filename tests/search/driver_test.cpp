@@ -5,10 +5,11 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "board/game.h"
 #include "board/state.h"
+#include "records/book.h"
 #include "search/driver.h"
 #include "search/state.h"
-#include "shell/game.h"
 #include "uci/settings.h"
 
 namespace {
@@ -18,7 +19,7 @@ class DriverArithmetic : public ::testing::Test {
   void SetUp() override {
     uci::giveStartValues();
     uci::setStartClocks();
-    shell::gamePly = 0;
+    board::gamePly = 0;
     search::nodes = 0;
   }
   void TearDown() override {
@@ -53,7 +54,7 @@ TEST_F(DriverArithmetic, AllotmentSharesTheClockOverTheMovesLeft) {
   };
   for (const Case& c : cases) {
     useClocks(c.clock, c.movestogo);
-    shell::gamePly = c.gamePly;
+    board::gamePly = c.gamePly;
     uci::reserve5s = c.reserve;
     uci::kbdCredit = uci::moveCredit = c.credits;
     EXPECT_DOUBLE_EQ(search::allotment(board::WHITE), std::max(c.seconds, 2 * c.credits))
@@ -162,6 +163,22 @@ TEST_F(DriverArithmetic, TimeIsChargedUnderAClockAndClearedOtherwise) {
   search::chargeTime(board::WHITE);
   EXPECT_EQ(uci::usedTime[board::WHITE], 0.0);
   EXPECT_EQ(uci::clockTime[board::WHITE], 0.0);
+}
+
+// The book's move becomes the turn's result with no reply expected and no score.
+TEST(BookTurn, TheBookMoveIsPlayedWithoutReplyOrScore) {
+  board::MoveRecord record{};
+  const board::MoveEntry move{board::KIND_PLAYED, 12, 0, board::NO_SLOT, &record};
+  search::ponderMove.kind = 0;
+  search::lastScore = search::prevIterScore = 1234;
+  search::searchResult = 3;
+  search::takeBookMove(move);
+  EXPECT_EQ(search::bestMove.move, &record);
+  EXPECT_EQ(search::bestMove.mover, 12);
+  EXPECT_EQ(search::ponderMove.kind, records::NO_REPLY_KIND);
+  EXPECT_EQ(search::lastScore, 0);
+  EXPECT_EQ(search::prevIterScore, 0);
+  EXPECT_EQ(search::searchResult, 0);
 }
 
 }  // namespace

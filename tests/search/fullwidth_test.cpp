@@ -6,13 +6,13 @@
 #include <string>
 
 #include "board/board_support.h"
+#include "board/game.h"
+#include "board/perft.h"
 #include "hash/hash.h"
 #include "search/root.h"
 #include "search/root_fixture.h"
 #include "search/search_support.h"
 #include "search/state.h"
-#include "board/perft.h"
-#include "shell/game.h"
 
 namespace {
 
@@ -123,12 +123,12 @@ TEST_F(FullWidthTest, ANodeWhoseEveryMoveIsSkippedUnderTheFullWindowIsNoMate) {
   ASSERT_NO_FATAL_FAILURE(root_test::setFen("n6k/3B4/3P4/P7/8/8/8/1B2K1R1 w - - 0 1"));
   board::MoveEntry kingMove{};
   board::searchPly = 0;
-  ASSERT_TRUE(search_test::findLegal("e1d1", shell::lastGameMove, kingMove));
+  ASSERT_TRUE(search_test::findLegal("e1d1", board::lastGameMove, kingMove));
   // The table starts the search at depth 2, the king move is the hint, and an aspiration window
   // far from every score sends the root to its full window.
   board::enterSearchRoot();
   board::sideToMove = int8_t(1 - board::sideToMove);
-  const uint64_t flippedKey = hash::positionKey();
+  const uint64_t flippedKey = hash::positionKey(search::nullMode);
   board::sideToMove = int8_t(1 - board::sideToMove);
   hash::ttStore(flippedKey, 100, 3, 0, 0, hash::BOUND_EXACT, kingMove);
   board::searchPly = 0;
@@ -165,12 +165,12 @@ TEST_F(FullWidthTest, SearchLeavesTheGamePositionAsItFoundIt) {
     SCOPED_TRACE(position);
     ASSERT_NO_FATAL_FAILURE(search_test::setPosition(position));
     const std::string before = search_test::positionSnapshot();
-    const uint64_t key = hash::positionKey();
+    const uint64_t key = hash::positionKey(search::nullMode);
     root_test::goDepth(4);
     const root_test::RootResult result = root_test::search();
     EXPECT_TRUE(root_test::isLegalInGame(result.best)) << result.best;
     EXPECT_EQ(search_test::positionSnapshot(), before);
-    EXPECT_EQ(hash::positionKey(), key);
+    EXPECT_EQ(hash::positionKey(search::nullMode), key);
     EXPECT_EQ(board_test::sumErrors(board::plyRecords[0], false), "");
   }
 }
