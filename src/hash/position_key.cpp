@@ -9,7 +9,6 @@ namespace hash {
 namespace {
 
 constexpr int BOARD_BITS = 64;
-constexpr int CASTLE_STATES = 6;   // castleSum runs 0..5
 
 }  // namespace
 
@@ -29,7 +28,7 @@ uint64_t positionKey(int8_t nullMode) {
   const int8_t mover = board::sideToMove;
   const board::PlyRecord& record = board::plyRecords[board::searchPly];
   key ^= sideKeys[mover];
-  key ^= castleKeys[CASTLE_STATES * record.castleSum[1 - mover] + record.castleSum[mover]];
+  key ^= castleKeys[board::CASTLE_STATES * record.castleSum[1 - mover] + record.castleSum[mover]];
   key ^= epKeys[board::epBit[board::searchPly]];
   key ^= nullKeys[nullMode];
   return key;
