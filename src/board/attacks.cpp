@@ -78,15 +78,16 @@ bool attackedBySideNotToMove(int8_t square) {
 
 bool staysOnPinLine(const MoveRecord& record, int8_t pinStep) {
   const SquareRecord& from = board[record.from];
+  const SquareRecord& to = board[record.to];
   switch (pinStep) {
     case 1:
-      return from.file == record.toFile;
+      return from.file == to.file;
     case 9:
-      return from.diag == record.toDiag;
+      return from.diag == to.diag;
     case 10:
-      return from.rank == record.toRank;
+      return from.rank == to.rank;
     default:
-      return from.antiDiag == record.toAntiDiag;
+      return from.antiDiag == to.antiDiag;
   }
 }
 

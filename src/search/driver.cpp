@@ -8,6 +8,8 @@
 #include "base/platform.h"
 #include "board/game.h"
 #include "board/state.h"
+#include "eval/evaluate.h"
+#include "hash/hash.h"
 #include "records/book.h"
 #include "search/fullwidth.h"
 #include "search/state.h"
@@ -149,6 +151,12 @@ int8_t engineTurn() {
   if (uci::searchUntilStop() && !stopReceived) waitForStop();
   // 10.
   return r;
+}
+
+void forgetEarlierSearches() {
+  hash::clearHashTables();
+  for (board::MoveEntry& entry : bestLine) entry = board::MoveEntry{0, 0, 0, 0, &emptyMoveRecord};
+  eval::kingDistanceRef = 0;
 }
 
 void takeBookMove(const board::MoveEntry& move) {

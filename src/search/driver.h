@@ -42,6 +42,11 @@ void chargeTime(int8_t side);
 // the milliseconds the GUI sent for the clock or for movetime.
 double deadlineFor(int8_t side, double start);
 
+// Forgets what earlier searches left that steers the next one: both hash tables, the best line
+// (whose reply is the next root's hint) and the king distance of the last endgame. The next
+// search of a position then runs as the first one did.
+void forgetEarlierSearches();
+
 // Makes the book's move the turn's result: no reply expected, scores and result code 0.
 void takeBookMove(const board::MoveEntry& move);
 

@@ -487,6 +487,8 @@ Outcome searchMove(FullWidthNode& node, int8_t index, int8_t moveClass) {
   const int8_t ply = node.ply;
   CandidateEntry& entry = candidates[ply][index];
   MoveRecord& move = *entry.record;
+  // The child's table slots are fetched while the move is tested and made.
+  hash::prefetchSlots(hash::keyAfter(move, search::nullMode));
   // 18. Legality.
   entry.tried = 1;
   if (entry.legal != board::LEGAL && legalityFilter(move, playedMove[ply], node.legalSeen, entry.legal) != board::LEGAL) {

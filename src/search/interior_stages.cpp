@@ -20,11 +20,11 @@ enum class Verdict { Search, Drop };
 bool isBitSet(uint64_t mask, int8_t bit) { return (mask >> bit & 1) != 0; }
 
 bool isPawnOnLastRanks(const board::MoveRecord& m) {
-  return m.letter == board::PAWN && (m.toRank == 1 || m.toRank == 8);
+  return m.letter == board::PAWN && (board::rankOf(m.to) == 1 || board::rankOf(m.to) == 8);
 }
 
 bool isPawnOnSeventhRanks(const board::MoveRecord& m) {
-  return m.letter == board::PAWN && (m.toRank == 2 || m.toRank == 7);
+  return m.letter == board::PAWN && (board::rankOf(m.to) == 2 || board::rankOf(m.to) == 7);
 }
 
 // The optimistic test: a move whose value cannot come near the best so far is dropped.
