@@ -153,7 +153,7 @@ void noteHistory(const board::MoveRecord& record) {
     board::historyCursor = &written;
     if (index + 1 < board::GAME_HISTORY_SIZE) board::gameHistory[index + 1].to = board::HISTORY_END;
   }
-  board::plyRecords[1] = board::plyRecords[0];
+  board::copyPlyRecord(0);
   search::repetition(board::historyBase);
 }
 

@@ -10,7 +10,7 @@
 #include "board/board_support.h"
 #include "board/fen.h"
 #include "board/game.h"
-#include "board/perft.h"
+#include "board/play.h"
 #include "hash/hash.h"
 #include "search/driver.h"
 #include "search/search_support.h"
