@@ -47,13 +47,12 @@ void allocateGameRecord() {
 }
 
 // The per-game defaults: who plays, the game file's name, white to move from the standard
-// start, both clocks.
+// start (both clocks have their start value since giveStartValues).
 void setPerGameDefaults() {
   gameMode = MODE_COMMANDS;
   pgnFileName = "Chess.pgn";
   standardStart = 1;
   board::sideToMove = board::WHITE;
-  uci::setStartClocks();
 }
 
 void giveSettingsStartValues() {

@@ -16,6 +16,7 @@
 #include "eval/evaluate.h"
 #include "records/book.h"
 #include "search/state.h"
+#include "search/clock.h"
 #include "shell/game.h"
 #include "shell/startup.h"
 #include "uci/settings.h"
@@ -158,7 +159,7 @@ TEST_F(Position, TheFirstBadMoveTokenEndsTheListAndIsNamed) {
     EXPECT_EQ(board::positionFen(), c.fen) << c.line;
     EXPECT_EQ(shell::gamePly, c.place - 1) << c.line;
     EXPECT_EQ(shell::newPosition, 1) << "the legal moves stand: " << c.line;
-    EXPECT_EQ(uci::clockTime[board::WHITE], 5) << "the rest of the line stands: " << c.line;
+    EXPECT_EQ(search::clockTime[board::WHITE], 5) << "the rest of the line stands: " << c.line;
   }
 }
 
