@@ -45,7 +45,9 @@ run: release
 	@if [ ! -f run/quillon.txt ] && [ -f data/quillon.txt ]; then cp data/quillon.txt run/quillon.txt; fi
 	cd run && ../$(RELEASE_DIR)/quillon
 
+# The layer check comes first: it takes a second and names any include pointing up the layers.
 test:
+	bash .ci/layers
 	cmake -S . -B $(TEST_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON >/dev/null
 	cmake --build $(TEST_DIR) -j $(JOBS)
 	ctest --test-dir $(TEST_DIR) --output-on-failure -j $(JOBS)

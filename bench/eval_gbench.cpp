@@ -5,13 +5,13 @@
 #include <cstdint>
 
 #include "bench_positions.h"
+#include "board/game.h"
 #include "board/init.h"
 #include "board/legal_moves.h"
 #include "board/perft.h"
 #include "board/setup.h"
 #include "eval/evaluate.h"
 #include "eval/pawns.h"
-#include "shell/game.h"
 
 namespace {
 
@@ -59,7 +59,7 @@ void evaluateWhileWalking(benchmark::State& state) {
   int64_t nodes = 0;
   for (auto _ : state) {
     board::enterSearchRoot();
-    nodes += walk(WALK_DEPTH, shell::lastGameMove, repeats);
+    nodes += walk(WALK_DEPTH, board::lastGameMove, repeats);
     board::searchPly = 0;
   }
   state.counters["nodes"] = benchmark::Counter(double(nodes), benchmark::Counter::kIsRate);

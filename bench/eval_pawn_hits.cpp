@@ -6,13 +6,13 @@
 #include <cstdlib>
 
 #include "bench_positions.h"
+#include "board/game.h"
 #include "board/init.h"
 #include "board/legal_moves.h"
 #include "board/perft.h"
 #include "board/setup.h"
 #include "eval/pawns.h"
 #include "hash/hash.h"
-#include "shell/game.h"
 
 namespace {
 
@@ -55,7 +55,7 @@ int main(int argc, char** argv) {
     calls = 0;
     hash::pawnStores = hash::pawnDisplaced = 0;
     board::enterSearchRoot();
-    walk(depth, shell::lastGameMove);
+    walk(depth, board::lastGameMove);
     board::searchPly = 0;
     const uint64_t misses = hash::pawnStores;
     const double hitRate = calls == 0 ? 0.0 : 100.0 * double(calls - misses) / double(calls);

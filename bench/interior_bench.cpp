@@ -15,15 +15,15 @@
 #include <cstring>
 #include <memory>
 
+#include "base/output.h"
+#include "board/game.h"
 #include "board/legal_moves.h"
 #include "board/perft.h"
 #include "board/setup.h"
 #include "hash/hash.h"
 #include "search/bench.h"
 #include "search/state.h"
-#include "shell/game.h"
 #include "shell/input_reader.h"
-#include "shell/output.h"
 #include "shell/startup.h"
 #include "support/horizon_search.h"
 
@@ -36,7 +36,7 @@ using Clock = std::chrono::steady_clock;
 // Searches every root move of the position; returns the nodes counted.
 int64_t searchPosition(const char* fen, int& rootMoves) {
   std::memset(hash::ttTable, 0, sizeof(hash::TtEntry) * hash::ttEntries);
-  shell::gameMode = std::strstr(fen, " b ") == nullptr ? shell::MODE_ENGINE_WHITE : shell::MODE_ENGINE_BLACK;
+  board::gameMode = std::strstr(fen, " b ") == nullptr ? board::MODE_ENGINE_WHITE : board::MODE_ENGINE_BLACK;
   board::setupFromFen(fen);
   search::resetSelectiveFlags();
   search::abortSearch = search::stopCmd = 0;
@@ -47,7 +47,7 @@ int64_t searchPosition(const char* fen, int& rootMoves) {
   // only deeper, but collecting keeps the walk simple.
   board::MoveEntry moves[256];
   int count = 0;
-  board::forEachLegalMove(shell::lastGameMove, [&](const board::MoveEntry& e) { moves[count++] = e; });
+  board::forEachLegalMove(board::lastGameMove, [&](const board::MoveEntry& e) { moves[count++] = e; });
   for (int i = 0; i < count; ++i) testing_support::searchAtHorizon(moves[i], testing_support::HorizonCall{});
   board::searchPly = 0;
   rootMoves = count;
@@ -66,7 +66,7 @@ int main(int argc, char** argv) {
   shell::initialiseForBench();
   search::nodeLimit = INT64_MAX / 2;
   search::nodes = search::nodesAtStart = 0;
-  search::timeStart = shell::clock();
+  search::timeStart = base::clock();
 
   int64_t signature = 0;
   double best = 0;

@@ -1,9 +1,9 @@
 #include "board/fen.h"
 
+#include "board/game.h"
 #include "board/setup.h"
 #include "board/squares.h"
 #include "board/state.h"
-#include "shell/game.h"
 
 namespace board {
 
@@ -36,7 +36,7 @@ char fenLetter(const SquareRecord& square) {
 
 // The square a pawn has just passed over with the last game move's double step, 0 if none.
 int passedSquare() {
-  const MoveEntry& last = shell::lastGameMove;
+  const MoveEntry& last = board::lastGameMove;
   if (last.move == nullptr || last.kind == KIND_NULL_MOVE || last.kind == KIND_NULL_THREAT) return 0;
   const MoveRecord& move = *last.move;
   if (!isPlayable(move.from) || !isPlayable(move.to)) return 0;
@@ -82,8 +82,8 @@ std::string positionFen() {
   fen += passed != 0 ? squareText(passed) : "-";
   // Until the first irreversible move since the set-up the clock continues the FEN's own.
   const int halfmove =
-      shell::historyBase <= 0 ? setupHalfmove + shell::gamePly : shell::gamePly - shell::historyBase;
-  const int fullmove = (setupPly + shell::gamePly) / 2 + 1;
+      board::historyBase <= 0 ? setupHalfmove + board::gamePly : board::gamePly - board::historyBase;
+  const int fullmove = (setupPly + board::gamePly) / 2 + 1;
   fen += ' ' + std::to_string(halfmove) + ' ' + std::to_string(fullmove);
   return fen;
 }

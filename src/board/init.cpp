@@ -3,6 +3,9 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "base/output.h"
+#include "base/platform.h"
+#include "board/game.h"
 #include "board/move_table.h"
 #include "board/occupancy.h"
 #include "board/pst.h"
@@ -10,9 +13,6 @@
 #include "board/squares.h"
 #include "hash/hash.h"
 #include "search/state.h"
-#include "shell/game.h"
-#include "shell/output.h"
-#include "shell/platform.h"
 
 namespace board {
 
@@ -54,8 +54,8 @@ void initBoardTables() {
   tablesBuilt = true;
   emptyPiece = PieceEntry{NO_SLOT, 0, 0, 0, 0, 0, 0, 0, 0, 0, EMPTY_KIND, EMPTY_KIND, 0, 0, nullptr};
   moveTable = static_cast<MoveRecord*>(std::calloc(MOVE_TABLE_CAPACITY, sizeof(MoveRecord)));
-  if (moveTable == nullptr) shell::error("\nErreur I_001");
-  shell::adviseHugePages(moveTable, MOVE_TABLE_CAPACITY * sizeof(MoveRecord));
+  if (moveTable == nullptr) base::error("\nErreur I_001");
+  base::adviseHugePages(moveTable, MOVE_TABLE_CAPACITY * sizeof(MoveRecord));
   buildTables();
   initBoard();
   if (moveTable != nullptr) buildMoveTable();
@@ -97,7 +97,7 @@ bool setPieceAttributes(PieceEntry& entry) {
     entry.dirCount = attributes.dirCount;
     return true;
   }
-  shell::errorWithValue("\nErreur I_002 : %d", int32_t(search::nodes));
+  base::errorWithValue("\nErreur I_002 : %d", int32_t(search::nodes));
   return false;
 }
 
@@ -181,8 +181,8 @@ void initRootRecord() {
   }
   root.pawnCheckMask[0] = root.bishopCheckMask[0] = root.rookCheckMask[0] = root.queenCheckMask[0] = 0;
   for (int8_t& pin : root.pinDir) pin = 0;
-  shell::gamePly = 0;
-  shell::historyBase = 0;
+  board::gamePly = 0;
+  board::historyBase = 0;
   root.lastIrreversiblePly = 0;
 
   for (int slot = 0; slot < PIECE_SLOTS; ++slot) {

@@ -1,10 +1,10 @@
 #include "board/perft.h"
 
 #include "board/fen.h"
+#include "board/game.h"
 #include "board/legal_moves.h"
 #include "board/make_move.h"
 #include "board/refresh.h"
-#include "shell/game.h"
 
 namespace board {
 
@@ -105,7 +105,7 @@ uint64_t perft(int depth) {
   if (depth <= 0) return 1;
   countWatch = CountWatch{};
   enterSearchRoot();
-  const uint64_t nodes = countFrom(depth, shell::lastGameMove);
+  const uint64_t nodes = countFrom(depth, board::lastGameMove);
   searchPly = 0;
   return nodes;
 }
@@ -116,7 +116,7 @@ uint64_t perftDivide(int depth, std::string& out, PerftWatch watch) {
   countWatch.ask = watch;
   if (depth >= 1) {
     enterSearchRoot();
-    forEachLegalMove(shell::lastGameMove, [&](const MoveEntry& entry) {
+    forEachLegalMove(board::lastGameMove, [&](const MoveEntry& entry) {
       if (countWatch.stopped) return;
       const uint64_t nodes = depth == 1 ? 1 : countThrough(entry, depth);
       out += moveText(*entry.move) + ": " + std::to_string(nodes);
@@ -125,7 +125,7 @@ uint64_t perftDivide(int depth, std::string& out, PerftWatch watch) {
     });
     searchPly = 0;
   }
-  out += "\nNodes searched: " + std::to_string(total);
+  out += "Nodes searched: " + std::to_string(total);
   out += countWatch.stopped ? std::string(INCOMPLETE_MARK) + "\n" : "\n";
   countWatch = CountWatch{};
   return total;

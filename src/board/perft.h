@@ -28,7 +28,7 @@ using PerftWatch = bool (*)();
 // Number of legal move sequences of the given depth from the game position.
 uint64_t perft(int depth);
 
-// Perft with one line per root move ("e2e4: 20"), then an empty line and "Nodes searched: N",
+// Perft with one line per root move ("e2e4: 20"), then "Nodes searched: N",
 // appended to out; returns the total. When the watch ends the count early, the root move cut
 // short and the total carry " (incomplete)", and the moves not reached are not listed; every
 // move played is taken back either way.

@@ -2,12 +2,12 @@
 
 #include <cstring>
 
+#include "board/game.h"
 #include "board/refresh.h"
 #include "board/setup.h"
 #include "board/squares.h"
 #include "board/state.h"
 #include "eval/evaluate.h"
-#include "shell/game.h"
 
 namespace board {
 
@@ -224,7 +224,7 @@ void updateTables() {
     plyRecords[1].E_position = root.E_position;
   }
   // 2. The game has left the opening: the endgame pawn tables replace the others for good.
-  const int realGamePly = setupPly + shell::gamePly;
+  const int realGamePly = setupPly + board::gamePly;
   if ((phaseBefore > 0 || realGamePly > GAME_PLY_ENDGAME) && endgameTables == 0) {
     endgameTables = 1;
     installEndgamePawns();

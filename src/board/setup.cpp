@@ -5,7 +5,9 @@
 #include <initializer_list>
 #include <string>
 
+#include "base/output.h"
 #include "board/fen.h"
+#include "board/game.h"
 #include "board/init.h"
 #include "board/move_table.h"
 #include "board/pst.h"
@@ -16,8 +18,6 @@
 #include "eval/pawns.h"
 #include "records/book.h"
 #include "search/state.h"
-#include "shell/game.h"
-#include "shell/output.h"
 
 namespace board {
 
@@ -43,20 +43,20 @@ struct GameContinuation {
 
 void resetGameState() {
   search::referenceScore = search::lastScore = search::prevIterScore = 0;
-  shell::expectedMaterial = 0;
-  shell::historyBase = 0;
+  board::expectedMaterial = 0;
+  board::historyBase = 0;
   plyRecords[0].lastIrreversiblePly = plyRecords[1].lastIrreversiblePly = 0;
   search::resetSelectiveFlags();
   records::ownBookActive = records::ownBookOption;
-  shell::lastGameMoveRecord = MoveRecord{};
-  MoveRecord& last = shell::lastGameMoveRecord;
+  board::lastGameMoveRecord = MoveRecord{};
+  MoveRecord& last = board::lastGameMoveRecord;
   last.from = last.to = LIST_END_SQUARE;
   last.special = SPECIAL_NONE;
   last.promo = uint8_t(NO_SLOT);
   last.mover = NO_SLOT;
   last.capLetter = 0;
   last.capSlot = NO_SLOT;
-  shell::lastGameMove = MoveEntry{KIND_PLAYED, NO_SLOT, 0, NO_SLOT, &shell::lastGameMoveRecord};
+  board::lastGameMove = MoveEntry{KIND_PLAYED, NO_SLOT, 0, NO_SLOT, &board::lastGameMoveRecord};
 }
 
 // Places the kings and corner rooks into their fixed slots, then every other piece into the
@@ -91,13 +91,13 @@ void placePieces() {
 // The repetition history starts with the set-up position, after `unknown` plies whose moves are
 // not known: those entries carry no sign, so no position before the set-up counts as seen.
 void initHistory(int16_t unknown) {
-  const shell::RepetitionEntry blank{LIST_END_SQUARE, LIST_END_SQUARE, 0, 0, 0};
-  for (int i = 0; i < unknown; ++i) shell::gameHistory[i] = blank;
-  shell::RepetitionEntry& start = shell::gameHistory[unknown];
+  const board::RepetitionEntry blank{LIST_END_SQUARE, LIST_END_SQUARE, 0, 0, 0};
+  for (int i = 0; i < unknown; ++i) board::gameHistory[i] = blank;
+  board::RepetitionEntry& start = board::gameHistory[unknown];
   start = blank;
   start.sign = int8_t(-colourOfSide(sideToMove));  // the side that moved last
-  shell::gameHistory[unknown + 1] = blank;
-  shell::historyCursor = &start;
+  board::gameHistory[unknown + 1] = blank;
+  board::historyCursor = &start;
 }
 
 // The last game move becomes the double step that passed over the square, as if it had just
@@ -107,7 +107,7 @@ void installDoubleStep(int8_t passedSquare) {
   const int8_t to = int8_t(passedSquare - colour);
   const int8_t from = int8_t(passedSquare + colour);
   const SquareRecord& arrival = board[to];
-  MoveRecord& record = shell::lastGameMoveRecord;
+  MoveRecord& record = board::lastGameMoveRecord;
   record = MoveRecord{};
   setRecordSquares(record, from, to);
   record.special = SPECIAL_NONE;
@@ -115,7 +115,7 @@ void installDoubleStep(int8_t passedSquare) {
   record.mover = arrival.slot;
   record.capSlot = NO_SLOT;
   record.usable = 1;
-  shell::lastGameMove = MoveEntry{KIND_PLAYED, arrival.slot, 0, NO_SLOT, &record};
+  board::lastGameMove = MoveEntry{KIND_PLAYED, arrival.slot, 0, NO_SLOT, &record};
   epBit[0] = 0;
   for (int beside : {to - 10, to + 10}) {
     if (board[beside].occupant == PAWN && board[beside].colour == colour)
@@ -156,8 +156,8 @@ int setUp(const GameContinuation& game) {
   const int16_t clock = game.halfmove < FIFTY_MOVE_PLIES ? game.halfmove : FIFTY_MOVE_PLIES;
   setupPly = game.ply;
   setupHalfmove = game.halfmove;
-  shell::historyBase = int16_t(-clock);
-  root.lastIrreversiblePly = shell::historyBase;
+  board::historyBase = int16_t(-clock);
+  root.lastIrreversiblePly = board::historyBase;
   epBit[0] = 0;
   if (game.enPassantSquare != 0) installDoubleStep(game.enPassantSquare);
   installTables();
@@ -403,8 +403,8 @@ void installStandardPosition() {
   root.castleK[BLACK] = root.castleK[WHITE] = CASTLE_K_ALLOWED;
   root.castleQ[BLACK] = root.castleQ[WHITE] = CASTLE_Q_ALLOWED;
   startSide = WHITE;
-  shell::standardStart = 1;
-  shell::startFen.clear();
+  board::standardStart = 1;
+  board::startFen.clear();
 }
 
 int setupPosition() { return setUp(GameContinuation{0, 0, 0}); }
@@ -413,7 +413,7 @@ bool setupFromFen(const char* fen) {
   FenPosition position;
   const std::string problem = parseFen(fen, position);
   if (!problem.empty()) {
-    shell::error(("\nFEN refus\xE9"
+    base::error(("\nFEN refus\xE9"
                   "e : " +
                   problem)
                      .c_str());
@@ -426,10 +426,10 @@ bool setupFromFen(const char* fen) {
     root.castleK[side] = position.castleK[side];
     root.castleQ[side] = position.castleQ[side];
   }
-  shell::standardStart = 0;
+  board::standardStart = 0;
   const int16_t ply = int16_t(2 * (position.fullmove - 1) + (position.side == BLACK ? 1 : 0));
   setUp(GameContinuation{ply, position.halfmove, position.enPassantSquare});
-  shell::startFen = positionFen();
+  board::startFen = positionFen();
   return true;
 }
 

@@ -11,10 +11,10 @@ extern int8_t startSide;             // side to move in the starting position
 extern int8_t startCastleRights[4];  // black K, black Q, white K, white Q, as castleK / castleQ
 
 // Game ply of the set-up position itself: 2 * (fullmove - 1) + (1 if black is to move), 0 for
-// the standard start. The real game ply of the position reached is setupPly + shell::gamePly.
+// the standard start. The real game ply of the position reached is setupPly + board::gamePly.
 extern int16_t setupPly;
 
-// The FEN's halfmove clock as given (0 for the standard start). shell::historyBase starts at
+// The FEN's halfmove clock as given (0 for the standard start). board::historyBase starts at
 // minus this clock (at most FIFTY_MOVE_PLIES), so that plies since the last irreversible move
 // are gamePly + searchPly - lastIrreversiblePly from the first ply on.
 extern int16_t setupHalfmove;

@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "board/game.h"
 #include "board/setup.h"
 #include "eval/pawn_ending.h"
 #include "search/state.h"
-#include "shell/game.h"
 
 namespace eval {
 
@@ -151,8 +151,8 @@ void developmentTerm(const board::PlyRecord& record, EvalTerms& terms) {
   }
   int32_t dv = g * (k < DEVELOPMENT_TABLE_SIZE ? DEVELOPMENT_LAG[k] : DEVELOPMENT_LAG_MAX);
   // The engine's own development lead counts half.
-  if ((dv > 0 && shell::gameMode == shell::MODE_ENGINE_WHITE) ||
-      (dv < 0 && shell::gameMode == shell::MODE_ENGINE_BLACK)) {
+  if ((dv > 0 && board::gameMode == board::MODE_ENGINE_WHITE) ||
+      (dv < 0 && board::gameMode == board::MODE_ENGINE_BLACK)) {
     dv /= 2;
   }
   terms.development = dv;
@@ -230,8 +230,8 @@ void attackTerms(const board::PlyRecord& record, EvalTerms& terms) {
                                      record.kingDiagExposure[WHITE]);
   terms.attackOnBlack = heavyAttack(whiteHeavy, record.kingLineExposure[BLACK],
                                     record.kingDiagExposure[BLACK]);
-  if (shell::gameMode == shell::MODE_ENGINE_WHITE) terms.attackOnBlack >>= ENGINE_ATTACK_SHIFT;
-  if (shell::gameMode == shell::MODE_ENGINE_BLACK) terms.attackOnWhite >>= ENGINE_ATTACK_SHIFT;
+  if (board::gameMode == board::MODE_ENGINE_WHITE) terms.attackOnBlack >>= ENGINE_ATTACK_SHIFT;
+  if (board::gameMode == board::MODE_ENGINE_BLACK) terms.attackOnWhite >>= ENGINE_ATTACK_SHIFT;
 }
 
 // Step 9: the ending sum, scaled down when the material cannot win.
@@ -267,10 +267,10 @@ int32_t openingScore(const board::PlyRecord& record, EvalTerms& terms) {
 
 }  // namespace
 
-int16_t gamePlyOfNode() { return int16_t(board::setupPly + shell::gamePly + board::searchPly); }
+int16_t gamePlyOfNode() { return int16_t(board::setupPly + board::gamePly + board::searchPly); }
 
 int16_t pliesSinceIrreversible(const board::PlyRecord& record) {
-  return int16_t(shell::gamePly + board::searchPly - record.lastIrreversiblePly);
+  return int16_t(board::gamePly + board::searchPly - record.lastIrreversiblePly);
 }
 
 int32_t evaluateTerms(int8_t ply, EvalTerms& terms) {

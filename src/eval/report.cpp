@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "base/output.h"
 #include "eval/evaluate.h"
-#include "shell/output.h"
 
 namespace eval {
 
@@ -113,7 +113,7 @@ std::string evaluationReport() {
 }
 
 void printEvaluation() {
-  for (const std::string& line : reportLines()) shell::info(("string " + line).c_str());
+  for (const std::string& line : reportLines()) base::info(("string " + line).c_str());
 }
 
 }  // namespace eval

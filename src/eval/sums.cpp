@@ -1,9 +1,9 @@
 // The sums of a ply record rebuilt from the pieces, and the check of the kept sums against them.
 #include <cstdlib>
 
+#include "base/output.h"
 #include "eval/evaluate.h"
 #include "search/state.h"
-#include "shell/output.h"
 
 namespace eval {
 
@@ -90,7 +90,7 @@ bool pairDiffers(const T kept[2], const T fresh[2]) {
 }
 
 void report(bool differs, const char* message) {
-  if (differs) shell::errorWithValue(message, gamePlyOfNode());
+  if (differs) base::errorWithValue(message, gamePlyOfNode());
 }
 
 }  // namespace

@@ -3,10 +3,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "base/output.h"
+#include "base/platform.h"
 #include "board/init.h"
 #include "hash/hash.h"
-#include "shell/output.h"
-#include "shell/platform.h"
 
 namespace hash {
 
@@ -48,7 +48,7 @@ template <typename Entry>
 Entry* allocateTable(uint32_t entries) {
   if (entries == TOO_LARGE) return nullptr;
   Entry* table = static_cast<Entry*>(std::calloc(entries, sizeof(Entry)));
-  shell::adviseHugePages(table, size_t(entries) * sizeof(Entry));
+  base::adviseHugePages(table, size_t(entries) * sizeof(Entry));
   return table;
 }
 
@@ -89,7 +89,7 @@ void sendSizeLine() {
   char text[64];
   const int64_t megabytes = int64_t(ttEntrySize) * ttEntries / MEGABYTE;
   std::snprintf(text, sizeof text, "Taille des hash tables : %d", int(megabytes));
-  shell::info(text);
+  base::info(text);
 }
 
 }  // namespace
@@ -111,10 +111,10 @@ void sizeHashTables(int32_t ttMB, int32_t pawnMB) {
   generateKeys();
   board::resetPieceKey();
   const bool ttKept = ttTable != nullptr;
-  if (!replaceTable(ttTable, tt, ttWanted)) shell::errorWithValue(ttKept ? TT_KEPT : TT_NONE, ttMB);
+  if (!replaceTable(ttTable, tt, ttWanted)) base::errorWithValue(ttKept ? TT_KEPT : TT_NONE, ttMB);
   const bool pawnsKept = pawnTable != nullptr;
   if (!replaceTable(pawnTable, pawns, pawnWanted)) {
-    shell::errorWithValue(pawnsKept ? PAWNS_KEPT : PAWNS_NONE, pawnMB);
+    base::errorWithValue(pawnsKept ? PAWNS_KEPT : PAWNS_NONE, pawnMB);
   }
   ttEntries = tt.entries, ttHalf = tt.half, ttMask = tt.mask;
   pawnEntries = pawns.entries, pawnHalf = pawns.half, pawnMask = pawns.mask;

@@ -1,10 +1,10 @@
 #include <algorithm>
 #include <cstring>
 
+#include "base/output.h"
+#include "board/game.h"
 #include "records/book.h"
 #include "records/replace_file.h"
-#include "shell/game.h"
-#include "shell/output.h"
 
 namespace records {
 
@@ -16,8 +16,8 @@ constexpr int32_t KEPT_TENTHS = 9;     // w' = (9w + t/2) / 10
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 bool gameMoveEquals(int ply, const char* text) {
-  if (shell::gameRecord == nullptr || ply < 1 || ply > shell::gamePly) return false;
-  return compareMoveText(text, shell::gameRecord[ply].moveText) == 0;
+  if (board::gameRecord == nullptr || ply < 1 || ply > board::gamePly) return false;
+  return compareMoveText(text, board::gameRecord[ply].moveText) == 0;
 }
 
 // Rewrites the two-digit weight whose closing parenthesis stands at `close`. A weight that is
@@ -108,13 +108,13 @@ void adjustBookWeights(int8_t result) {
 
 int8_t updateBookWeights(int8_t result) {
   // A game from a set-up position never followed the book's games.
-  if (shell::standardStart == 0) return 0;
+  if (board::standardStart == 0) return 0;
   loadBook();
   // Nothing was read back: writing now would empty the file.
   if (bookText == nullptr || bookLength == 0) return 1;
   adjustBookWeights(result);
   if (replaceFile(BOOK_FILE_NAME, bookText, size_t(bookLength), false) < 0) {
-    shell::error("\nErreur P_925 : Disque - Pas de biblioth\xE8que d'ouverture !");
+    base::error("\nErreur P_925 : Disque - Pas de biblioth\xE8que d'ouverture !");
     return 1;
   }
   return 0;

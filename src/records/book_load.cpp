@@ -4,8 +4,8 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "base/output.h"
 #include "records/book.h"
-#include "shell/output.h"
 
 namespace records {
 
@@ -158,28 +158,28 @@ void loadBook() {
   freeBook();
   const int fd = ::open(BOOK_FILE_NAME, O_RDONLY);
   if (fd < 0) {
-    shell::error("\nErreur P_456 : Disque - Pas de biblioth\xE8que d'ouverture !");
+    base::error("\nErreur P_456 : Disque - Pas de biblioth\xE8que d'ouverture !");
     ownBookOption = 0;
     return;
   }
   char* input = static_cast<char*>(std::malloc(BOOK_MAX_BYTES));
   if (input == nullptr) {
     ::close(fd);
-    shell::error("\nErreur P_102");
+    base::error("\nErreur P_102");
     return;
   }
   const int32_t inputLength = readUpTo(fd, input, BOOK_MAX_BYTES);
   ::close(fd);
   if (inputLength <= 0) {
     std::free(input);
-    shell::error("\nPas de biblioth\xE8que d'ouverture");
+    base::error("\nPas de biblioth\xE8que d'ouverture");
     return;
   }
 
   char* output = static_cast<char*>(std::calloc(BOOK_MAX_BYTES, 1));
   if (output == nullptr) {
     std::free(input);
-    shell::error("\nErreur P_102");
+    base::error("\nErreur P_102");
     return;
   }
   const int32_t length = normalizeBook(input, inputLength, output);
@@ -189,7 +189,7 @@ void loadBook() {
   char* kept = static_cast<char*>(std::realloc(output, size_t(length > 0 ? length : 1)));
   if (kept == nullptr) {
     std::free(output);
-    shell::error("\nErreur P_102");
+    base::error("\nErreur P_102");
     return;
   }
   bookText = kept;

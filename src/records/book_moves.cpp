@@ -2,11 +2,11 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "base/random.h"
+#include "board/game.h"
 #include "board/legal_moves.h"
 #include "records/book.h"
 #include "search/state.h"
-#include "shell/game.h"
-#include "shell/random.h"
 
 namespace records {
 
@@ -18,7 +18,7 @@ constexpr int32_t FIRST_MOVE_RUNNING_WEIGHTS[] = {30, 60, 90, 100};
 constexpr int32_t FIRST_MOVE_TOTAL = 100;
 constexpr int FIRST_RECORDS_SEARCHED = 3;
 
-bool carriesMove(const shell::GameMoveRecord& entry) { return entry.from != 0 && entry.to != 0; }
+bool carriesMove(const board::GameMoveRecord& entry) { return entry.from != 0 && entry.to != 0; }
 
 int8_t letterOn(int8_t square) {
   return isPlayableSquare(square) ? int8_t(std::abs(bookBoard[size_t(square)])) : 0;
@@ -36,14 +36,14 @@ void writeListedText(const board::MoveRecord& move, char* out) {
 
 void prepareBookMoves() {
   // 1.
-  if (ownBookActive == 1 && shell::gamePly <= BOOK_PREPARE_MAX_PLY) {
-    if (shell::standardStart == 1) {
+  if (ownBookActive == 1 && board::gamePly <= BOOK_PREPARE_MAX_PLY) {
+    if (board::standardStart == 1) {
       initNotationBoard(bookBoard);
     } else {
       fillNotationBoard(bookBoard, board::letterBoard);
     }
-    for (int ply = 1; ply <= shell::gamePly && shell::gameRecord != nullptr; ++ply) {
-      const shell::GameMoveRecord& entry = shell::gameRecord[ply];
+    for (int ply = 1; ply <= board::gamePly && board::gameRecord != nullptr; ++ply) {
+      const board::GameMoveRecord& entry = board::gameRecord[ply];
       if (!carriesMove(entry)) break;
       replayOnNotationBoard(bookBoard, entry.from, entry.to, entry.special,
                             toEnglishLetter(int8_t(entry.promo)));
@@ -66,7 +66,7 @@ void prepareBookMoves() {
       int8_t flagA = 0;
       int8_t flagB = 0;
       if (count >= BOOK_MAX_MOVES) return;
-      if (board::isLegal(move, checkState, kingSlot, pinStep, shell::lastGameMove, flagA, flagB) !=
+      if (board::isLegal(move, checkState, kingSlot, pinStep, board::lastGameMove, flagA, flagB) !=
           1) {
         return;
       }
@@ -79,9 +79,9 @@ void prepareBookMoves() {
 }
 
 int8_t randomFirstMove() {
-  if (shell::standardStart == 0 || shell::gamePly != 0) return 0;
+  if (board::standardStart == 0 || board::gamePly != 0) return 0;
   const int32_t draw =
-      std::min(shell::randomValue() * FIRST_MOVE_TOTAL / shell::RANDOM_MAX, FIRST_MOVE_TOTAL);
+      std::min(base::randomValue() * FIRST_MOVE_TOTAL / base::RANDOM_MAX, FIRST_MOVE_TOTAL);
   int chosen = 0;
   while (FIRST_MOVE_RUNNING_WEIGHTS[chosen] < draw) ++chosen;
   const int index = findBookMove(FIRST_MOVE_TEXTS[chosen], true);

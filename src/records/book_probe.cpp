@@ -1,11 +1,11 @@
 #include <algorithm>
 #include <cstring>
 
+#include "base/output.h"
+#include "base/random.h"
+#include "board/game.h"
 #include "records/book.h"
 #include "search/state.h"
-#include "shell/game.h"
-#include "shell/output.h"
-#include "shell/random.h"
 
 namespace records {
 
@@ -23,8 +23,8 @@ bool isBlankOrLineFeed(char c) { return c == ' ' || c == '\n'; }
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 const char* gameMoveText(int ply) {
-  if (shell::gameRecord == nullptr || ply < 1 || ply > shell::gamePly) return "";
-  return shell::gameRecord[ply].moveText;
+  if (board::gameRecord == nullptr || ply < 1 || ply > board::gamePly) return "";
+  return board::gameRecord[ply].moveText;
 }
 
 // The weight written after a candidate token ending at `end`: " (NN)" with two digits, else
@@ -54,7 +54,7 @@ void appendToSan(char* san, char c) {
 }
 
 int8_t leaveBook() {
-  shell::info("\nSortie de la bibliotheque d'ouverture");
+  base::info("\nSortie de la bibliotheque d'ouverture");
   ownBookActive = 0;
   return 0;
 }
@@ -64,7 +64,7 @@ int8_t leaveBook() {
 int scanBook(Candidate (&candidates)[BOOK_MAX_CANDIDATES]) {
   int count = 0;
   if (bookText == nullptr) return 0;
-  const int gamePly = shell::gamePly;
+  const int gamePly = board::gamePly;
   bool inHeader = false;
   bool matching = false;
   bool inParen = false;
@@ -172,7 +172,7 @@ int candidateForDraw(const Candidate* candidates, int count, int32_t randomDraw)
   };
   int64_t total = 0;
   for (int i = 0; i < count; ++i) total += selection(i);
-  const int64_t draw = std::min<int64_t>(randomDraw * total / shell::RANDOM_MAX, total);
+  const int64_t draw = std::min<int64_t>(randomDraw * total / base::RANDOM_MAX, total);
   int64_t running = 0;
   for (int i = 0; i < count; ++i) {
     running += selection(i);
@@ -182,7 +182,7 @@ int candidateForDraw(const Candidate* candidates, int count, int32_t randomDraw)
 }
 
 int chooseCandidate(const Candidate* candidates, int count) {
-  return candidateForDraw(candidates, count, shell::randomValue());
+  return candidateForDraw(candidates, count, base::randomValue());
 }
 
 // The texts are equal once normalised, without the tolerance of compareMoveText.
@@ -216,7 +216,7 @@ int findBookMove(const char* text, bool exactText) {
 
 int8_t probeBook() {
   // The book's games start from the standard position.
-  if (shell::standardStart == 0) return leaveBook();
+  if (board::standardStart == 0) return leaveBook();
   Candidate candidates[BOOK_MAX_CANDIDATES];
   const int count = scanBook(candidates);
   if (count == 0) return leaveBook();
@@ -224,7 +224,7 @@ int8_t probeBook() {
   if (index < 0) return leaveBook();
 
   board::MoveRecord* record = bookMoveList[index];
-  bookPly = int16_t(shell::gamePly + 1);
+  bookPly = int16_t(board::gamePly + 1);
   bookMovePlayed = 1;
   bookUpdated = 0;
   search::searchResult = 0;

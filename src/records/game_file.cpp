@@ -8,12 +8,15 @@
 #include <cstring>
 #include <sstream>
 
+#include "base/output.h"
 #include "board/state.h"
 #include "records/notation.h"
 #include "records/replace_file.h"
-#include "shell/output.h"
 
 namespace records {
+
+int16_t pgnFile = -1;
+const char* pgnFileName = GAME_FILE_NAME;
 
 namespace {
 
@@ -44,25 +47,25 @@ Numbering numberingOf(const std::string& fen) {
 
 const char* markText(uint8_t mark) {
   switch (mark) {
-    case shell::MARK_WHITE_MATES:
+    case board::MARK_WHITE_MATES:
       return "# 1-0";
-    case shell::MARK_BLACK_MATES:
+    case board::MARK_BLACK_MATES:
       return "# 0-1";
-    case shell::MARK_STALEMATE:
+    case board::MARK_STALEMATE:
       return " 1/2-1/2";
     default:
       return "";
   }
 }
 
-bool carriesMove(const shell::GameMoveRecord& entry) { return entry.from != 0 || entry.to != 0; }
+bool carriesMove(const board::GameMoveRecord& entry) { return entry.from != 0 || entry.to != 0; }
 
 int8_t moverLetterOn(const NotationBoard& board, int8_t from) {
   return isPlayableSquare(from) ? int8_t(std::abs(board[size_t(from)])) : 0;
 }
 
 // Appends the text of the entry's move, as played on the board, to out.
-void writeEntryText(const shell::GameMoveRecord& entry, const NotationBoard& board, char* out,
+void writeEntryText(const board::GameMoveRecord& entry, const NotationBoard& board, char* out,
                     Disambiguation rule) {
   writeMoveText(entry.from, entry.to, toEnglishLetter(int8_t(entry.promo)),
                 toEnglishLetter(int8_t(entry.capLetter)), entry.special,
@@ -80,7 +83,7 @@ bool isPawnOf(const NotationBoard& board, int square, int8_t colour) {
 // Whether the pawn on `from` may take a pawn on the destination file: on the square diagonally
 // ahead, or en passant the pawn beside it that has just made its double step.
 bool takesPawnOnFile(const NotationBoard& board, int from, int destinationFile, int8_t colour,
-                     const shell::GameMoveRecord* previous) {
+                     const board::GameMoveRecord* previous) {
   const int target = destinationFile * FILE_STEP + from % FILE_STEP + colour;
   if (!isPlayableSquare(target)) return false;
   if (isPawnOf(board, target, int8_t(-colour))) return true;
@@ -93,8 +96,8 @@ bool takesPawnOnFile(const NotationBoard& board, int from, int destinationFile, 
 // A pawn taking a pawn is written with the two files, which stands for either capture when
 // another pawn of the mover on the same file may take a pawn on the destination file too; the
 // game file then writes it in full.
-bool twoFileTextIsAmbiguous(const shell::GameMoveRecord& entry, const NotationBoard& board,
-                            const shell::GameMoveRecord* previous) {
+bool twoFileTextIsAmbiguous(const board::GameMoveRecord& entry, const NotationBoard& board,
+                            const board::GameMoveRecord* previous) {
   if (!isPlayableSquare(entry.from) || toEnglishLetter(int8_t(entry.capLetter)) != N_PAWN ||
       std::abs(board[size_t(entry.from)]) != N_PAWN) {
     return false;
@@ -112,13 +115,13 @@ bool twoFileTextIsAmbiguous(const shell::GameMoveRecord& entry, const NotationBo
 }
 
 // The full text of a pawn capture: origin file, x, destination.
-void writeFullPawnCapture(const shell::GameMoveRecord& entry, char* out) {
+void writeFullPawnCapture(const board::GameMoveRecord& entry, char* out) {
   const char text[] = {char('a' + entry.from / FILE_STEP - 1), 'x', char('a' + entry.to / FILE_STEP - 1),
                        char('0' + entry.to % FILE_STEP), 0};
   std::strncat(out, text, MOVE_TEXT_CHARS - std::strlen(out));
 }
 
-void replayEntry(NotationBoard& board, const shell::GameMoveRecord& entry) {
+void replayEntry(NotationBoard& board, const board::GameMoveRecord& entry) {
   replayOnNotationBoard(board, entry.from, entry.to, entry.special,
                         toEnglishLetter(int8_t(entry.promo)));
 }
@@ -127,36 +130,36 @@ void replayEntry(NotationBoard& board, const shell::GameMoveRecord& entry) {
 
 int16_t openGameFile(const char* fileName) {
   const int fd = ::open(fileName, O_WRONLY | O_CREAT | O_TRUNC, OWNER_READ_WRITE);
-  if (fd < 0) shell::error("\nErr I_007 - Fichier inexistant\n!");
+  if (fd < 0) base::error("\nErr I_007 - Fichier inexistant\n!");
   return int16_t(fd);
 }
 
 void recordMoveText() {
-  if (shell::gameRecord == nullptr || shell::gamePly < 1) return;
-  shell::GameMoveRecord& last = shell::gameRecord[shell::gamePly];
+  if (board::gameRecord == nullptr || board::gamePly < 1) return;
+  board::GameMoveRecord& last = board::gameRecord[board::gamePly];
   last.moveText[0] = 0;
   NotationBoard board;
   fillNotationBoard(board, board::letterBoard);
-  for (int ply = 1; ply < shell::gamePly; ++ply) replayEntry(board, shell::gameRecord[ply]);
+  for (int ply = 1; ply < board::gamePly; ++ply) replayEntry(board, board::gameRecord[ply]);
   if (carriesMove(last)) writeEntryText(last, board, last.moveText, Disambiguation::RULE_A);
 }
 
-std::string gameFileText(const shell::GameMoveRecord* record, int16_t plyCount) {
+std::string gameFileText(const board::GameMoveRecord* record, int16_t plyCount) {
   std::string text;
   for (const char* tag : EMPTY_TAGS) text += std::string("[") + tag + " \"\"]\n";
   text += "[PlyCount \"" + std::to_string(plyCount) + "\"]\n";
 
   // A game set up from a FEN says so, and numbers its moves from the FEN's move number.
   Numbering numbering;
-  if (shell::standardStart == 0) {
-    text += "[SetUp \"1\"]\n[FEN \"" + shell::startFen + "\"]\n";
-    numbering = numberingOf(shell::startFen);
+  if (board::standardStart == 0) {
+    text += "[SetUp \"1\"]\n[FEN \"" + board::startFen + "\"]\n";
+    numbering = numberingOf(board::startFen);
   }
 
   NotationBoard board;
   fillNotationBoard(board, board::letterBoard);
   for (int ply = 1; ply <= plyCount; ++ply) {
-    const shell::GameMoveRecord& entry = record[ply];
+    const board::GameMoveRecord& entry = record[ply];
     const int halfMove = ply + (numbering.blackFirst ? 1 : 0);  // 1 is white's first move
     if (ply == 1 || halfMove % PLIES_PER_LINE == 1) text += '\n';
     if (carriesMove(entry)) {
@@ -181,14 +184,14 @@ std::string gameFileText(const shell::GameMoveRecord* record, int16_t plyCount) 
   return text;
 }
 
-int16_t writeGameFile(int16_t fd, const char* fileName, const shell::GameMoveRecord* record,
+int16_t writeGameFile(int16_t fd, const char* fileName, const board::GameMoveRecord* record,
                       int16_t plyCount) {
   if (fd >= 0) ::close(fd);
   const std::string text = gameFileText(record, record == nullptr ? 0 : plyCount);
   // Not flushed to disk: the file follows every move, and a flush to a busy disk can take
   // longer than the engine's clock allows before its next move.
   const int newFd = replaceFile(fileName, text.data(), text.size(), true, false);
-  if (newFd < 0) shell::error("\nErr I_012 !");
+  if (newFd < 0) base::error("\nErr I_012 !");
   return int16_t(newFd);
 }
 

@@ -6,14 +6,14 @@
 #include <cstring>
 #include <string>
 
+#include "base/output.h"
+#include "board/game.h"
 #include "hash/hash.h"
 #include "records/book.h"
 #include "search/clock.h"
 #include "search/driver.h"
 #include "search/limits.h"
 #include "search/state.h"
-#include "shell/game.h"
-#include "shell/output.h"
 #include "uci/settings.h"
 #include "uci/state.h"
 
@@ -94,7 +94,7 @@ KeptSettings keepSettings() {
   using namespace uci;
   KeptSettings kept{limits, npsEst, npsMeasured, records::ownBookActive,
                     {depthAverage[0], depthAverage[1]}, {sideDepthRef[0], sideDepthRef[1]}, nodes,
-                    int32_t(int64_t(hash::ttEntrySize) * hash::ttEntries / MEGABYTE), shell::gameMode};
+                    int32_t(int64_t(hash::ttEntrySize) * hash::ttEntries / MEGABYTE), board::gameMode};
   return kept;
 }
 
@@ -108,7 +108,7 @@ void giveBack(const KeptSettings& kept) {
   nodes = kept.nodes;
   if (kept.tableMegabytes != BENCH_HASH_MB) hash::sizeHashTables(kept.tableMegabytes, uci::HASH_PAWN_MB);
   records::ownBookActive = kept.ownBookActive;
-  shell::gameMode = kept.gameMode;
+  board::gameMode = kept.gameMode;
 }
 
 // The limits of go depth: no clock, no node limit, no book.
@@ -148,30 +148,30 @@ int64_t runBench(int depth) {
   if (kept.tableMegabytes != BENCH_HASH_MB) hash::sizeHashTables(BENCH_HASH_MB, uci::HASH_PAWN_MB);
   setDepthSearch(depth);
   int64_t total = 0;
-  const double start = shell::clock();
+  const double start = base::clock();
   for (int i = 0; i < BENCH_POSITION_COUNT; ++i) {
     const std::string fen = BENCH_POSITIONS[i];
     // The engine plays the side to move, as after a go; the set-up's evaluation leans on it.
-    shell::gameMode = fen.find(" b ") == std::string::npos ? shell::MODE_ENGINE_WHITE : shell::MODE_ENGINE_BLACK;
+    board::gameMode = fen.find(" b ") == std::string::npos ? board::MODE_ENGINE_WHITE : board::MODE_ENGINE_BLACK;
     setUpPosition("fen " + fen);
     forgetEarlierSearches();
     nodeLimit = nodeCap = NO_NODE_LIMIT;
-    moveStart = timeStart = shell::clock();
+    moveStart = timeStart = base::clock();
     hardDeadline = 0;
     searchDriver();
     total += nodes;
-    const int64_t milliseconds = int64_t((shell::clock() - moveStart) * MILLISECONDS_PER_SECOND);
+    const int64_t milliseconds = int64_t((base::clock() - moveStart) * MILLISECONDS_PER_SECOND);
     char line[96];
     std::snprintf(line, sizeof line, "bench position %d nodes %" PRId64 " time %" PRId64, i + 1, nodes,
                   milliseconds);
-    shell::info(line);
+    base::info(line);
   }
-  const double elapsed = shell::clock() - start;
+  const double elapsed = base::clock() - start;
   const int64_t speed = elapsed > 0 ? int64_t(double(total) / elapsed) : 0;
   char line[96];
   std::snprintf(line, sizeof line, "Bench: %" PRId64 " nodes %" PRId64 " nps\n", total, speed);
-  shell::writeOut(line);
-  shell::flushOut();
+  base::writeOut(line);
+  base::flushOut();
   giveBack(kept);
   benchRunning = 0;
   setUpPosition("startpos");

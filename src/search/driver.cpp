@@ -3,16 +3,16 @@
 #include <algorithm>
 #include <cstring>
 
+#include "base/output.h"
+#include "base/platform.h"
+#include "board/game.h"
 #include "board/state.h"
 #include "records/book.h"
 #include "search/clock.h"
 #include "search/fullwidth.h"
 #include "search/limits.h"
 #include "search/state.h"
-#include "shell/game.h"
 #include "shell/input_reader.h"
-#include "shell/output.h"
-#include "shell/platform.h"
 #include "uci/opponent.h"
 #include "uci/state.h"
 
@@ -58,19 +58,19 @@ void learnSpeed() {
 int8_t engineTurn() {
   const int8_t s = board::sideToMove;
   // 1-2. Allotment.
-  allotTime[s] = allotment(limits, s, shell::gamePly);
+  allotTime[s] = allotment(limits, s, board::gamePly);
   // 3. Node budget.
   nodeBudget = budgetFor(limits, s, allotTime[s]);
   // 4. Node limit, and the cap of go nodes.
   nodeLimit = nodeLimitFor(limits, nodeBudget, nodes);
   nodeCap = nodeCapFor(limits, nodes);
   // 5. Start of the turn, and the hard guard on the real clock, counted from the go's arrival.
-  moveStart = timeStart = shell::clock();
+  moveStart = timeStart = base::clock();
   hardDeadline = deadlineFor(limits, s, guardStart());
   // 6. Book or search.
   const int8_t r = searchDriver();
   // 7-8. Time charged, increment.
-  timeNow = shell::clock();
+  timeNow = base::clock();
   chargeAfterSearch(limits, s, timeNow - moveStart);
   // 9. Speed.
   learnSpeed();
@@ -82,7 +82,7 @@ int8_t engineTurn() {
 int8_t searchDriver() {
   // 1. A search starts with nothing pending that would end it: the flags left by the last
   // search or set by a position command belong to that one.
-  shell::newPosition = 0;
+  board::newPosition = 0;
   nodesAtStart = nodes;
   startNodeLimit = nodeLimit;
   abortSearch = stopCmd = stopReceived = 0;
@@ -90,14 +90,14 @@ int8_t searchDriver() {
   if (records::ownBookActive && bookAllowed()) {
     if (records::randomFirstMove()) return 0;
     if (records::probeBook()) {
-      shell::info("\nMove found");
+      base::info("\nMove found");
       return searchResult;
     }
   }
   // 3. Ordering tables.
   clearOrderingTables();
   // 4. Start of the search.
-  timeNow = searchStart = shell::clock();
+  timeNow = searchStart = base::clock();
   uci::setStatus("search");
   // 5. Root search; a mate search is held to the plies its mate needs, for this search only.
   const int8_t keptLevelMax = levelMax;
@@ -113,7 +113,7 @@ void waitForStop() {
   while (!stopReceived && !uci::positionPending && !uci::goReceived && !uci::goPonderReceived &&
          !shell::inputReader->inputEnded()) {
     uci::poll(uci::POLL_SEARCHING);
-    if (!shell::inputReader->hasLine()) shell::sleepMilliseconds(1);
+    if (!shell::inputReader->hasLine()) base::sleepMilliseconds(1);
   }
 }
 

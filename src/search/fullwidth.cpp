@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "base/output.h"
+#include "board/game.h"
 #include "board/legal_moves.h"
 #include "board/make_move.h"
 #include "board/perft.h"
@@ -19,8 +21,6 @@
 #include "search/root.h"
 #include "search/state.h"
 #include "search/tactics.h"
-#include "shell/game.h"
-#include "shell/output.h"
 #include "uci/state.h"
 
 namespace search {
@@ -110,7 +110,7 @@ void enterRoot() {
   resetRootFlags();
   board::enterSearchRoot();
   plySign[0] = int8_t(-plySign[ROOT_PLY]);
-  playedMove[ROOT_PLY] = shell::lastGameMove;
+  playedMove[ROOT_PLY] = board::lastGameMove;
   board::PlyRecord& record = board::plyRecords[ROOT_PLY];
   record.checkCount[0] = record.checkCount[1] = 0;
   record.searchByte = 0;
@@ -336,13 +336,13 @@ bool skippedAfterMove(const FullWidthNode& node, CandidateEntry& entry, const Ch
 
 // The move's history entry for the repetition test, and the end mark after it.
 void writeHistory(int8_t ply, const MoveRecord& move) {
-  const int index = ply + shell::gamePly - shell::historyBase;
-  if (index < 0 || index >= shell::GAME_HISTORY_SIZE) return;
-  shell::gameHistory[index] =
-      shell::RepetitionEntry{move.from, move.to, board::board[move.to].occupant, plySign[ply], 0};
-  if (index + 1 < shell::GAME_HISTORY_SIZE) {
-    shell::gameHistory[index + 1].from = shell::HISTORY_END;
-    shell::gameHistory[index + 1].to = shell::HISTORY_END;
+  const int index = ply + board::gamePly - board::historyBase;
+  if (index < 0 || index >= board::GAME_HISTORY_SIZE) return;
+  board::gameHistory[index] =
+      board::RepetitionEntry{move.from, move.to, board::board[move.to].occupant, plySign[ply], 0};
+  if (index + 1 < board::GAME_HISTORY_SIZE) {
+    board::gameHistory[index + 1].from = board::HISTORY_END;
+    board::gameHistory[index + 1].to = board::HISTORY_END;
   }
 }
 
@@ -387,7 +387,7 @@ enum class Shortcut : uint8_t { NONE, RULE, TABLE };
 Shortcut childShortcut(const FullWidthNode& node, const ChildProbe& probe) {
   const int8_t ply = node.ply;
   const board::PlyRecord& child = board::plyRecords[ply + 1];
-  if (shell::gamePly - child.lastIrreversiblePly + ply >= FIFTY_MOVE_PLIES && nullMode == 0) {
+  if (board::gamePly - child.lastIrreversiblePly + ply >= FIFTY_MOVE_PLIES && nullMode == 0) {
     // A mate on the hundredth ply is still a mate.
     if (childIsMated(ply)) {
       const int32_t mated = ply + 1 - MATE_SCORE;
@@ -520,7 +520,7 @@ Outcome searchMove(FullWidthNode& node, int8_t index, int8_t moveClass) {
       if (skippedAfterMove(node, entry, probe, moveClass)) return Outcome::NEXT;
     }
     // 24. Fifty-move base and history entry.
-    if (isIrreversible(move)) board::plyRecords[ply + 1].lastIrreversiblePly = int16_t(shell::gamePly + ply);
+    if (isIrreversible(move)) board::plyRecords[ply + 1].lastIrreversiblePly = int16_t(board::gamePly + ply);
     writeHistory(ply, move);
     // 24-27. The child's score: a shortcut, its static value at levelMax, or its search.
     int32_t alpha = nodeAlpha;
@@ -598,7 +598,7 @@ void finishNode(const FullWidthNode& node) {
     if (ply == ROOT_PLY) rootExact = 1;
     return;
   }
-  if (node.inCheck && node.legalSeen == 0) shell::error("\nS_471");
+  if (node.inCheck && node.legalSeen == 0) base::error("\nS_471");
   setFailLow(node);
 }
 

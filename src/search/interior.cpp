@@ -4,7 +4,9 @@
 
 #include <algorithm>
 
+#include "base/output.h"
 #include "board/attacks.h"
+#include "board/game.h"
 #include "board/make_move.h"
 #include "board/refresh.h"
 #include "board/setup.h"
@@ -17,8 +19,6 @@
 #include "search/repetition.h"
 #include "search/root.h"
 #include "search/tactics.h"
-#include "shell/game.h"
-#include "shell/output.h"
 #include "uci/state.h"
 
 namespace search::interior {
@@ -79,12 +79,12 @@ bool farAhead(const InteriorNode& node) {
 
 // Writes the move of the history entry at the ply's index and marks the entry after it as the end.
 void writeHistory(int8_t ply, int8_t from, int8_t to, uint8_t letter, int8_t sign) {
-  const int index = ply + shell::gamePly - shell::historyBase;
-  if (index < 0 || index >= shell::GAME_HISTORY_SIZE) return;
-  shell::gameHistory[index] = shell::RepetitionEntry{from, to, letter, sign, 0};
-  if (index + 1 < shell::GAME_HISTORY_SIZE) {
-    shell::gameHistory[index + 1].from = shell::HISTORY_END;
-    shell::gameHistory[index + 1].to = shell::HISTORY_END;
+  const int index = ply + board::gamePly - board::historyBase;
+  if (index < 0 || index >= board::GAME_HISTORY_SIZE) return;
+  board::gameHistory[index] = board::RepetitionEntry{from, to, letter, sign, 0};
+  if (index + 1 < board::GAME_HISTORY_SIZE) {
+    board::gameHistory[index + 1].from = board::HISTORY_END;
+    board::gameHistory[index + 1].to = board::HISTORY_END;
   }
 }
 
@@ -196,7 +196,7 @@ Next enterNode(InteriorNode& node) {
   if ((nodes & PERIODIC_LINE_MASK) == 0) search::sendPeriodicLine();
   // 4. Ply limit: a node deeper than allowed is reported and scored by its static value below.
   const bool beyondLevelMax = ply > levelMax || ply > LAST_NODE_PLY;
-  if (beyondLevelMax) shell::error("\nErr EX_002");
+  if (beyondLevelMax) base::error("\nErr EX_002");
   // 5. Input.
   if ((nodes & POLL_MASK) == 0) {
     uci::poll(uci::POLL_SEARCHING);
@@ -545,8 +545,8 @@ void runStages(InteriorNode& node) {
 void exitNode(const InteriorNode& node) {
   const int8_t ply = node.ply;
   if (abortSearch == 0) {
-    if (pvLines[ply][0].kind == END_NO_LINE) shell::error("\nErr Ex_298");
-    if (!node.hasResult) shell::error("\nErr Ex_299");
+    if (pvLines[ply][0].kind == END_NO_LINE) base::error("\nErr Ex_298");
+    if (!node.hasResult) base::error("\nErr Ex_299");
   }
   if (board::searchPly == fullReplyPly) {
     fullReplyActive = 0;
@@ -581,14 +581,14 @@ Next searchMove(InteriorNode& node, CandidateEntry& entry) {
   // 25. Fifty-move base and the history entry.
   board::PlyRecord& child = board::plyRecords[ply + 1];
   if (m.letter == board::PAWN || m.special == board::PROMOTION || isCapture(move.capLetter)) {
-    child.lastIrreversiblePly = int16_t(shell::gamePly + ply);
+    child.lastIrreversiblePly = int16_t(board::gamePly + ply);
   }
   writeHistory(ply, m.from, m.to, board::board[m.to].occupant, node.sign);
   // 26.-28. Draws and the table answer without a search; 29. levelMax; 30. the search.
   int32_t alpha = node.alpha;
   bool fromTable = false;
   uint8_t drawCode = 0;
-  if (nullMode == 0 && shell::gamePly - child.lastIrreversiblePly + ply >= board::FIFTY_MOVE_PLIES) {
+  if (nullMode == 0 && board::gamePly - child.lastIrreversiblePly + ply >= board::FIFTY_MOVE_PLIES) {
     drawChild(ply, END_FIFTY_MOVES);
     board::unmakeMove(playedMove[ply + 1], 0);
   } else if ((drawCode = repetitionCode(node)) != 0) {
@@ -619,7 +619,7 @@ void interiorSearch() {
   InteriorNode node{};
   if (board::searchPly >= board::MAX_SEARCH_PLY) {
     // No per-ply slot exists for a deeper node: report and take the move back.
-    shell::error("\nErr EX_002");
+    base::error("\nErr EX_002");
     board::unmakeMove(playedMove[board::searchPly + 1], 1);
     return;
   }

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "base/output.h"
 #include "board/attacks.h"
 #include "search/interior_node.h"
 #include "search/move_lists.h"
 #include "search/tactics.h"
-#include "shell/output.h"
 
 namespace search::interior {
 
@@ -230,7 +230,7 @@ void makeFresh(CandidateEntry& entry, board::MoveRecord& record) {
 // The scratch entry behind the table's terminator, for a move the full table cannot hold.
 CandidateEntry& overflowEntry(InteriorNode& node, board::MoveRecord& record, bool& overflowReported) {
   if (!overflowReported) {
-    shell::error("\nEx_624 : Err d\xe9p.liste ");
+    base::error("\nEx_624 : Err d\xe9p.liste ");
     overflowReported = true;
   }
   CandidateEntry& scratch = candidates[node.ply][CANDIDATE_SLOTS - 1];

@@ -1,8 +1,8 @@
 #include "search/limits.h"
 
+#include "base/output.h"
 #include "search/clock.h"
 #include "search/state.h"
-#include "shell/output.h"
 #include "uci/settings.h"
 #include "uci/state.h"
 
@@ -57,7 +57,7 @@ void checkHardLimits() {
   if (nodes >= nodeCap) hardStopSearch();
   if (++checksSinceClock >= CLOCK_INTERVAL) {
     checksSinceClock = 0;
-    const double now = shell::clock();
+    const double now = base::clock();
     if (hardDeadline > 0 && now >= hardDeadline) hardStopSearch();
     // A ponderhit is read at every clock reading: until it is read the engine's clock runs
     // while the search still ponders.
@@ -82,7 +82,7 @@ bool restartBestMated() {
 // in the first part of the time left to the guard.
 bool rescueTimeLeft() {
   if (hardDeadline <= 0 || !limits.clockGiven) return true;
-  return shell::clock() < moveStart + RESCUE_FRACTION * (hardDeadline - moveStart);
+  return base::clock() < moveStart + RESCUE_FRACTION * (hardDeadline - moveStart);
 }
 
 // The budget is granted once more; the next time it runs out the search stops.
@@ -164,7 +164,7 @@ void limitCheck() {
 void realTimeCheck() {
   const bool timed = limits.clockGiven || limits.movetimeGiven;
   if ((pondering && !ponderhit) || npsMeasured || !timed || !iterationDone || nodes % REAL_TIME_INTERVAL != 0) return;
-  timeNow = shell::clock();
+  timeNow = base::clock();
   const double elapsed = timeNow - timeStart;
   const double allotted = allotTime[rootSide()];
   if ((elapsed > 2 * allotted && iterationDepth > SHALLOW_ITERATION) || elapsed > 4 * allotted) abortSearch = 1;

@@ -3,14 +3,14 @@
 #include <algorithm>
 #include <cstring>
 
+#include "base/output.h"
+#include "board/game.h"
 #include "board/make_move.h"
 #include "board/perft.h"
 #include "board/refresh.h"
 #include "hash/hash.h"
 #include "search/move_lists.h"
 #include "search/state.h"
-#include "shell/game.h"
-#include "shell/output.h"
 
 namespace search {
 
@@ -104,7 +104,7 @@ void carryToNextPly() {
 struct Replay {
   board::MoveEntry played[board::PLY_RECORDS];
   int count = 0;
-  const board::MoveEntry* previous = &shell::lastGameMove;
+  const board::MoveEntry* previous = &board::lastGameMove;
   uint8_t lastProbe = hash::TT_MISS;
   board::MoveRecord* probedMove = nullptr;
 
@@ -158,7 +158,7 @@ board::MoveRecord* validatedRecord(const board::MoveEntry& entry, const board::M
   const int8_t slot = entry.mover;
   if (slot < 0 || slot >= board::PIECE_SLOTS || board::pieceList[slot].letter == 0 ||
       board::pieceList[slot].side != board::sideToMove) {
-    shell::error("\nJ2_857");
+    base::error("\nJ2_857");
     return nullptr;
   }
   if (entry.move == nullptr) return nullptr;

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
+#include "base/output.h"
 #include "board/attacks.h"
 #include "board/legal_moves.h"
 #include "board/squares.h"
 #include "search/move_lists.h"
 #include "search/tactics.h"
-#include "shell/output.h"
 
 namespace search {
 
@@ -93,7 +93,7 @@ void buildTable(FullWidthNode& node) {
     board::forEachPseudoLegalMove(piece, [&](board::MoveRecord& move) {
       if (full || &move == hint) return;
       if (candidateCount[node.ply] == MAX_CANDIDATES) {
-        shell::error("\nEx_625 : Err d\xe9p.liste ");
+        base::error("\nEx_625 : Err d\xe9p.liste ");
         full = true;
         return;
       }

@@ -1,7 +1,7 @@
 #include "search/repetition.h"
 
+#include "board/game.h"
 #include "board/state.h"
-#include "shell/game.h"
 
 namespace search {
 
@@ -24,7 +24,7 @@ struct TrackedPiece {
   bool present = true;
 
   // Steps from the position after the entry to the one before it.
-  void stepBack(const shell::RepetitionEntry& entry) {
+  void stepBack(const board::RepetitionEntry& entry) {
     if (entry.from == square && entry.letter == letter && entry.sign == sign) present = true;
     if (entry.to == square) present = false;
   }
@@ -33,11 +33,11 @@ struct TrackedPiece {
 // First pass: every earlier position with the same side to move in which the piece that just
 // moved stood where it stands now is marked as a candidate occurrence.
 Occurrences markCandidates(int top, int lineStart, int low) {
-  const shell::RepetitionEntry& newest = shell::gameHistory[top];
+  const board::RepetitionEntry& newest = board::gameHistory[top];
   TrackedPiece moved{newest.to, newest.letter, newest.sign};
   Occurrences found;
   for (int i = top; i >= low; --i) {
-    shell::RepetitionEntry& entry = shell::gameHistory[i];
+    board::RepetitionEntry& entry = board::gameHistory[i];
     if (moved.present && entry.sign == newest.sign) {
       entry.repeatMark = 1;
       ++found.total;
@@ -57,7 +57,7 @@ void dropMismatches(int top, int lineStart, int low, Occurrences& found) {
     if (piece.letter == 0 || piece.letter == board::PAWN) continue;
     TrackedPiece tracked{piece.square, piece.letter, piece.colour};
     for (int i = top; i >= low; --i) {
-      shell::RepetitionEntry& entry = shell::gameHistory[i];
+      board::RepetitionEntry& entry = board::gameHistory[i];
       if (entry.repeatMark == 1 && !tracked.present) {
         entry.repeatMark = 0;
         --found.total;
@@ -73,13 +73,13 @@ void dropMismatches(int top, int lineStart, int low, Occurrences& found) {
 
 uint8_t repetition(int16_t lastIrr) {
   // 1.
-  if (board::searchPly - lastIrr + shell::gamePly < MIN_REPEAT_PLIES) return 0;
+  if (board::searchPly - lastIrr + board::gamePly < MIN_REPEAT_PLIES) return 0;
   // 2.
-  const int top = shell::gamePly - shell::historyBase + board::searchPly;
+  const int top = board::gamePly - board::historyBase + board::searchPly;
   const int lineStart = top - board::searchPly + 1;
-  const int low = lastIrr - shell::historyBase;
+  const int low = lastIrr - board::historyBase;
   // A line that has run past the history holds no entries to compare.
-  if (top >= shell::GAME_HISTORY_SIZE || low < 0) return 0;
+  if (top >= board::GAME_HISTORY_SIZE || low < 0) return 0;
   // 3.
   Occurrences found = markCandidates(top, lineStart, low);
   // 4.

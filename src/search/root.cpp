@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "base/output.h"
+#include "board/game.h"
 #include "board/legal_moves.h"
 #include "eval/evaluate.h"
 #include "hash/hash.h"
@@ -10,8 +12,6 @@
 #include "search/lines.h"
 #include "search/ordering.h"
 #include "search/state.h"
-#include "shell/game.h"
-#include "shell/output.h"
 #include "uci/settings.h"
 #include "uci/state.h"
 
@@ -85,7 +85,7 @@ void seedBestLine(const board::MoveRecord* hint) {
 }
 
 bool lastMoveWonMaterial() {
-  const MoveEntry& last = shell::lastGameMove;
+  const MoveEntry& last = board::lastGameMove;
   const bool captured = last.capLetter != 0 && last.capLetter != board::NO_SLOT;
   const bool promoted = last.move != nullptr && (last.move->promo != 0 || last.move->special == board::PROMOTION);
   return captured || promoted;
@@ -93,7 +93,7 @@ bool lastMoveWonMaterial() {
 
 // The pv line of the root's best move.
 void sendPvLine(const FullWidthNode& node) {
-  timeNow = shell::clock();
+  timeNow = base::clock();
   const int32_t best = plyBest[ROOT_PLY];
   std::string text = "depth " + std::to_string(iterationDepth);
   text += " time " + std::to_string(int64_t((timeNow - moveStart) * 1000));
@@ -111,7 +111,7 @@ void sendPvLine(const FullWidthNode& node) {
     if (entry.kind >= board::KIND_LIST_END || isNullMove(entry)) break;
     text += uci::moveText(entry) + " ";
   }
-  shell::info(text.c_str());
+  base::info(text.c_str());
 }
 
 // The bonus for a root move that keeps a material gain the previous search did not expect.
@@ -242,12 +242,12 @@ bool startRootPass(FullWidthNode& node) {
 void reportCurrentMove(const MoveEntry& move, int number) {
   if (iterationDepth < uci::sideDepthRef[1 - rootSide()] - 1) return;
   std::string text = "currmove " + uci::moveText(move) + " currmovenumber " + std::to_string(number);
-  shell::info(text.c_str());
-  timeNow = shell::clock();
+  base::info(text.c_str());
+  timeNow = base::clock();
   const double elapsed = std::max(timeNow - searchStart, 0.001);
   text = " hashfull " + std::to_string(hashfull()) + " nps " + std::to_string(int64_t(double(nodesUsed()) / elapsed)) +
          " nodes " + std::to_string(nodesUsed());
-  shell::info(text.c_str());
+  base::info(text.c_str());
 }
 
 void rootMoveImproved(FullWidthNode& node) {
@@ -304,7 +304,7 @@ bool endRootPass(FullWidthNode& node) {
     return finishSearch();
   }
   setIterationDepth(iterationDepth + 1);
-  shell::info(("depth " + std::to_string(iterationDepth)).c_str());
+  base::info(("depth " + std::to_string(iterationDepth)).c_str());
   node.newIteration = true;
   return true;
 }
@@ -336,12 +336,12 @@ int32_t hashfull() {
 }
 
 void sendPeriodicLine() {
-  timeNow = shell::clock();
+  timeNow = base::clock();
   const int64_t seconds = int64_t(timeNow - timeStart + 1);
   const int64_t used = nodesUsed();
   const std::string text = " nps " + std::to_string(used / std::max<int64_t>(seconds, 1)) + " nodes " +
                            std::to_string(used) + " hashfull " + std::to_string(hashfull());
-  shell::info(text.c_str());
+  base::info(text.c_str());
 }
 
 }  // namespace search

@@ -2,9 +2,9 @@
 
 #include <strings.h>
 
+#include "base/output.h"
 #include "search/state.h"
 #include "shell/input_reader.h"
-#include "shell/output.h"
 #include "uci/state.h"
 
 namespace shell {
@@ -18,8 +18,8 @@ int8_t takeLine() {
 void waitForFirstLine() {
   uci::clearLine();
   search::timeNow = 0;
-  search::moveStart = clock();
-  search::timeNow = clock();
+  search::moveStart = base::clock();
+  search::timeNow = base::clock();
   while (search::timeNow - search::moveStart <= FIRST_LINE_WAIT) {
     if (takeLine() == 0) {
       if (::strcasecmp(uci::inputLine.c_str(), "uci") == 0) return;
@@ -27,7 +27,7 @@ void waitForFirstLine() {
     } else if (inputReader->inputEnded()) {
       break;   // nothing more can come: announce the engine now
     }
-    search::timeNow = clock();
+    search::timeNow = base::clock();
   }
   uci::inputLine = "uci";
 }
@@ -42,12 +42,12 @@ void sendHandshake() {
       "option name Ownbook type check default true\n",
   };
   for (const char* line : flushedLines) {
-    writeOut(line);
-    flushOut();
+    base::writeOut(line);
+    base::flushOut();
   }
-  writeOut("option name Reserve_five_seconds_for_input type check default false\n");
-  writeOut("uciok\n");
-  flushOut();
+  base::writeOut("option name Reserve_five_seconds_for_input type check default false\n");
+  base::writeOut("uciok\n");
+  base::flushOut();
 }
 
 }  // namespace shell

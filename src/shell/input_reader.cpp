@@ -4,8 +4,8 @@
 
 #include <cerrno>
 
-#include "shell/output.h"
-#include "shell/platform.h"
+#include "base/output.h"
+#include "base/platform.h"
 
 namespace shell {
 
@@ -35,7 +35,7 @@ void InputReader::threadBody() {
   for (;;) {
     while (lineReady.load(std::memory_order_acquire) == 1) {
       if (stopping.load(std::memory_order_acquire)) return;
-      sleepMilliseconds(1);
+      base::sleepMilliseconds(1);
     }
     const bool open = readLines();
     if (!lineQueue.empty()) lineReady.store(1, std::memory_order_release);
@@ -66,7 +66,7 @@ bool InputReader::readLines() {
     }
     if (got < 0 && (errno == EINTR || errno == EAGAIN)) {
       if (stopping.load(std::memory_order_acquire)) return false;
-      sleepMilliseconds(1);
+      base::sleepMilliseconds(1);
       continue;
     }
     open = false;   // end of file, or a descriptor that cannot be read any more
@@ -74,7 +74,7 @@ bool InputReader::readLines() {
     break;
   }
   size_t lineFeed;
-  const double now = clock();
+  const double now = base::clock();
   while ((lineFeed = pendingText.find('\n')) != std::string::npos) {
     lineQueue.push_back(pendingText.substr(0, lineFeed + 1));
     arrivalQueue.push_back(now);
@@ -84,7 +84,7 @@ bool InputReader::readLines() {
 }
 
 std::string InputReader::getLine() {
-  while (!hasLine()) sleepMilliseconds(1);
+  while (!hasLine()) base::sleepMilliseconds(1);
   std::string line = std::move(lineQueue.front());
   lineQueue.pop_front();
   lastArrival = arrivalQueue.front();

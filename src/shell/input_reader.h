@@ -24,7 +24,7 @@ class InputReader {
   // Takes the first queued line, trimmed of white space at both ends (main thread only).
   std::string getLine();
 
-  // The clock reading (shell::clock) of the moment the line last taken by getLine was read
+  // The clock reading (base::clock) of the moment the line last taken by getLine was read
   // from the input, 0 before any (main thread only).
   double arrivalOfLastLine() const { return lastArrival; }
 

@@ -5,10 +5,10 @@
 #include <cstring>
 #include <system_error>
 
+#include "base/platform.h"
 #include "search/bench.h"
 #include "shell/input_reader.h"
 #include "shell/main_loop.h"
-#include "shell/platform.h"
 #include "shell/startup.h"
 
 namespace {
@@ -33,7 +33,7 @@ int main(int argc, char** argv) {
   if (argc > 1 && std::strcmp(argv[1], "bench") == 0) {
     shell::initialiseForBench();
     search::runBench(benchDepth(argc, argv));
-    shell::endProcess(0);
+    base::endProcess(0);
   }
   shell::initialise();
   shell::mainLoop();

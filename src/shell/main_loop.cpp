@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "base/output.h"
+#include "board/game.h"
 #include "board/legal_moves.h"
 #include "board/make_move.h"
 #include "board/pst.h"
@@ -16,8 +18,6 @@
 #include "search/driver.h"
 #include "search/repetition.h"
 #include "search/state.h"
-#include "shell/game.h"
-#include "shell/output.h"
 #include "uci/opponent.h"
 #include "uci/settings.h"
 #include "uci/state.h"
@@ -46,19 +46,19 @@ int8_t takePonderResult() {
 
 // Step 4: the engine's turn when it plays the side to move, else the opponent's.
 int8_t takeTurn() {
-  const bool engineToMove = (gameMode == MODE_ENGINE_WHITE && board::sideToMove == board::WHITE) ||
-                            (gameMode == MODE_ENGINE_BLACK && board::sideToMove == board::BLACK);
+  const bool engineToMove = (board::gameMode == board::MODE_ENGINE_WHITE && board::sideToMove == board::WHITE) ||
+                            (board::gameMode == board::MODE_ENGINE_BLACK && board::sideToMove == board::BLACK);
   return engineToMove ? search::engineTurn() : uci::opponentTurn();
 }
 
 // Step 5: a game that has ended is written whole to the game file with its result mark.
 void markGameEnd(int8_t result) {
-  if (gameRecord != nullptr) {
-    gameRecord[gamePly].mark = result == RESULT_WHITE_HAS_MATED ? MARK_WHITE_MATES
-                               : result == RESULT_BLACK_HAS_MATED ? MARK_BLACK_MATES
-                                                                  : MARK_STALEMATE;
+  if (board::gameRecord != nullptr) {
+    board::gameRecord[board::gamePly].mark = result == RESULT_WHITE_HAS_MATED ? board::MARK_WHITE_MATES
+                               : result == RESULT_BLACK_HAS_MATED ? board::MARK_BLACK_MATES
+                                                                  : board::MARK_STALEMATE;
   }
-  pgnFile = records::writeGameFile(pgnFile, pgnFileName, gameRecord, gamePly);
+  records::pgnFile = records::writeGameFile(records::pgnFile, records::pgnFileName, board::gameRecord, board::gamePly);
 }
 
 // The code of a position without a legal move: mated in check, else stalemate.
@@ -71,14 +71,14 @@ int8_t noMoveResult() {
 // GUI sends its moves with the next position and then go, and no move ever follows one that
 // ends the game, which is written with its result at once.
 void recordEngineMove() {
-  if (gameRecord == nullptr || gamePly > gameRecordCapacity + 1) return;  // the ply found no room
+  if (board::gameRecord == nullptr || board::gamePly > board::gameRecordCapacity + 1) return;  // the ply found no room
   bool any = false;
-  board::forEachLegalMove(lastGameMove, [&](const board::MoveEntry&) { any = true; });
+  board::forEachLegalMove(board::lastGameMove, [&](const board::MoveEntry&) { any = true; });
   if (!any) {
     markGameEnd(noMoveResult());
     return;
   }
-  pgnFile = records::writeGameFile(pgnFile, pgnFileName, gameRecord, gamePly);
+  records::pgnFile = records::writeGameFile(records::pgnFile, records::pgnFileName, board::gameRecord, board::gamePly);
 }
 
 // Step 6: the move to play, as a legal move of the game position. A search that left no legal
@@ -87,7 +87,7 @@ void recordEngineMove() {
 bool takeMove(int8_t& result, board::MoveEntry& move) {
   if (findGameMove(search::bestMove, move)) return true;
   bool any = false;
-  board::forEachLegalMove(lastGameMove, [&](const board::MoveEntry& entry) {
+  board::forEachLegalMove(board::lastGameMove, [&](const board::MoveEntry& entry) {
     if (!any) move = entry;
     any = true;
   });
@@ -95,35 +95,35 @@ bool takeMove(int8_t& result, board::MoveEntry& move) {
     result = noMoveResult();
     return false;
   }
-  error(("\nCoup de la recherche illegal : " + uci::moveText(search::bestMove)).c_str());
+  base::error(("\nCoup de la recherche illegal : " + uci::moveText(search::bestMove)).c_str());
   return true;
 }
 
 // Step 7: the opponent's moves handed back by its turn are not reported. The parity is that of
 // the real game ply, so that a game set up with black to move counts as the standard one does.
 bool isEngineMove() {
-  const int p = board::setupPly + gamePly;
-  const int x = newPosition;
+  const int p = board::setupPly + board::gamePly;
+  const int x = board::newPosition;
   const bool odd = (p - x) % 2 != 0;
-  if (gameMode == MODE_ENGINE_WHITE) return !odd;
-  if (gameMode == MODE_ENGINE_BLACK) return odd;
+  if (board::gameMode == board::MODE_ENGINE_WHITE) return !odd;
+  if (board::gameMode == board::MODE_ENGINE_BLACK) return odd;
   return true;
 }
 
 void writeProtocolLine(const std::string& line) {
-  writeOut(line.c_str());
-  flushOut();
+  base::writeOut(line.c_str());
+  base::flushOut();
 }
 
 void reportMove(const board::MoveEntry& move, int8_t result) {
-  if (uci::soundOption) bell();
+  if (uci::soundOption) base::bell();
   writeProtocolLine(bestmoveText(move, search::ponderMove, result));
 }
 
 // A mated or stalemated engine says so, then answers with the null move.
 void reportNoMove(int8_t result) {
-  if (uci::soundOption) bell();
-  info(result == RESULT_STALEMATE ? "depth 0 score cp 0" : "depth 0 score mate 0");
+  if (uci::soundOption) base::bell();
+  base::info(result == RESULT_STALEMATE ? "depth 0 score cp 0" : "depth 0 score mate 0");
   writeProtocolLine("bestmove 0000\n");
 }
 
@@ -134,36 +134,36 @@ void learnFromResult() {
       !records::bookMovePlayed) {
     return;
   }
-  info("\nMise \xe0 jour biblioth\xe8que d'ouverture en cours ...\n");
+  base::info("\nMise \xe0 jour biblioth\xe8que d'ouverture en cours ...\n");
   const int8_t failed = records::updateBookWeights(search::referenceScore > CLEAR_RESULT ? 1 : -1);
   records::bookUpdated = 1;
-  info(failed == 0 ? "\nMise \xe0 jour termin\xe9" "e\n" : "\nEchec mise \xe0 jour\n");
+  base::info(failed == 0 ? "\nMise \xe0 jour termin\xe9" "e\n" : "\nEchec mise \xe0 jour\n");
 }
 
 // Step 10.4: the move enters the repetition history, which holds the plies since the last
 // irreversible move while they fit.
 void noteHistory(const board::MoveRecord& record) {
-  const int index = gamePly - historyBase;
-  if (index >= 0 && index < GAME_HISTORY_SIZE) {
+  const int index = board::gamePly - board::historyBase;
+  if (index >= 0 && index < board::GAME_HISTORY_SIZE) {
     const board::SquareRecord& arrival = board::board[record.to];
-    RepetitionEntry& written = gameHistory[index];
+    board::RepetitionEntry& written = board::gameHistory[index];
     written.from = record.from;
     written.to = record.to;
     written.letter = arrival.occupant;
     written.sign = arrival.colour;
-    historyCursor = &written;
-    if (index + 1 < GAME_HISTORY_SIZE) gameHistory[index + 1].to = HISTORY_END;
+    board::historyCursor = &written;
+    if (index + 1 < board::GAME_HISTORY_SIZE) board::gameHistory[index + 1].to = board::HISTORY_END;
   }
   board::plyRecords[1] = board::plyRecords[0];
-  search::repetition(historyBase);
+  search::repetition(board::historyBase);
 }
 
 // Step 10.6: the record's entry of the ply, and its move text for the book.
 void noteRecord(const board::MoveEntry& move) {
   const board::MoveRecord& record = *move.move;
-  GameMoveRecord& entry = gameRecord[gamePly];
-  entry.ply = gamePly;
-  const int realPly = board::setupPly + gamePly;
+  board::GameMoveRecord& entry = board::gameRecord[board::gamePly];
+  entry.ply = board::gamePly;
+  const int realPly = board::setupPly + board::gamePly;
   entry.moveNumber = int16_t((realPly + 1) / 2);
   entry.colour = realPly % 2 == 1 ? 1 : 2;
   entry.from = record.from;
@@ -173,7 +173,7 @@ void noteRecord(const board::MoveEntry& move) {
   entry.mover = move.mover;
   entry.capLetter = move.capLetter;
   entry.capSlot = move.capSlot;
-  entry.mark = MARK_NONE;
+  entry.mark = board::MARK_NONE;
   entry.checkInfo = board::inCheck[0];
   records::recordMoveText();
 }
@@ -181,12 +181,12 @@ void noteRecord(const board::MoveEntry& move) {
 // Steps 11-13: the scores and material the next turn starts from, and the book's moves.
 void prepareNextTurn() {
   search::referenceScore = search::lastScore;
-  expectedMaterial = search::prevIterScore;
+  board::expectedMaterial = search::prevIterScore;
   records::prepareBookMoves();
   const int32_t material = board::plyRecords[0].E_materiel;
   search::plyMaterial[0] = material * (2 * board::sideToMove - 1);
   if (search::ponderMove.kind == KIND_NO_REPLY) search::prevIterScore = material;
-  eval::expectedMaterialGain = expectedMaterial - material;
+  eval::expectedMaterialGain = board::expectedMaterial - material;
 }
 
 }  // namespace
@@ -203,7 +203,7 @@ bool findGameMove(const board::MoveEntry& wanted, board::MoveEntry& found) {
   if (record == nullptr || wanted.kind >= board::KIND_LIST_END) return false;
   const uint8_t promo = record->special == board::PROMOTION ? record->promo : 0;
   bool seen = false;
-  board::forEachLegalMove(lastGameMove, [&](const board::MoveEntry& entry) {
+  board::forEachLegalMove(board::lastGameMove, [&](const board::MoveEntry& entry) {
     const board::MoveRecord& candidate = *entry.move;
     const uint8_t candidatePromo = candidate.special == board::PROMOTION ? candidate.promo : 0;
     if (seen || candidate.from != record->from || candidate.to != record->to || candidatePromo != promo) return;
@@ -217,11 +217,11 @@ void playGameMove(const board::MoveEntry& move) {
   const board::MoveRecord& record = *move.move;
   // 10.1. The move on the board.
   board::updateCastling(move.mover, record.from, record.to);
-  ++gamePly;
+  ++board::gamePly;
   board::makeMove(move.mover, record.from, record.to, record.special, record.promo, 1);
   eval::pawnStructure();
-  lastGameMoveRecord = record;
-  lastGameMove = board::MoveEntry{lastGameMove.kind, move.mover, move.capLetter, move.capSlot, &lastGameMoveRecord};
+  board::lastGameMoveRecord = record;
+  board::lastGameMove = board::MoveEntry{board::lastGameMove.kind, move.mover, move.capLetter, move.capSlot, &board::lastGameMoveRecord};
   // The whole position is refreshed, as the position command does: the refresh of the pieces
   // the move touched leaves some king exposures and check masks of ply 0 unlike a fresh set-up.
   board::refreshAll();
@@ -229,15 +229,15 @@ void playGameMove(const board::MoveEntry& move) {
   // 10.2. The last irreversible move.
   const bool irreversible = board::pieceList[move.mover].letter == board::PAWN || record.special == board::PROMOTION ||
                             (move.capLetter != 0 && move.capLetter != uint8_t(board::NO_SLOT));
-  if (irreversible) historyBase = gamePly;
-  board::plyRecords[0].lastIrreversiblePly = historyBase;
+  if (irreversible) board::historyBase = board::gamePly;
+  board::plyRecords[0].lastIrreversiblePly = board::historyBase;
   // 10.3. Tables.
   board::updateTables();
-  info("\nAjustement parametres globaux apr\xe8s coup");
+  base::info("\nAjustement parametres globaux apr\xe8s coup");
   // 10.4. Repetition history.
   noteHistory(record);
   // 10.5. Room in the game record; a record that cannot grow keeps the plies it holds.
-  const bool room = gameRecord != nullptr && (gamePly <= gameRecordCapacity || makeRoomForNextPly());
+  const bool room = board::gameRecord != nullptr && (board::gamePly <= board::gameRecordCapacity || board::makeRoomForNextPly());
   // 10.6.
   if (room) noteRecord(move);
 }
@@ -252,11 +252,11 @@ void mainLoop() {
     int8_t result = uci::ponderResultValid ? takePonderResult() : takeTurn();
     // 6. The opponent's turn hands back a new position, not a move.
     board::MoveEntry move{};
-    const bool toPlay = !newPosition && !noMoveToPlay(result) && takeMove(result, move);
+    const bool toPlay = !board::newPosition && !noMoveToPlay(result) && takeMove(result, move);
     // 5. A game without a move to play has ended; the engine waits for the GUI's next command.
     if (noMoveToPlay(result)) {
       markGameEnd(result);
-      gameMode = MODE_COMMANDS;
+      board::gameMode = board::MODE_COMMANDS;
     }
     // 7.
     if (isEngineMove()) {
@@ -266,10 +266,10 @@ void mainLoop() {
     // 8.
     learnFromResult();
     // 9-10.
-    if (newPosition) {
+    if (board::newPosition) {
       board::updateTables();
-      info("\nAjustement parametres globaux");
-      newPosition = 0;
+      base::info("\nAjustement parametres globaux");
+      board::newPosition = 0;
     } else if (toPlay) {
       playGameMove(move);
       recordEngineMove();

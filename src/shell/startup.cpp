@@ -1,7 +1,10 @@
 #include "shell/startup.h"
 
-#include <cstdlib>
 
+#include "base/output.h"
+#include "base/platform.h"
+#include "base/random.h"
+#include "board/game.h"
 #include "board/init.h"
 #include "board/setup.h"
 #include "hash/hash.h"
@@ -10,12 +13,8 @@
 #include "search/bench.h"
 #include "search/state.h"
 #include "search/tactics.h"
-#include "shell/game.h"
 #include "shell/handshake.h"
 #include "shell/input_reader.h"
-#include "shell/output.h"
-#include "shell/platform.h"
-#include "shell/random.h"
 #include "uci/settings.h"
 #include "uci/state.h"
 
@@ -35,23 +34,18 @@ void takeLineOrQuit() {
 // before it reads the input while it runs and may be the one to answer it.
 void dispatchUntilReady() {
   do {
-    sleepMilliseconds(1);
+    base::sleepMilliseconds(1);
     takeLineOrQuit();
     uci::dispatchLine(uci::POLL_WAITING);
   } while (!uci::readyAnswered);
 }
 
-void allocateGameRecord() {
-  gameRecord = static_cast<GameMoveRecord*>(std::calloc(size_t(gameRecordCapacity) + 2, sizeof(GameMoveRecord)));
-  if (gameRecord == nullptr) error("\nErreur I_101");
-}
-
 // The per-game defaults: who plays, the game file's name, white to move from the standard
 // start (both clocks have their start value since giveStartValues).
 void setPerGameDefaults() {
-  gameMode = MODE_COMMANDS;
-  pgnFileName = "Chess.pgn";
-  standardStart = 1;
+  board::gameMode = board::MODE_COMMANDS;
+  records::pgnFileName = records::GAME_FILE_NAME;
+  board::standardStart = 1;
   board::sideToMove = board::WHITE;
 }
 
@@ -59,7 +53,7 @@ void giveSettingsStartValues() {
   uci::giveStartValues();
   records::ownBookOption = records::ownBookActive = 1;
   search::levelMax = search::DEFAULT_LEVEL_MAX;
-  gameRecordCapacity = GAME_RECORD_START_CAPACITY;
+  board::gameRecordCapacity = board::GAME_RECORD_START_CAPACITY;
 }
 
 // Start-up steps 7 to 11, 13, 14 and 16: everything a game needs before its position.
@@ -67,8 +61,8 @@ void prepareGame() {
   // 7-11. Tables.
   buildTables();
   // 13. Random generator.
-  search::timeNow = clock();
-  seedRandom(uint32_t(search::timeNow));
+  search::timeNow = base::clock();
+  base::seedRandom(uint32_t(search::timeNow));
   // 14, 16. Per-game defaults and depthAverage.
   setPerGameDefaults();
   uci::setStartDepthAverage();
@@ -92,7 +86,7 @@ void buildTables() {
   search::initSearchTables();
   search::initAttackRays();
   // 9. Game record.
-  if (gameRecord == nullptr) allocateGameRecord();
+  if (board::gameRecord == nullptr) board::allocateGameRecord();
   // 11. Token table.
   uci::allocateTokens();
 }
@@ -107,13 +101,13 @@ void initialise() {
   // 2. Settings.
   giveSettingsStartValues();
   // 3-5. Log, first line, handshake.
-  openLog();
+  base::openLog();
   waitForFirstLine();
   sendHandshake();
   // 7-11, 13-14, 16. Tables, random generator, per-game defaults.
   prepareGame();
   // 17. Game file.
-  pgnFile = records::openGameFile(pgnFileName);
+  records::pgnFile = records::openGameFile(records::pgnFileName);
   // 18-19. Standard position.
   board::installStandardPosition();
   board::setupPosition();
@@ -122,9 +116,8 @@ void initialise() {
   // 12. Book, after the options that may have turned it off. The option decides, not the game
   // that an early position command set up: a later game may well start from the book.
   if (records::ownBookOption) records::loadBook();
-  // 15. Three empty lines, after "readyok" as ever.
-  writeOut("\n\n\n");
-  flushOut();
+  // 15. The three empty lines are not sent: a client that takes the last line it received for
+  // the answer to its isready would miss the readyok before them.
 }
 
 }  // namespace shell

@@ -8,12 +8,12 @@
 #include <climits>
 #include <cstdint>
 
+#include "base/output.h"
 #include "hash/hash.h"
 #include "records/book.h"
 #include "search/clock.h"
 #include "search/limits.h"
 #include "search/state.h"
-#include "shell/output.h"
 #include "uci/state.h"
 
 namespace uci {
@@ -58,7 +58,7 @@ bool givesALimit(const search::Limits& l) {
 // One longer than the deepest iteration can hold is held to that.
 void takeMate(const std::string& token, int32_t v) {
   if (v < 1) {
-    shell::error(("\nLimite de mat ignoree, valeur invalide : " + shell::quotedText(token)).c_str());
+    base::error(("\nLimite de mat ignoree, valeur invalide : " + base::quotedText(token)).c_str());
     return;
   }
   goLine.mate = int8_t(std::min<int32_t>(v, search::MAX_MATE_MOVES));
@@ -158,8 +158,8 @@ const std::string& tokenAt(int index) {
 
 void reportIgnoredOption(const std::string& option, const std::string& value) {
   const std::string message = value.empty() ? "\nOption ignoree, valeur manquante : " + option
-                                            : "\nOption ignoree, valeur invalide : " + option + " " + shell::quotedText(value);
-  shell::error(message.c_str());
+                                            : "\nOption ignoree, valeur invalide : " + option + " " + base::quotedText(value);
+  base::error(message.c_str());
 }
 
 bool takeArgumentWord(const std::string& token) {

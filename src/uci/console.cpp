@@ -5,12 +5,12 @@
 #include <cinttypes>
 #include <cstdio>
 
+#include "base/output.h"
 #include "board/fen.h"
 #include "board/state.h"
 #include "hash/hash.h"
 #include "search/bench.h"
 #include "search/state.h"
-#include "shell/output.h"
 #include "uci/arguments.h"
 #include "uci/state.h"
 
@@ -24,7 +24,7 @@ constexpr const char* FILE_LETTERS = "   a   b   c   d   e   f   g   h\n";
 // Refuses a console command that would play over the plies of a running search.
 bool refusedDuringSearch(const char* command) {
   if (pollContext != POLL_SEARCHING) return false;
-  shell::error((std::string("\nPas de ") + command + " pendant une recherche").c_str());
+  base::error((std::string("\nPas de ") + command + " pendant une recherche").c_str());
   return true;
 }
 
@@ -55,10 +55,10 @@ void displayCommand() {
   const std::string fen = board::positionFen();
   char key[32];
   std::snprintf(key, sizeof key, "%016" PRIX64, hash::positionKey());
-  const std::string text = "\n" + boardDiagram(fen) + "\nFen: " + fen + "\nKey: " + key +
+  const std::string text = boardDiagram(fen) + "Fen: " + fen + "\nKey: " + key +
                            "\nSide to move: " + (board::sideToMove == board::WHITE ? "white" : "black") + "\n";
-  shell::writeOut(text.c_str());
-  shell::flushOut();
+  base::writeOut(text.c_str());
+  base::flushOut();
 }
 
 void benchCommand() {

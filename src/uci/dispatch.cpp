@@ -20,6 +20,9 @@
 #include <cstdlib>
 #include <new>
 
+#include "base/output.h"
+#include "base/platform.h"
+#include "board/game.h"
 #include "board/init.h"
 #include "board/perft.h"
 #include "eval/evaluate.h"
@@ -30,10 +33,7 @@
 #include "search/driver.h"
 #include "search/limits.h"
 #include "search/state.h"
-#include "shell/game.h"
 #include "shell/input_reader.h"
-#include "shell/output.h"
-#include "shell/platform.h"
 #include "uci/arguments.h"
 #include "uci/console.h"
 #include "uci/opponent.h"
@@ -81,7 +81,7 @@ bool growTokens() {
     } catch (const std::bad_alloc&) {
     }
   }
-  shell::error("\nErreur I_103 - Echec realloc");
+  base::error("\nErreur I_103 - Echec realloc");
   return false;
 }
 
@@ -102,8 +102,8 @@ void tokenise() {
 }
 
 void writeLine(const char* line) {
-  shell::writeOut(line);
-  shell::flushOut();
+  base::writeOut(line);
+  base::flushOut();
 }
 
 // Ends the running search at its next node check.
@@ -139,8 +139,8 @@ void stopCommand() {
 void ponderhitCommand() {
   if (search::pondering && !search::ponderStop) {
     search::ponderhit = 1;
-    const int8_t engineSide = shell::gameMode == shell::MODE_ENGINE_WHITE ? board::WHITE : board::BLACK;
-    search::hardDeadline = search::deadlineFor(search::limits, engineSide, shell::clock());
+    const int8_t engineSide = board::gameMode == board::MODE_ENGINE_WHITE ? board::WHITE : board::BLACK;
+    search::hardDeadline = search::deadlineFor(search::limits, engineSide, base::clock());
   }
   hitMove = predictedMove;
   ponderHitSeen = 1;
@@ -155,13 +155,13 @@ void perftCommand() {
   tokenIndex = int16_t(tokenIndex + 2);
   // The count plays its moves on the board and the search's plies, which a running search holds.
   if (pollContext == POLL_SEARCHING) {
-    shell::error("\nPas de perft pendant une recherche");
+    base::error("\nPas de perft pendant une recherche");
     return;
   }
   const int32_t depth = isWholeNumber(depthToken) ? decimalValue(depthToken) : 0;
   // Perft plays below the root at ply 1, so the per-ply records bound its depth.
   if (depth < 1 || depth > board::MAX_SEARCH_PLY - 1) {
-    shell::error(("\nProfondeur de perft invalide : " + shell::quotedText(depthToken)).c_str());
+    base::error(("\nProfondeur de perft invalide : " + base::quotedText(depthToken)).c_str());
     return;
   }
   perftDepthAsked = depth;
@@ -185,8 +185,8 @@ void runAskedPerft(int8_t context) {
   board::perftDivide(depth, out, perftWatch);
   search::stopCmd = 0;
   pollContext = context;
-  shell::writeOut(out.c_str());
-  shell::flushOut();
+  base::writeOut(out.c_str());
+  base::flushOut();
 }
 
 // Rule for a token while the line has no command word yet; false when it is none.
@@ -225,7 +225,7 @@ bool takeCommandWord(const std::string& token) {
     commandSeen = 1;
     setoptionActive = 1;
   } else if (sameWord(token, "where") || sameWord(token, "what")) {
-    shell::info(statusText);
+    base::info(statusText);
   } else if (sameWord(token, "eval")) {
     eval::printEvaluation();
   } else if (sameWord(token, "d")) {
@@ -278,7 +278,7 @@ void soundWord() {
   const int8_t value = checkOptionValue("sound");
   if (value < 0) return;
   soundOption = uint8_t(value);
-  shell::info("option Sound ok");
+  base::info("option Sound ok");
 }
 
 // Rule for a token after the command word, before its first argument; false when it is none.
@@ -398,12 +398,12 @@ void poll(int8_t context) {
 
 void quit() {
   records::freeBook();
-  std::free(shell::gameRecord);
-  shell::gameRecord = nullptr;
+  std::free(board::gameRecord);
+  board::gameRecord = nullptr;
   board::freeMoveTable();
   hash::freeHashTables();
   freeTokens();
-  shell::endProcess(0);
+  base::endProcess(0);
 }
 
 }  // namespace uci

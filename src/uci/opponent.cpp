@@ -2,6 +2,9 @@
 
 #include <cstdio>
 
+#include "base/output.h"
+#include "base/platform.h"
+#include "board/game.h"
 #include "eval/evaluate.h"
 #include "hash/hash.h"
 #include "search/bench.h"
@@ -9,11 +12,8 @@
 #include "search/driver.h"
 #include "search/limits.h"
 #include "search/state.h"
-#include "shell/game.h"
 #include "shell/input_reader.h"
 #include "shell/main_loop.h"
-#include "shell/output.h"
-#include "shell/platform.h"
 #include "uci/settings.h"
 #include "uci/state.h"
 
@@ -47,7 +47,7 @@ void takeWaitingLines() {
 
 // The engine plays the side to move.
 void takeSideToMove() {
-  shell::gameMode = board::sideToMove == board::WHITE ? shell::MODE_ENGINE_WHITE : shell::MODE_ENGINE_BLACK;
+  board::gameMode = board::sideToMove == board::WHITE ? board::MODE_ENGINE_WHITE : board::MODE_ENGINE_BLACK;
 }
 
 // Step 7 of ponder: the search's move found again among the legal moves of the game position
@@ -71,7 +71,7 @@ void takePonderRequest() {
   ponderAnswerDue = 1;
   ponderResultValid = 0;
   ponderAnswer = NULL_ANSWER;
-  if (shell::gamePly > 0) {
+  if (board::gamePly > 0) {
     takeSideToMove();
     ponder();
     // A stop during the ponder search has waited for the search's move.
@@ -113,8 +113,8 @@ void answerPonderRequest() {
   ponderAnswerDue = 0;
   ponderResultReady = 0;
   setStatus(STATUS_WAITING);
-  shell::writeOut(ponderAnswer.c_str());
-  shell::flushOut();
+  base::writeOut(ponderAnswer.c_str());
+  base::flushOut();
 }
 
 int8_t opponentTurn() {
@@ -135,14 +135,14 @@ int8_t opponentTurn() {
     // 5-6.
     if (ponderHitSeen && takePonderHit()) break;
     if (benchDepth != 0) runRequestedBench();
-    if (!shell::inputReader->hasLine()) shell::sleepMilliseconds(WAIT_STEP_MS);
+    if (!shell::inputReader->hasLine()) base::sleepMilliseconds(WAIT_STEP_MS);
     takeWaitingLines();
   }
   goReceived = 0;
   takeSideToMove();
   // What the turn hands back is no move: the position the GUI sent is on the board. Marked as a
   // new position, the main loop skips it even when no position command came before the go.
-  shell::newPosition = 1;
+  board::newPosition = 1;
   // 7.
   search::prevIterScore = board::plyRecords[0].E_materiel;
   search::lastScore = search::referenceScore;
@@ -152,7 +152,7 @@ int8_t opponentTurn() {
 void ponder() {
   const int8_t s = board::sideToMove;
   // 1.
-  predictedMove = shell::lastGameMove;
+  predictedMove = board::lastGameMove;
   // 2.
   const int32_t material = board::plyRecords[0].E_materiel;
   search::plyMaterial[1] = (2 * s - 1) * material;
@@ -167,7 +167,7 @@ void ponder() {
   // 5.
   search::pondering = 0;
   // 6. A confirmed move is charged from the go ponder on.
-  if (ponderHitSeen) search::chargeAfterPonderhit(s, shell::clock() - search::moveStart);
+  if (ponderHitSeen) search::chargeAfterPonderhit(s, base::clock() - search::moveStart);
   // 7.
   keepPonderResult();
   // 8. The predicted move is not taken back: the position is the one the GUI sent, which a
@@ -180,12 +180,12 @@ int8_t think() {
   const int8_t s = board::sideToMove;
   // 1-2. The budget the engine's turn would allot to this move, counted from the go ponder:
   // after ponderhit the search runs on to it, and a long ponder has already spent it.
-  search::allotTime[s] = search::allotment(search::limits, s, shell::gamePly);
+  search::allotTime[s] = search::allotment(search::limits, s, board::gamePly);
   search::nodeBudget = search::budgetFor(search::limits, s, search::allotTime[s]);
   search::nodeLimit = search::nodeLimitFor(search::limits, search::nodeBudget, search::nodes);
   search::nodeCap = search::nodeCapFor(search::limits, search::nodes);
   // 3. The clock guard starts with ponderhit, when the engine's own clock starts.
-  search::moveStart = search::timeStart = shell::clock();
+  search::moveStart = search::timeStart = base::clock();
   search::hardDeadline = 0;
   // 4.
   return search::searchDriver();

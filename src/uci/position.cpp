@@ -4,7 +4,9 @@
 #include <cstring>
 #include <string>
 
+#include "base/output.h"
 #include "board/fen.h"
+#include "board/game.h"
 #include "board/legal_moves.h"
 #include "board/make_move.h"
 #include "board/perft.h"
@@ -17,8 +19,6 @@
 #include "records/book.h"
 #include "records/game_file.h"
 #include "search/state.h"
-#include "shell/game.h"
-#include "shell/output.h"
 #include "uci/arguments.h"
 #include "uci/state.h"
 
@@ -69,7 +69,7 @@ bool readCoordinateMove(const std::string& token, CoordinateMove& move) {
 // The legal move of the game position that the coordinates name; false when there is none.
 bool findLegalMove(const CoordinateMove& move, board::MoveEntry& found) {
   bool seen = false;
-  board::forEachLegalMove(shell::lastGameMove, [&](const board::MoveEntry& entry) {
+  board::forEachLegalMove(board::lastGameMove, [&](const board::MoveEntry& entry) {
     const board::MoveRecord& record = *entry.move;
     if (seen || record.from != move.from || record.to != move.to || record.promo != move.promo) return;
     found = entry;
@@ -79,12 +79,12 @@ bool findLegalMove(const CoordinateMove& move, board::MoveEntry& found) {
 }
 
 void reportBadMove(const std::string& token, int place) {
-  const std::string message = "\nCoup illegal ou mal forme : " + shell::quotedText(token) + " (coup " + std::to_string(place) + ")";
-  shell::error(message.c_str());
+  const std::string message = "\nCoup illegal ou mal forme : " + base::quotedText(token) + " (coup " + std::to_string(place) + ")";
+  base::error(message.c_str());
 }
 
 // Steps 2 to 6 of a move: the record entry of the move, read from the board before it is made.
-void describeMove(shell::GameMoveRecord& entry, const CoordinateMove& move) {
+void describeMove(board::GameMoveRecord& entry, const CoordinateMove& move) {
   const board::SquareRecord& origin = board::board[move.from];
   const board::SquareRecord& target = board::board[move.to];
   entry.from = move.from;
@@ -93,7 +93,7 @@ void describeMove(shell::GameMoveRecord& entry, const CoordinateMove& move) {
   entry.promo = 0;
   entry.capLetter = 0;
   entry.capSlot = board::NO_SLOT;
-  entry.mark = shell::MARK_NONE;
+  entry.mark = board::MARK_NONE;
   entry.mover = origin.slot;
   // Castling is given as the king's move.
   if (origin.occupant == board::KING) {
@@ -124,8 +124,8 @@ void describeMove(shell::GameMoveRecord& entry, const CoordinateMove& move) {
 }
 
 // Step 10: the move becomes the last move of the game, its record copied whole.
-void noteLastGameMove(const shell::GameMoveRecord& entry, const board::MoveRecord& legal) {
-  board::MoveRecord& record = shell::lastGameMoveRecord;
+void noteLastGameMove(const board::GameMoveRecord& entry, const board::MoveRecord& legal) {
+  board::MoveRecord& record = board::lastGameMoveRecord;
   record = legal;
   record.from = entry.from;
   record.to = entry.to;
@@ -134,28 +134,28 @@ void noteLastGameMove(const shell::GameMoveRecord& entry, const board::MoveRecor
   record.mover = entry.mover;
   record.capLetter = entry.capLetter;
   record.capSlot = entry.capSlot;
-  shell::lastGameMove = board::MoveEntry{board::KIND_PLAYED, entry.mover, entry.capLetter, entry.capSlot, &record};
+  board::lastGameMove = board::MoveEntry{board::KIND_PLAYED, entry.mover, entry.capLetter, entry.capSlot, &record};
 }
 
 // Step 11: the fifty-move base and the repetition history, which holds the plies since that
 // base while they fit; later ones are not kept.
-void noteHistory(const shell::GameMoveRecord& entry) {
+void noteHistory(const board::GameMoveRecord& entry) {
   const board::SquareRecord& arrival = board::board[entry.to];
   const bool irreversible = board::pieceList[entry.mover].letter == board::PAWN || entry.special == board::PROMOTION ||
                             (entry.capLetter != 0 && entry.capLetter != uint8_t(board::NO_SLOT));
-  if (irreversible) shell::historyBase = shell::gamePly;
-  board::plyRecords[0].lastIrreversiblePly = shell::historyBase;
-  const int index = shell::gamePly - shell::historyBase;
-  if (index < 0 || index >= shell::GAME_HISTORY_SIZE) return;
-  shell::RepetitionEntry& written = shell::gameHistory[index];
+  if (irreversible) board::historyBase = board::gamePly;
+  board::plyRecords[0].lastIrreversiblePly = board::historyBase;
+  const int index = board::gamePly - board::historyBase;
+  if (index < 0 || index >= board::GAME_HISTORY_SIZE) return;
+  board::RepetitionEntry& written = board::gameHistory[index];
   written.from = entry.from;
   written.to = entry.to;
   written.letter = arrival.occupant;
   written.sign = arrival.colour;
-  shell::historyCursor = &written;
-  if (index + 1 < shell::GAME_HISTORY_SIZE) {
-    shell::gameHistory[index + 1].from = shell::HISTORY_END;
-    shell::gameHistory[index + 1].to = shell::HISTORY_END;
+  board::historyCursor = &written;
+  if (index + 1 < board::GAME_HISTORY_SIZE) {
+    board::gameHistory[index + 1].from = board::HISTORY_END;
+    board::gameHistory[index + 1].to = board::HISTORY_END;
   }
 }
 
@@ -168,9 +168,9 @@ bool playMoveToken(const std::string& token, int place) {
     reportBadMove(token, place);
     return false;
   }
-  if (!shell::makeRoomForNextPly()) return false;
-  ++shell::gamePly;
-  shell::GameMoveRecord& entry = shell::gameRecord[shell::gamePly];
+  if (!board::makeRoomForNextPly()) return false;
+  ++board::gamePly;
+  board::GameMoveRecord& entry = board::gameRecord[board::gamePly];
   describeMove(entry, move);
   board::updateCastling(entry.mover, entry.from, entry.to);
   board::makeMove(entry.mover, entry.from, entry.to, entry.special, entry.promo, 1);
@@ -179,8 +179,8 @@ bool playMoveToken(const std::string& token, int place) {
   eval::pawnStructure();
   board::refreshAll();
   board::regenList[0][0] = 0;
-  const int realPly = board::setupPly + shell::gamePly;
-  entry.ply = shell::gamePly;
+  const int realPly = board::setupPly + board::gamePly;
+  entry.ply = board::gamePly;
   entry.moveNumber = int16_t((realPly + 1) / 2);
   entry.colour = realPly % 2 == 1 ? 1 : 2;
   entry.checkInfo = board::inCheck[0];
@@ -222,15 +222,15 @@ std::string moveText(const board::MoveEntry& entry) {
 void applyPosition() {
   positionPending = 0;
   // 1. Taken before the set-up, kept only once it succeeds: a refused FEN changes nothing.
-  const int16_t gamePlyBefore = shell::gamePly;
+  const int16_t gamePlyBefore = board::gamePly;
   const uint8_t bookBefore = records::ownBookActive;
-  const uint8_t standardBefore = shell::standardStart;
+  const uint8_t standardBefore = board::standardStart;
   // 2.
   int firstMove = 0;
   if (!setUpStart(firstMove)) return;
   previousGamePly = gamePlyBefore;
   ownBookSaved = bookBefore;
-  shell::gamePly = 0;
+  board::gamePly = 0;
   // 3.
   for (int at = firstMove, place = 1; at < tokenCount; ++at) {
     const std::string& token = tokens[size_t(at)];
@@ -239,7 +239,7 @@ void applyPosition() {
   }
   board::PlyRecord& root = board::plyRecords[0];
   // 4.
-  if (shell::gamePly <= 2) {
+  if (board::gamePly <= 2) {
     board::tablesCastleSum[0] = root.castleSum[0];
     board::tablesCastleSum[1] = root.castleSum[1];
     board::endgameTables = 0;
@@ -262,17 +262,17 @@ void applyPosition() {
   // 7. The book is left at ply 50, and never consulted after a set-up of another position. A
   // longer game goes on with the book as it was, but only from the same kind of start: the plies
   // of a FEN game say nothing about a standard one.
-  if (shell::gamePly > previousGamePly && shell::standardStart == standardBefore) {
+  if (board::gamePly > previousGamePly && board::standardStart == standardBefore) {
     records::ownBookActive = ownBookSaved;
   }
-  if (shell::gamePly >= BOOK_LAST_PLY || !shell::standardStart) records::ownBookActive = 0;
-  if (records::bookPly > shell::gamePly) records::bookPly = shell::gamePly;
+  if (board::gamePly >= BOOK_LAST_PLY || !board::standardStart) records::ownBookActive = 0;
+  if (records::bookPly > board::gamePly) records::bookPly = board::gamePly;
   // 8.
   if (goReceived) {
-    shell::pgnFile = records::writeGameFile(shell::pgnFile, shell::pgnFileName, shell::gameRecord, shell::gamePly);
+    records::pgnFile = records::writeGameFile(records::pgnFile, records::pgnFileName, board::gameRecord, board::gamePly);
   }
   // 9.
-  shell::newPosition = 1;
+  board::newPosition = 1;
 }
 
 }  // namespace uci

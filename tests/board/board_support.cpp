@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "board/game.h"
 #include "board/init.h"
 #include "board/legal_moves.h"
 #include "board/make_move.h"
@@ -11,7 +12,6 @@
 #include "board/refresh.h"
 #include "board/setup.h"
 #include "eval/pawns.h"
-#include "shell/game.h"
 
 namespace board_test {
 
@@ -154,26 +154,26 @@ std::vector<std::string> legalMoveTexts(const MoveEntry& lastMove) {
   return texts;
 }
 
-std::vector<std::string> legalMoveTexts() { return legalMoveTexts(shell::lastGameMove); }
+std::vector<std::string> legalMoveTexts() { return legalMoveTexts(board::lastGameMove); }
 
 bool playGameMove(const std::string& text) {
   MoveEntry entry{};
-  if (!findMove(text, shell::lastGameMove, entry)) return false;
+  if (!findMove(text, board::lastGameMove, entry)) return false;
   const MoveRecord& move = *entry.move;
   updateCastling(entry.mover, move.from, move.to);
-  ++shell::gamePly;
+  ++board::gamePly;
   makeMove(entry.mover, move.from, move.to, move.special, move.promo, 1);
   eval::pawnStructure();
-  shell::lastGameMoveRecord = move;
-  shell::lastGameMove =
-      MoveEntry{entry.kind, entry.mover, entry.capLetter, entry.capSlot, &shell::lastGameMoveRecord};
+  board::lastGameMoveRecord = move;
+  board::lastGameMove =
+      MoveEntry{entry.kind, entry.mover, entry.capLetter, entry.capSlot, &board::lastGameMoveRecord};
   refreshMoves(entry);
   regenList[0][0] = 0;
   if (pieceList[entry.mover].letter == PAWN || move.special == PROMOTION ||
       (entry.capLetter != 0 && entry.capLetter != uint8_t(NO_SLOT))) {
-    shell::historyBase = shell::gamePly;
+    board::historyBase = board::gamePly;
   }
-  plyRecords[0].lastIrreversiblePly = shell::historyBase;
+  plyRecords[0].lastIrreversiblePly = board::historyBase;
   plyRecords[1] = plyRecords[0];
   return true;
 }
@@ -196,7 +196,7 @@ bool SearchLine::play(const std::string& text) {
 void SearchLine::takeBack() { takeBackAtPly(entries[--count]); }
 
 const MoveEntry& SearchLine::lastMove() const {
-  return count == 0 ? shell::lastGameMove : entries[count - 1];
+  return count == 0 ? board::lastGameMove : entries[count - 1];
 }
 
 std::vector<std::string> SearchLine::legalMoves() const { return legalMoveTexts(lastMove()); }

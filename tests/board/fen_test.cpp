@@ -9,7 +9,7 @@
 #include "board/setup.h"
 #include "board/state.h"
 #include "board_support.h"
-#include "shell/game.h"
+#include "board/game.h"
 #include "support/capture.h"
 
 namespace {
@@ -33,12 +33,12 @@ TEST_F(BoardTest, FenComesBackFromTheBoard) {
        }) {
     setUpFen(fen);
     EXPECT_EQ(positionFen(), fen);
-    EXPECT_EQ(shell::startFen, fen);
-    EXPECT_EQ(shell::standardStart, 0);
+    EXPECT_EQ(board::startFen, fen);
+    EXPECT_EQ(board::standardStart, 0);
   }
   board_test::setUpStandard();
   EXPECT_EQ(positionFen(), "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
-  EXPECT_EQ(shell::standardStart, 1);
+  EXPECT_EQ(board::standardStart, 1);
 }
 
 TEST_F(BoardTest, FenRightsNeedTheirKingAndRookAtHome) {
@@ -59,31 +59,31 @@ TEST_F(BoardTest, FenRightsNeedTheirKingAndRookAtHome) {
 TEST_F(BoardTest, FenSetsTheGamePlyAndTheFiftyMoveClock) {
   setUpFen("4k3/8/8/8/8/8/4P3/4K3 b - - 7 30");
   EXPECT_EQ(setupPly, 59);
-  EXPECT_EQ(shell::gamePly, 0);
-  EXPECT_EQ(shell::historyBase, -7);
+  EXPECT_EQ(board::gamePly, 0);
+  EXPECT_EQ(board::historyBase, -7);
   EXPECT_EQ(plyRecords[0].lastIrreversiblePly, -7);
   EXPECT_EQ(plyRecords[1].lastIrreversiblePly, -7);
   // The plies before the set-up are unknown: no sign, so no earlier position counts as seen.
-  for (int i = 0; i < 7; ++i) EXPECT_EQ(shell::gameHistory[i].sign, 0) << i;
-  EXPECT_EQ(shell::historyCursor, &shell::gameHistory[7]);
-  EXPECT_EQ(shell::gameHistory[7].sign, 1);
-  EXPECT_EQ(shell::gameHistory[8].to, 99);
+  for (int i = 0; i < 7; ++i) EXPECT_EQ(board::gameHistory[i].sign, 0) << i;
+  EXPECT_EQ(board::historyCursor, &board::gameHistory[7]);
+  EXPECT_EQ(board::gameHistory[7].sign, 1);
+  EXPECT_EQ(board::gameHistory[8].to, 99);
   ASSERT_TRUE(board_test::playGameMove("e8d8"));
   EXPECT_EQ(positionFen(), "3k4/8/8/8/8/8/4P3/4K3 w - - 8 31");
   ASSERT_TRUE(board_test::playGameMove("e2e4"));
   EXPECT_EQ(positionFen(), "3k4/8/8/8/4P3/8/8/4K3 b - e3 0 31");
   // A clock past the fifty-move limit counts as the limit, and is still written back.
   setUpFen("4k3/8/8/8/8/8/4P3/4K3 w - - 150 90");
-  EXPECT_EQ(shell::historyBase, -FIFTY_MOVE_PLIES);
+  EXPECT_EQ(board::historyBase, -FIFTY_MOVE_PLIES);
   EXPECT_EQ(positionFen(), "4k3/8/8/8/8/8/4P3/4K3 w - - 150 90");
   board_test::setUpStandard();
   EXPECT_EQ(setupPly, 0);
-  EXPECT_EQ(shell::historyBase, 0);
+  EXPECT_EQ(board::historyBase, 0);
 }
 
 TEST_F(BoardTest, FenEnPassantSquareBecomesTheLastDoubleStep) {
   setUpFen("4k3/8/8/3pP3/8/8/8/4K3 w - d6 0 1");
-  const MoveEntry& last = shell::lastGameMove;
+  const MoveEntry& last = board::lastGameMove;
   EXPECT_EQ(last.kind, KIND_PLAYED);
   EXPECT_EQ(last.mover, board::board[sq("d5")].slot);
   EXPECT_EQ(last.move->from, sq("d7"));
@@ -130,8 +130,8 @@ TEST_F(BoardTest, BadFenIsRefusedWholeAndChangesNothing) {
   ASSERT_TRUE(board_test::playGameMove("e1g1"));
   const auto state = [] {
     return board_test::positionDump() + board_test::plyRecordDump(plyRecords[0]) + positionFen() +
-           std::to_string(setupPly) + " " + std::to_string(shell::historyBase) + " " +
-           std::to_string(shell::gamePly) + " " + shell::startFen;
+           std::to_string(setupPly) + " " + std::to_string(board::historyBase) + " " +
+           std::to_string(board::gamePly) + " " + board::startFen;
   };
   const std::string before = state();
   for (const char* fen : bad) {

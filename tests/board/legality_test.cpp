@@ -10,7 +10,7 @@
 #include "board/legal_moves.h"
 #include "board/state.h"
 #include "board_support.h"
-#include "shell/game.h"
+#include "board/game.h"
 
 namespace {
 

@@ -46,7 +46,7 @@ TEST_F(BoardTest, DivideWritesOneLinePerRootMoveAndTheTotal) {
   EXPECT_EQ(board::perftDivide(2, out), 400u);
   EXPECT_NE(out.find("e2e4: 20\n"), std::string::npos) << out;
   EXPECT_NE(out.find("g1f3: 20\n"), std::string::npos) << out;
-  EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 22);
+  EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 21) << "no empty line before the total";
   EXPECT_EQ(out.substr(out.size() - 21), "\nNodes searched: 400\n");
 
   board_test::setUpFen("k7/4P3/8/8/8/8/8/7K w - - 0 1");

@@ -8,7 +8,7 @@
 
 #include "board/state.h"
 #include "board_support.h"
-#include "shell/game.h"
+#include "board/game.h"
 
 namespace {
 

@@ -78,7 +78,7 @@ TEST(Evaluate, PositionalSumFadesAfterTenReversiblePliesAndIsClamped) {
   };
   for (const FadeCase& c : cases) {
     setPosition("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -");
-    shell::gamePly = c.reversiblePlies;
+    board::gamePly = c.reversiblePlies;
     root().E_position = c.position;
     EXPECT_EQ(eval::evaluate(0), c.score) << c.reversiblePlies << " " << c.position;
   }
@@ -87,7 +87,7 @@ TEST(Evaluate, PositionalSumFadesAfterTenReversiblePliesAndIsClamped) {
 TEST(Evaluate, FadeCountsFromTheLastIrreversibleMove) {
   setPosition("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -");
   root().E_position = 400;
-  shell::gamePly = 40;
+  board::gamePly = 40;
   root().lastIrreversiblePly = 25;   // 15 plies ago
   EXPECT_EQ(eval::evaluate(0), 2000);
 }
@@ -152,11 +152,11 @@ TEST(Evaluate, CastleTermsEndWithALostQueenAndAfterPlySixty) {
   eval::evaluateTerms(0, terms);
   EXPECT_EQ(terms.castleWhite, 0);
   EXPECT_EQ(terms.castleBlack, 5000);
-  shell::gamePly = 61;
+  board::gamePly = 61;
   eval::evaluateTerms(0, terms);
   EXPECT_EQ(terms.castleBlack, 0);
   // A FEN position's own moves count for the game ply, not for the fade.
-  shell::gamePly = 0;
+  board::gamePly = 0;
   board::setupPly = 61;
   root().E_position = 100;
   eval::evaluateTerms(0, terms);
@@ -168,7 +168,7 @@ TEST(Evaluate, DevelopmentLeadAndMobilityRamps) {
   setPosition("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -");
   root().E_developpement = 3;   // Black behind; White to move makes the lag 4
   root().E_mob = -25;           // Black's lead in mobility counts a tenth
-  shell::gamePly = 55;          // development ramp 50 %, mobility ramp full
+  board::gamePly = 55;          // development ramp 50 %, mobility ramp full
   eval::EvalTerms terms;
   eval::evaluateTerms(0, terms);
   EXPECT_EQ(terms.development, 4000);
@@ -176,11 +176,11 @@ TEST(Evaluate, DevelopmentLeadAndMobilityRamps) {
   EXPECT_EQ(terms.mobility, -2);
   EXPECT_EQ(terms.mobilityScaled, -500);
 
-  shell::gameMode = shell::MODE_ENGINE_WHITE;   // the engine's own lead counts half
+  board::gameMode = board::MODE_ENGINE_WHITE;   // the engine's own lead counts half
   eval::evaluateTerms(0, terms);
   EXPECT_EQ(terms.development, 2000);
 
-  shell::gamePly = 10;   // mobility ramp 38 %
+  board::gamePly = 10;   // mobility ramp 38 %
   root().E_developpement = 0;
   root().E_mob = 10;
   eval::evaluateTerms(0, terms);
@@ -198,7 +198,7 @@ TEST(Evaluate, HeavyPieceAttackOnAnOpenKing) {
   root().kingLineExposure[BLACK] = 4;
   eval::evaluateTerms(0, terms);
   EXPECT_EQ(terms.attackOnBlack, 8000);
-  shell::gameMode = shell::MODE_ENGINE_WHITE;
+  board::gameMode = board::MODE_ENGINE_WHITE;
   eval::evaluateTerms(0, terms);
   EXPECT_EQ(terms.attackOnBlack, 2000);
 }

@@ -7,13 +7,13 @@
 #include <cstring>
 #include <string>
 
+#include "board/game.h"
 #include "board/setup.h"
 #include "board/state.h"
 #include "eval/evaluate.h"
 #include "eval/pawns.h"
 #include "hash/hash.h"
 #include "search/state.h"
-#include "shell/game.h"
 
 namespace eval_test {
 
@@ -136,9 +136,9 @@ inline void setPosition(const std::string& fen) {
   }
   eval::updatePhase(record);
   board::searchPly = 0;
-  shell::gamePly = 0;
+  board::gamePly = 0;
   board::setupPly = 0;
-  shell::gameMode = shell::MODE_COMMANDS;
+  board::gameMode = board::MODE_COMMANDS;
   search::kingDistanceRef = 0;
   eval::evaluatePawns(record);
 }

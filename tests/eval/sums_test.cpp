@@ -72,7 +72,7 @@ TEST_F(EvalSums, NothingIsRebuiltAtTheDeepestPlies) {
 
 TEST_F(EvalSums, CheckReportsEachWrongSumAndRepairs) {
   eval::resyncEvalTerms(0);
-  shell::gamePly = 12;
+  board::gamePly = 12;
   testing::internal::CaptureStdout();
   eval::checkEvalTerms(0, false);
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "");

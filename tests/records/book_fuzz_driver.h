@@ -19,9 +19,9 @@
 
 #include "records/book.h"
 #include "records_fixture.h"
+#include "base/random.h"
+#include "board/game.h"
 #include "search/state.h"
-#include "shell/game.h"
-#include "shell/random.h"
 
 namespace book_fuzz {
 
@@ -186,13 +186,13 @@ class Fuzzer {
   }
 
   void setGame(int plies) {
-    shell::gamePly = 0;
+    board::gamePly = 0;
     for (int ply = 1; ply <= plies; ++ply) {
-      shell::GameMoveRecord& entry = shell::gameRecord[ply];
+      board::GameMoveRecord& entry = board::gameRecord[ply];
       entry = {};
       std::strcpy(entry.moveText, GAME_TEXTS[ply - 1]);
       entry.from = entry.to = int8_t(board::FIRST_SQUARE + ply);
-      shell::gamePly = int16_t(ply);
+      board::gamePly = int16_t(ply);
     }
   }
 
@@ -265,7 +265,7 @@ class Fuzzer {
         }
       }
     }
-    shell::gamePly = 0;
+    board::gamePly = 0;
   }
 };
 

@@ -109,7 +109,7 @@ TEST_F(BookLearning, ABookThatCannotBeReadBackIsNotOverwritten) {
 
   // A game from a set-up position learns nothing and leaves the file alone.
   temp.dir().write(records::BOOK_FILE_NAME, "[c]\ne4\n");
-  shell::standardStart = 0;
+  board::standardStart = 0;
   EXPECT_EQ(records::updateBookWeights(+1), 0);
   EXPECT_EQ(readFile(records::BOOK_FILE_NAME), "[c]\ne4\n");
 }

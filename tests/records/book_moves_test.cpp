@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "base/random.h"
 #include "board/board_support.h"
 #include "board/init.h"
 #include "board/perft.h"
@@ -12,7 +13,6 @@
 #include "records/book.h"
 #include "records/book_test_support.h"
 #include "search/state.h"
-#include "shell/random.h"
 #include "support/capture.h"
 
 namespace {
@@ -90,7 +90,7 @@ TEST_F(BookMoves, TheRandomFirstMoveDrawsAmongFourTexts) {
   constexpr int DRAWS = 20000;
   std::vector<std::string> texts = {"e2e4", "d2d4", "g1f3", "c2c4"};
   int chosen[4] = {};
-  shell::seedRandom(777);
+  base::seedRandom(777);
   for (int draw = 0; draw < DRAWS; ++draw) {
     search::bestMove = {};
     ASSERT_EQ(records::randomFirstMove(), 1);

@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
+#include "base/random.h"
 #include "records/book.h"
 #include "records/book_test_support.h"
 #include "search/state.h"
-#include "shell/random.h"
 #include "support/capture.h"
 
 namespace {
@@ -123,7 +123,7 @@ TEST_F(BookProbe, ReadsTheLineEndQuirksAndWeights) {
 
   // Only two digits between parentheses are a weight; the text's end ends its last move.
   setBook("[a]\ne4 (7)\n[b]\nd4 (x5)\n[c]\nc4 (05)\n[d]\nNf3");
-  shell::gamePly = 0;
+  board::gamePly = 0;
   const Scan found = scan();
   EXPECT_EQ(found.texts, (std::vector<std::string>{"e4", "d4", "c4", "Nf3"}));
   EXPECT_EQ(found.weights, (std::vector<int32_t>{30, 30, 5, 30}));
@@ -150,13 +150,13 @@ TEST_F(BookProbe, TakesAtMostTwentyCandidates) {
 
 TEST_F(BookProbe, LeavesTheBookForASetUpGameOrNoBook) {
   setBook("[a]\ne4 e5\n");
-  shell::standardStart = 0;
+  board::standardStart = 0;
   MoveListFixture moves(records_test::startMoves());
   std::string out = testing_support::captureStdout([] { EXPECT_EQ(records::probeBook(), 0); });
   EXPECT_EQ(out, LEAVING);
   EXPECT_EQ(records::bookMovePlayed, 0);
 
-  shell::standardStart = 1;
+  board::standardStart = 1;
   records::ownBookActive = 1;
   records::freeBook();
   out = testing_support::captureStdout([] { EXPECT_EQ(records::probeBook(), 0); });
@@ -184,9 +184,9 @@ TEST(BookSelection, MapsFiguresToSelectionWeightsInOrder) {
 // Each candidate's chance, exactly: the share of the generator's values that choose it.
 std::vector<double> chancesOf(const std::vector<records::Candidate>& candidates) {
   std::vector<double> chances(candidates.size(), 0.0);
-  for (int32_t draw = 0; draw <= shell::RANDOM_MAX; ++draw) {
+  for (int32_t draw = 0; draw <= base::RANDOM_MAX; ++draw) {
     const int chosen = records::candidateForDraw(candidates.data(), int(candidates.size()), draw);
-    chances[size_t(chosen)] += 1.0 / (shell::RANDOM_MAX + 1);
+    chances[size_t(chosen)] += 1.0 / (base::RANDOM_MAX + 1);
   }
   return chances;
 }
@@ -223,7 +223,7 @@ TEST(BookSelection, ChooseCandidateDrawsFromTheGenerator) {
   const double expected[] = {53.0 / 18903, 3300.0 / 18903, 5550.0 / 18903, 10000.0 / 18903};
   constexpr int DRAWS = 200000;
   int chosen[4] = {};
-  shell::seedRandom(12345);
+  base::seedRandom(12345);
   for (int i = 0; i < DRAWS; ++i) ++chosen[records::chooseCandidate(candidates, 4)];
   for (int i = 0; i < 4; ++i) EXPECT_NEAR(chosen[i] / double(DRAWS), expected[i], 0.004) << i;
 }

@@ -25,8 +25,8 @@ std::string header(int plies) {
 }
 
 std::string moves(const GameFixture& game) {
-  return records::gameFileText(game.record.data(), shell::gamePly)
-      .substr(header(shell::gamePly).size());
+  return records::gameFileText(game.record.data(), board::gamePly)
+      .substr(header(board::gamePly).size());
 }
 
 std::string readFile(const std::string& name) {
@@ -64,14 +64,14 @@ TEST(GameFile, WritesResultMarksAndMovelessEntries) {
   for (int i = 0; i < 9; ++i) line += KNIGHT_SHUFFLE;
   game.playLine(line);
   game.play("d1", "h5");  // ply 37; the board need not be legal for the writer
-  game.record[37].mark = shell::MARK_WHITE_MATES;
+  game.record[37].mark = board::MARK_WHITE_MATES;
   const std::string white = moves(game);
   EXPECT_EQ(tail(white, "\n19.Qh5# 1-0 "), "\n19.Qh5# 1-0 ");
 
-  game.record[37].mark = shell::MARK_STALEMATE;
+  game.record[37].mark = board::MARK_STALEMATE;
   EXPECT_EQ(tail(moves(game), "\n19.Qh5 1/2-1/2 "), "\n19.Qh5 1/2-1/2 ");
 
-  game.record[37].mark = shell::MARK_BLACK_MATES;
+  game.record[37].mark = board::MARK_BLACK_MATES;
   game.record[37].from = game.record[37].to = 0;  // an entry without a move keeps only its mark
   const std::string black = moves(game);
   EXPECT_EQ(tail(black, "Ng8 \n# 0-1 "), "Ng8 \n# 0-1 ");
@@ -99,27 +99,27 @@ TEST(GameFile, DisambiguatesByRuleBAndFollowsPromotedPieces) {
 
 TEST(GameFile, ASetUpGameCarriesItsFenAndItsMoveNumbers) {
   GameFixture game;
-  shell::standardStart = 0;
-  shell::startFen = "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 12";
+  board::standardStart = 0;
+  board::startFen = "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 12";
   board::letterBoard[sq("e2")] = 0;
   board::letterBoard[sq("e4")] = int8_t(board::PAWN);
   std::string line = "e7e5 ";
   for (int i = 0; i < 3; ++i) line += "g1f3 b8c6 f3g1 c6b8 ";
   game.playLine(line);
-  const std::string text = records::gameFileText(game.record.data(), shell::gamePly);
-  EXPECT_EQ(text, header(13) + "[SetUp \"1\"]\n[FEN \"" + shell::startFen +
+  const std::string text = records::gameFileText(game.record.data(), board::gamePly);
+  EXPECT_EQ(text, header(13) + "[SetUp \"1\"]\n[FEN \"" + board::startFen +
                       "\"]\n\n12... e5 13.Nf3 Nc6 14.Ng1 Nb8 15.Nf3 Nc6 16.Ng1 Nb8 17.Nf3 Nc6 "
                       "\n18.Ng1 Nb8 ");
 
-  shell::startFen = "8/8/8/8/8/8/8/K6k w - - 0 40";  // white first: numbers only
+  board::startFen = "8/8/8/8/8/8/8/K6k w - - 0 40";  // white first: numbers only
   game.record.assign(game.record.size(), {});
-  shell::gamePly = 0;
+  board::gamePly = 0;
   std::memset(board::letterBoard, 0, sizeof(board::letterBoard));
   board::letterBoard[sq("a1")] = int8_t(board::KING);
   board::letterBoard[sq("h1")] = int8_t(-board::KING);
   game.playLine("a1a2");
   EXPECT_EQ(records::gameFileText(game.record.data(), 1).substr(header(1).size()),
-            "[SetUp \"1\"]\n[FEN \"" + shell::startFen + "\"]\n\n40.Ka2 ");
+            "[SetUp \"1\"]\n[FEN \"" + board::startFen + "\"]\n\n40.Ka2 ");
 }
 
 TEST(RecordMoveText, GivesAnEnPassantCaptureThePawnTakesPawnForm) {
@@ -164,11 +164,11 @@ TEST(WriteGameFile, ReplacesTheFileAndReturnsItsDescriptor) {
   game.playLine("e2e4 e7e5");
   int16_t fd = records::openGameFile("Chess.pgn");
   ASSERT_GE(fd, 0);
-  fd = records::writeGameFile(fd, "Chess.pgn", game.record.data(), shell::gamePly);
+  fd = records::writeGameFile(fd, "Chess.pgn", game.record.data(), board::gamePly);
   ASSERT_GE(fd, 0);
   EXPECT_EQ(readFile("Chess.pgn"), header(2) + "\n1.e4 e5 ");
   game.playLine("g1f3");
-  fd = records::writeGameFile(fd, "Chess.pgn", game.record.data(), shell::gamePly);
+  fd = records::writeGameFile(fd, "Chess.pgn", game.record.data(), board::gamePly);
   ASSERT_GE(fd, 0);
   EXPECT_EQ(readFile("Chess.pgn"), header(3) + "\n1.e4 e5 2.Nf3 ");
   EXPECT_FALSE(std::filesystem::exists("Chess.pgn.tmp"));
@@ -186,7 +186,7 @@ TEST(WriteGameFile, TheGameFileIsReplacedWithoutAFlushToDisk) {
   game.playLine("e2e4 e7e5");
   flushes = 0;
   records::flushToDisk = [](int) { return ++flushes, 0; };
-  const int16_t fd = records::writeGameFile(-1, "Chess.pgn", game.record.data(), shell::gamePly);
+  const int16_t fd = records::writeGameFile(-1, "Chess.pgn", game.record.data(), board::gamePly);
   records::flushToDisk = ::fsync;
   ASSERT_GE(fd, 0);
   EXPECT_EQ(flushes, 0);
@@ -198,14 +198,14 @@ TEST(WriteGameFile, AFailureBeforeTheRenameKeepsTheOldGame) {
   testing_support::InTempDir temp;
   GameFixture game;
   game.playLine("e2e4 e7e5");
-  int16_t fd = records::writeGameFile(-1, "Chess.pgn", game.record.data(), shell::gamePly);
+  int16_t fd = records::writeGameFile(-1, "Chess.pgn", game.record.data(), board::gamePly);
   ASSERT_GE(fd, 0);
   const std::string before = readFile("Chess.pgn");
 
   game.playLine("g1f3");
   records::failBeforeRename = [](const char*) { return true; };
   const std::string out = testing_support::captureStdout(
-      [&] { fd = records::writeGameFile(fd, "Chess.pgn", game.record.data(), shell::gamePly); });
+      [&] { fd = records::writeGameFile(fd, "Chess.pgn", game.record.data(), board::gamePly); });
   records::failBeforeRename = nullptr;
   EXPECT_EQ(fd, -1);
   EXPECT_EQ(out, "info string Err I_012 !\n");
@@ -213,7 +213,7 @@ TEST(WriteGameFile, AFailureBeforeTheRenameKeepsTheOldGame) {
   EXPECT_FALSE(std::filesystem::exists("Chess.pgn.tmp"));
 
   // The next rewrite tries again.
-  fd = records::writeGameFile(fd, "Chess.pgn", game.record.data(), shell::gamePly);
+  fd = records::writeGameFile(fd, "Chess.pgn", game.record.data(), board::gamePly);
   EXPECT_GE(fd, 0);
   EXPECT_EQ(readFile("Chess.pgn"), header(3) + "\n1.e4 e5 2.Nf3 ");
   ::close(fd);
@@ -246,7 +246,7 @@ TEST(OpenGameFile, ReportsAFileThatCannotBeCreated) {
   const std::string out =
       testing_support::captureStdout([&] { fd = records::openGameFile("missing/Chess.pgn"); });
   EXPECT_EQ(fd, -1);
-  EXPECT_EQ(out, "info string Err I_007 - Fichier inexistant\n!\n");
+  EXPECT_EQ(out, "info string Err I_007 - Fichier inexistant !\n") << "one line: no stray \"!\" line";
 }
 
 }  // namespace

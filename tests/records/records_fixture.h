@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "board/game.h"
 #include "board/state.h"
 #include "records/book.h"
 #include "records/game_file.h"
-#include "shell/game.h"
 
 namespace records_test {
 
@@ -35,31 +35,31 @@ inline void setStandardLetterBoard() {
 class GameFixture {
  public:
   GameFixture() : record(600) {
-    savedRecord = shell::gameRecord;
-    shell::gameRecord = record.data();
-    shell::gamePly = 0;
-    shell::standardStart = 1;
-    shell::startFen.clear();
+    savedRecord = board::gameRecord;
+    board::gameRecord = record.data();
+    board::gamePly = 0;
+    board::standardStart = 1;
+    board::startFen.clear();
     setStandardLetterBoard();
   }
   ~GameFixture() {
-    shell::gameRecord = savedRecord;
-    shell::gamePly = 0;
-    shell::standardStart = 1;
-    shell::startFen.clear();
+    board::gameRecord = savedRecord;
+    board::gamePly = 0;
+    board::standardStart = 1;
+    board::startFen.clear();
   }
   GameFixture(const GameFixture&) = delete;
   GameFixture& operator=(const GameFixture&) = delete;
 
   // Enters a move as the position command does and gives it its text.
-  shell::GameMoveRecord& play(const char* from, const char* to, int8_t special = 0,
+  board::GameMoveRecord& play(const char* from, const char* to, int8_t special = 0,
                               uint8_t promo = 0, uint8_t capLetter = 0) {
-    ++shell::gamePly;
-    shell::GameMoveRecord& entry = record[size_t(shell::gamePly)];
+    ++board::gamePly;
+    board::GameMoveRecord& entry = record[size_t(board::gamePly)];
     entry = {};
-    entry.ply = shell::gamePly;
-    entry.moveNumber = int16_t((shell::gamePly + 1) / 2);
-    entry.colour = int8_t(shell::gamePly % 2 == 1 ? 1 : 2);
+    entry.ply = board::gamePly;
+    entry.moveNumber = int16_t((board::gamePly + 1) / 2);
+    entry.colour = int8_t(board::gamePly % 2 == 1 ? 1 : 2);
     entry.from = sq(from);
     entry.to = sq(to);
     entry.special = special;
@@ -73,14 +73,14 @@ class GameFixture {
   // Enters the game move just made on the board, as the position command does: its record
   // entry, its text and the book moves of the position reached.
   void recordBoardMove() {
-    shell::GameMoveRecord& entry = record[size_t(shell::gamePly)];
-    const board::MoveRecord& move = shell::lastGameMoveRecord;
+    board::GameMoveRecord& entry = record[size_t(board::gamePly)];
+    const board::MoveRecord& move = board::lastGameMoveRecord;
     entry = {};
     entry.from = move.from;
     entry.to = move.to;
     entry.special = move.special;
     entry.promo = move.promo;
-    entry.capLetter = shell::lastGameMove.capLetter;
+    entry.capLetter = board::lastGameMove.capLetter;
     records::recordMoveText();
     records::prepareBookMoves();
   }
@@ -93,10 +93,10 @@ class GameFixture {
     }
   }
 
-  std::vector<shell::GameMoveRecord> record;
+  std::vector<board::GameMoveRecord> record;
 
  private:
-  shell::GameMoveRecord* savedRecord;
+  board::GameMoveRecord* savedRecord;
 };
 
 }  // namespace records_test

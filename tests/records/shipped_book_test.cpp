@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "base/random.h"
 #include "board/board_support.h"
 #include "board/init.h"
 #include "board/legal_moves.h"
@@ -21,7 +22,6 @@
 #include "records/book.h"
 #include "records/records_fixture.h"
 #include "search/state.h"
-#include "shell/random.h"
 #include "support/capture.h"
 
 namespace {
@@ -200,7 +200,7 @@ TEST_F(ShippedBook, EveryLineReplaysLegallyAndIsFollowedByTheProbe) {
 TEST_F(ShippedBook, TheFirstBookMoveFromTheStartIsSound) {
   EXPECT_EQ(loadShippedBook(), "");
   std::map<std::string, int> chosen;
-  shell::seedRandom(4242);
+  base::seedRandom(4242);
   for (int draw = 0; draw < 150; ++draw) {
     records::ownBookActive = 1;
     ASSERT_EQ(records::probeBook(), 1);
@@ -223,8 +223,8 @@ TEST_F(ShippedBook, TheFirstBookMoveFromTheStartIsSound) {
 // Each candidate's chance, exactly: the share of the generator's values that choose it.
 std::vector<double> chancesOf(const records::Candidate* candidates, int count) {
   std::vector<double> chances(size_t(count), 0.0);
-  for (int32_t draw = 0; draw <= shell::RANDOM_MAX; ++draw) {
-    chances[size_t(records::candidateForDraw(candidates, count, draw))] += 1.0 / (shell::RANDOM_MAX + 1);
+  for (int32_t draw = 0; draw <= base::RANDOM_MAX; ++draw) {
+    chances[size_t(records::candidateForDraw(candidates, count, draw))] += 1.0 / (base::RANDOM_MAX + 1);
   }
   return chances;
 }

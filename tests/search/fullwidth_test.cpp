@@ -6,13 +6,13 @@
 #include <string>
 
 #include "board/board_support.h"
+#include "board/game.h"
+#include "board/perft.h"
 #include "hash/hash.h"
 #include "search/root.h"
 #include "search/root_fixture.h"
 #include "search/search_support.h"
 #include "search/state.h"
-#include "board/perft.h"
-#include "shell/game.h"
 
 namespace {
 
@@ -123,7 +123,7 @@ TEST_F(FullWidthTest, ANodeWhoseEveryMoveIsSkippedUnderTheFullWindowIsNoMate) {
   ASSERT_NO_FATAL_FAILURE(root_test::setFen("n6k/3B4/3P4/P7/8/8/8/1B2K1R1 w - - 0 1"));
   board::MoveEntry kingMove{};
   board::searchPly = 0;
-  ASSERT_TRUE(search_test::findLegal("e1d1", shell::lastGameMove, kingMove));
+  ASSERT_TRUE(search_test::findLegal("e1d1", board::lastGameMove, kingMove));
   // The table starts the search at depth 2, the king move is the hint, and an aspiration window
   // far from every score sends the root to its full window.
   board::enterSearchRoot();

@@ -1,9 +1,9 @@
 #include "search/interior_fixture.h"
 
+#include "base/output.h"
+#include "board/game.h"
 #include "board/perft.h"
 #include "search/state.h"
-#include "shell/game.h"
-#include "shell/output.h"
 
 namespace interior_test {
 
@@ -25,7 +25,7 @@ void InteriorTest::SetUp() {
   search::nodeLimit = INT64_MAX / 2;
   search::hardDeadline = 0;
   search::referenceScore = 0;
-  search::timeStart = search::timeNow = shell::clock();
+  search::timeStart = search::timeNow = base::clock();
 }
 
 void InteriorTest::TearDown() {
@@ -38,7 +38,7 @@ Horizon searchAfter(const std::string& move, const HorizonCall& call) {
   search::abortSearch = search::stopCmd = search::ponderStop = 0;
   testing_support::enterHorizonRoot();
   board::MoveEntry entry{};
-  const bool legal = search_test::findLegal(move, shell::lastGameMove, entry);
+  const bool legal = search_test::findLegal(move, board::lastGameMove, entry);
   EXPECT_TRUE(legal) << move << " is not legal";
   if (!legal) {
     board::searchPly = 0;

@@ -8,13 +8,13 @@
 
 #include "board/attacks.h"
 #include "board/board_support.h"
+#include "board/game.h"
 #include "board/make_move.h"
 #include "board/perft.h"
 #include "hash/hash.h"
 #include "search/interior_fixture.h"
 #include "search/move_lists.h"
 #include "search/state.h"
-#include "shell/game.h"
 #include "support/capture.h"
 
 namespace interior_test {
@@ -300,7 +300,7 @@ TEST_F(InteriorTest, AFullHistoryIsNotWrittenPast) {
   std::string moves;
   for (int cycle = 0; cycle < 10; ++cycle) moves += " a1a2 e8e7 a2a1 e7e8";
   setPosition("fen 4k3/8/8/8/8/8/8/R3K3 w - - 100 80 moves" + moves);
-  ASSERT_EQ(shell::gamePly - shell::historyBase, 140);
+  ASSERT_EQ(board::gamePly - board::historyBase, 140);
   const Horizon h = searchAfter("a1a8");
   EXPECT_EQ(h.score, 0) << h.line;
   EXPECT_EQ(h.line.substr(h.line.size() - 2), " g") << h.line;

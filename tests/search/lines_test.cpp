@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "board/game.h"
 #include "board/make_move.h"
 #include "board/perft.h"
 #include "board/refresh.h"
@@ -15,7 +16,6 @@
 #include "hash/hash.h"
 #include "search/search_support.h"
 #include "search/state.h"
-#include "shell/game.h"
 #include "support/capture.h"
 
 namespace {
@@ -65,7 +65,7 @@ class KeyedLine {
     board::enterSearchRoot();
     for (const std::string& text : moves) {
       board::MoveEntry& entry = entries[count];
-      const board::MoveEntry& last = count == 0 ? shell::lastGameMove : entries[count - 1];
+      const board::MoveEntry& last = count == 0 ? board::lastGameMove : entries[count - 1];
       EXPECT_TRUE(search_test::findLegal(text, last, entry)) << text;
       ++count;
       const board::MoveRecord& m = *entry.move;
@@ -88,7 +88,7 @@ class KeyedLine {
   // The legal move at the end of the line, as a record of the move table.
   board::MoveRecord* next(const std::string& text) const {
     board::MoveEntry entry{};
-    const board::MoveEntry& last = count == 0 ? shell::lastGameMove : entries[count - 1];
+    const board::MoveEntry& last = count == 0 ? board::lastGameMove : entries[count - 1];
     EXPECT_TRUE(search_test::findLegal(text, last, entry)) << text;
     return entry.move;
   }
@@ -113,7 +113,7 @@ std::vector<board::MoveEntry> searchLine(const std::vector<std::string>& moves, 
   board::enterSearchRoot();
   for (size_t i = 0; i < moves.size(); ++i) {
     board::MoveEntry entry{};
-    const board::MoveEntry& last = i == 0 ? shell::lastGameMove : line[i - 1];
+    const board::MoveEntry& last = i == 0 ? board::lastGameMove : line[i - 1];
     EXPECT_TRUE(search_test::findLegal(moves[i], last, entry)) << moves[i];
     line[i] = board::MoveEntry{search::KIND_INTERIOR, entry.mover, entry.capLetter, entry.capSlot, entry.move};
     const board::MoveRecord& m = *entry.move;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "board/game.h"
 #include "board/perft.h"
 #include "eval/evaluate.h"
 #include "search/node.h"
@@ -13,7 +14,6 @@
 #include "search/root_fixture.h"
 #include "search/search_support.h"
 #include "search/state.h"
-#include "shell/game.h"
 
 namespace {
 
@@ -34,7 +34,7 @@ class OrderingTest : public root_test::RootSearchTest {
   void enterRoot(int limit) {
     board::enterSearchRoot();
     search::plySign[1] = board::sideToMove == board::WHITE ? 1 : -1;
-    search::playedMove[1] = shell::lastGameMove;
+    search::playedMove[1] = board::lastGameMove;
     search::depthLimit[1] = search::depthTarget[1] = search::iterationDepth = int8_t(limit);
     search::plyEval[1] = eval::evaluate(1) * search::plySign[1];
     search::plyBest[1] = search::NO_SCORE;
@@ -44,12 +44,12 @@ class OrderingTest : public root_test::RootSearchTest {
     node.alpha = search::NO_SCORE;
     node.beta = -search::NO_SCORE;
     node.inCheck = board::inCheck[1] != 0;
-    node.recaptureSquare = shell::lastGameMove.move->to;
+    node.recaptureSquare = board::lastGameMove.move->to;
   }
 
   board::MoveRecord* recordOf(const std::string& text) {
     board::MoveEntry entry{};
-    EXPECT_TRUE(search_test::findLegal(text, shell::lastGameMove, entry)) << text;
+    EXPECT_TRUE(search_test::findLegal(text, board::lastGameMove, entry)) << text;
     return entry.move;
   }
 

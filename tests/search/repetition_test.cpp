@@ -7,11 +7,11 @@
 #include <sstream>
 #include <string>
 
+#include "board/game.h"
 #include "board/make_move.h"
 #include "board/perft.h"
 #include "board/refresh.h"
 #include "search/search_support.h"
-#include "shell/game.h"
 
 namespace {
 
@@ -33,7 +33,7 @@ class LinePlayer {
   // The repetition test's result after the move; 99 when the move is not legal.
   uint8_t play(const std::string& text) {
     board::MoveEntry& entry = entries[count];
-    const board::MoveEntry& last = count == 0 ? shell::lastGameMove : entries[count - 1];
+    const board::MoveEntry& last = count == 0 ? board::lastGameMove : entries[count - 1];
     if (!search_test::findLegal(text, last, entry)) return 99;
     ++count;
     const int8_t ply = board::searchPly;
@@ -43,14 +43,14 @@ class LinePlayer {
     const bool irreversible = board::pieceList[entry.mover].letter == board::PAWN || move.promo != 0 ||
                               (entry.capLetter != 0 && entry.capLetter != board::NO_SLOT);
     board::makeMove(entry.mover, move.from, move.to, move.special, move.promo, 1);
-    if (irreversible) child.lastIrreversiblePly = int16_t(shell::gamePly + ply);
-    const int index = ply + shell::gamePly - shell::historyBase;
-    if (index < shell::GAME_HISTORY_SIZE) {
+    if (irreversible) child.lastIrreversiblePly = int16_t(board::gamePly + ply);
+    const int index = ply + board::gamePly - board::historyBase;
+    if (index < board::GAME_HISTORY_SIZE) {
       const board::SquareRecord& arrival = board::board[move.to];
-      shell::gameHistory[index] = shell::RepetitionEntry{move.from, move.to, arrival.occupant, arrival.colour, 0};
-      if (index + 1 < shell::GAME_HISTORY_SIZE) {
-        shell::gameHistory[index + 1].from = shell::HISTORY_END;
-        shell::gameHistory[index + 1].to = shell::HISTORY_END;
+      board::gameHistory[index] = board::RepetitionEntry{move.from, move.to, arrival.occupant, arrival.colour, 0};
+      if (index + 1 < board::GAME_HISTORY_SIZE) {
+        board::gameHistory[index + 1].from = board::HISTORY_END;
+        board::gameHistory[index + 1].to = board::HISTORY_END;
       }
     }
     const uint8_t result = search::repetition(child.lastIrreversiblePly);
@@ -115,13 +115,13 @@ TEST_F(SearchTest, RepetitionCountsTheKnightCycleInGameAndLine) {
 TEST_F(SearchTest, RepetitionBeyondTheHistoryTableFindsNothing) {
   search_test::setPosition("startpos moves " + CYCLE);
   // A game this long keeps no room for the line: the test must not read past the table.
-  const int16_t played = shell::gamePly;
-  shell::gamePly = int16_t(shell::GAME_HISTORY_SIZE - 1);
+  const int16_t played = board::gamePly;
+  board::gamePly = int16_t(board::GAME_HISTORY_SIZE - 1);
   {
     LinePlayer line;
     EXPECT_EQ(line.play("g1f3"), 0);
   }
-  shell::gamePly = played;
+  board::gamePly = played;
 }
 
 }  // namespace

@@ -2,13 +2,13 @@
 
 #include <cstring>
 
+#include "base/output.h"
+#include "board/game.h"
 #include "board/perft.h"
 #include "hash/hash.h"
 #include "search/fullwidth.h"
 #include "search/limits.h"
 #include "search/state.h"
-#include "shell/game.h"
-#include "shell/output.h"
 #include "support/capture.h"
 #include "uci/settings.h"
 
@@ -86,7 +86,7 @@ RootResult search() {
   for (auto& slots : search::killers) {
     for (int k = 0; k < search::KILLER_SLOTS; ++k) slots[k] = search::KillerSlot{uint8_t(k), nullptr, 0};
   }
-  search::moveStart = search::timeStart = search::searchStart = search::timeNow = shell::clock();
+  search::moveStart = search::timeStart = search::searchStart = search::timeNow = base::clock();
   board::searchPly = 0;
   search::previousBest[1] = nullptr;
   RootResult result;
@@ -107,7 +107,7 @@ std::string entryText(const board::MoveEntry& entry) {
 bool isLegalInGame(const std::string& text) {
   board::MoveEntry found{};
   board::searchPly = 0;
-  return search_test::findLegal(text, shell::lastGameMove, found);
+  return search_test::findLegal(text, board::lastGameMove, found);
 }
 
 }  // namespace root_test

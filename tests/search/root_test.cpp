@@ -5,13 +5,13 @@
 
 #include <string>
 
+#include "base/output.h"
+#include "board/game.h"
 #include "board/perft.h"
 #include "search/limits.h"
 #include "search/root_fixture.h"
 #include "search/search_support.h"
 #include "search/state.h"
-#include "shell/game.h"
-#include "shell/output.h"
 #include "uci/settings.h"
 
 namespace {
@@ -54,7 +54,7 @@ TEST_F(RootTest, StopBeforeTheFirstIterationAnswersALegalMoveOfThisPosition) {
   // The hint of the previous line is taken when it is legal here.
   board::MoveEntry hint{};
   board::searchPly = 0;
-  ASSERT_TRUE(search_test::findLegal("a1a7", shell::lastGameMove, hint));
+  ASSERT_TRUE(search_test::findLegal("a1a7", board::lastGameMove, hint));
   search::bestLine[1] = hint;
   result = root_test::search();
   EXPECT_EQ(result.best, "a1a7");
@@ -64,7 +64,7 @@ TEST_F(RootTest, ClockGuardEndsAnInfiniteSearchWithALegalMove) {
   searchSomethingElse();
   ASSERT_NO_FATAL_FAILURE(search_test::setPosition(MIDDLEGAME));
   root_test::goInfinite();
-  search::hardDeadline = shell::clock() - 1;
+  search::hardDeadline = base::clock() - 1;
   const root_test::RootResult result = root_test::search();
   EXPECT_TRUE(root_test::isLegalInGame(result.best)) << result.best;
   // The clock is read often enough to stop within a millisecond or so at the slowest speeds
@@ -139,7 +139,7 @@ TEST_F(RootTest, ARestartDoesNotEndOnAMoveItFoundMated) {
       search::bestLine[1].move = nullptr;
       if (game.hint != nullptr) {
         board::searchPly = 0;
-        ASSERT_TRUE(search_test::findLegal(game.hint, shell::lastGameMove, search::bestLine[1]));
+        ASSERT_TRUE(search_test::findLegal(game.hint, board::lastGameMove, search::bestLine[1]));
       }
       search::lastScore = game.lastScore;
       search::nodes = 0;
@@ -155,12 +155,12 @@ TEST_F(RootTest, ARestartDoesNotEndOnAMoveItFoundMated) {
 TEST_F(RootTest, ARescueUnderAClockLeavesTheRestOfTheClock) {
   ASSERT_NO_FATAL_FAILURE(root_test::setFen("2q4k/7P/5p2/3P4/1Q4R1/4K3/2r3p1/8 b - - 1 63"));
   board::searchPly = 0;
-  ASSERT_TRUE(search_test::findLegal("h8h7", shell::lastGameMove, search::bestLine[1]));
+  ASSERT_TRUE(search_test::findLegal("h8h7", board::lastGameMove, search::bestLine[1]));
   search::lastScore = -3200;
   search::nodes = 0;
   root_test::goNodes(3000);
   constexpr double GUARD_SECONDS = 0.2;
-  search::hardDeadline = shell::clock() + GUARD_SECONDS;
+  search::hardDeadline = base::clock() + GUARD_SECONDS;
   root_test::search();
   search::hardDeadline = 0;
   EXPECT_EQ(search::hardStop, 0) << "the rescue ran on to the clock guard";
@@ -240,7 +240,7 @@ TEST_F(LimitCheckTest, StopAndTheClockGuardEndTheSearchInEveryMode) {
   EXPECT_EQ(search::abortSearch, 1);
   search::stopReceived = 0;
   search::abortSearch = 0;
-  search::hardDeadline = shell::clock() - 1;
+  search::hardDeadline = base::clock() - 1;
   for (int check = 0; check < 2048 && search::abortSearch == 0; ++check) search::limitCheck();
   EXPECT_EQ(search::abortSearch, 1);
 }

@@ -4,13 +4,13 @@
 #include <sstream>
 
 #include "board/board_support.h"
+#include "board/game.h"
 #include "board/legal_moves.h"
 #include "board/perft.h"
 #include "board/setup.h"
 #include "hash/hash.h"
 #include "records/book.h"
 #include "search/state.h"
-#include "shell/game.h"
 #include "shell/startup.h"
 #include "support/capture.h"
 #include "uci/settings.h"

@@ -12,13 +12,13 @@
 #include <vector>
 
 #include "board/attacks.h"
+#include "board/game.h"
 #include "board/legal_moves.h"
 #include "board/perft.h"
 #include "board/setup.h"
 #include "board/squares.h"
 #include "search/search_support.h"
 #include "search/state.h"
-#include "shell/game.h"
 #include "support/capture.h"
 
 namespace {
@@ -36,7 +36,7 @@ void setUpFen(const std::string& fen) {
 
 board::MoveRecord& legalMove(const std::string& text) {
   board::MoveEntry entry{};
-  EXPECT_TRUE(search_test::findLegal(text, shell::lastGameMove, entry)) << text;
+  EXPECT_TRUE(search_test::findLegal(text, board::lastGameMove, entry)) << text;
   static board::MoveRecord none{};
   return entry.move == nullptr ? none : *entry.move;
 }
@@ -219,7 +219,7 @@ TEST_F(SearchTest, ExchangeEvaluationMatchesAnExactMinimaxOfTheCaptures) {
     const bool passive = board::isSquareAttacked(board::pieceList[board::kingIndex[board::sideToMove]].square);
     board::sideToMove = int8_t(1 - board::sideToMove);
     if (passive) continue;
-    board::forEachLegalMove(shell::lastGameMove, [&](const board::MoveEntry& entry) {
+    board::forEachLegalMove(board::lastGameMove, [&](const board::MoveEntry& entry) {
       const board::MoveRecord& move = *entry.move;
       if (move.capLetter == 0 && move.special != board::PROMOTION) return;
       const int32_t exact = ExactExchange(move).value();
@@ -307,7 +307,7 @@ TEST_F(SearchTest, ParryingMovesAttackTheThreatSquare) {
   board::scanThreatLines(board::E4);
   for (const ParryCase& c : cases) {
     board::MoveEntry entry{};
-    if (!search_test::findLegal(c.move, shell::lastGameMove, entry)) {
+    if (!search_test::findLegal(c.move, board::lastGameMove, entry)) {
       ADD_FAILURE() << c.what << ": " << c.move << " is not legal";
       continue;
     }

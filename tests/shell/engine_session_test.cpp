@@ -68,8 +68,7 @@ TEST(EngineSession, EndOfInputEndsTheEngineAfterItsLines) {
   for (const std::string& line : engine.readUntil("readyok")) {
     if (line.rfind("info ", 0) != 0) afterReady.push_back(line);
   }
-  EXPECT_EQ(afterReady, (std::vector<std::string>{"", "", "", "readyok"}))
-      << "start-up ends with three empty lines after the first readyok";
+  EXPECT_EQ(afterReady, (std::vector<std::string>{"readyok"})) << "start-up sends no empty line after the first readyok";
   EXPECT_EQ(engine.waitExit(1.0), 0);
 }
 

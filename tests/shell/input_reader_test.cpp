@@ -5,8 +5,8 @@
 #include <string>
 #include <thread>
 
+#include "base/output.h"
 #include "shell/input_reader.h"
-#include "shell/output.h"
 #include "support/piped_input.h"
 
 namespace {
@@ -36,10 +36,10 @@ TEST_F(ReaderOnPipe, LineSplitAcrossTwoWritesIsQueuedOnceWhole) {
 // The clock guard counts from a go's arrival, so the reading is the reader's, taken when the
 // line came in, not when the main thread, busy or held up, took it.
 TEST_F(ReaderOnPipe, EachLineKeepsTheClockReadingOfItsArrival) {
-  const double before = shell::clock();
+  const double before = base::clock();
   write("position startpos\ngo movetime 100\n");
   ASSERT_TRUE(waitForLine());
-  const double handedOver = shell::clock();
+  const double handedOver = base::clock();
   std::this_thread::sleep_for(std::chrono::milliseconds(30));
   reader->getLine();
   EXPECT_GE(reader->arrivalOfLastLine(), before);

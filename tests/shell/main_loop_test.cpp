@@ -6,17 +6,17 @@
 #include <sstream>
 #include <string>
 
+#include "base/output.h"
 #include "board/board_support.h"
 #include "board/fen.h"
+#include "board/game.h"
 #include "board/perft.h"
 #include "hash/hash.h"
 #include "search/driver.h"
 #include "search/search_support.h"
 #include "search/limits.h"
 #include "search/state.h"
-#include "shell/game.h"
 #include "shell/main_loop.h"
-#include "shell/output.h"
 #include "shell/shell_support.h"
 #include "support/capture.h"
 #include "support/piped_input.h"
@@ -85,7 +85,7 @@ TEST_F(EngineTurn, TheClockGuardCountsFromTheGoLinesArrival) {
   search::limits = search::Limits{};
   search::limits.movetimeGiven = 1;
   search::limits.movetimeMs = 300;
-  const double arrival = shell::clock() - 0.2;
+  const double arrival = base::clock() - 0.2;
   uci::goArrival = arrival;
   testing_support::captureStdout([] { search::engineTurn(); });
   EXPECT_NEAR(search::hardDeadline, arrival + 0.29, 1e-9);
@@ -122,14 +122,14 @@ TEST_F(EngineTurn, ALongGameKeepsEveryPlyInItsRecord) {
   constexpr int PLIES = 510;
   for (int ply = 0; ply < PLIES; ++ply) {
     board::MoveEntry move{};
-    ASSERT_TRUE(search_test::findLegal(shuffle[ply % 4], shell::lastGameMove, move)) << ply;
+    ASSERT_TRUE(search_test::findLegal(shuffle[ply % 4], board::lastGameMove, move)) << ply;
     testing_support::captureStdout([&] { shell::playGameMove(move); });
   }
-  ASSERT_EQ(shell::gamePly, PLIES);
-  EXPECT_GE(shell::gameRecordCapacity, PLIES);
+  ASSERT_EQ(board::gamePly, PLIES);
+  EXPECT_GE(board::gameRecordCapacity, PLIES);
   const char* const texts[] = {"Nf3", "Nc6", "Ng1", "Nb8"};
   for (int ply = 1; ply <= PLIES; ++ply) {
-    const shell::GameMoveRecord& entry = shell::gameRecord[ply];
+    const board::GameMoveRecord& entry = board::gameRecord[ply];
     ASSERT_EQ(board::squareText(entry.from) + board::squareText(entry.to), shuffle[(ply - 1) % 4]) << ply;
     ASSERT_STREQ(entry.moveText, texts[(ply - 1) % 4]) << ply;
     ASSERT_EQ(entry.ply, ply);

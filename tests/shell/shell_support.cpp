@@ -3,11 +3,11 @@
 #include <sstream>
 
 #include "board/board_support.h"
+#include "board/game.h"
 #include "board/state.h"
 #include "eval/evaluate.h"
 #include "hash/hash.h"
 #include "search/state.h"
-#include "shell/game.h"
 
 namespace shell_test {
 
@@ -29,14 +29,14 @@ std::string gameState() {
   std::ostringstream out;
   out << board_test::positionDump() << board_test::plyRecordDump(board::plyRecords[0]) << "ep "
       << int(board::epBit[0]) << "\nkey " << hash::positionKey() << "\neval " << freshEvaluation() << "\nply "
-      << shell::gamePly << " base " << shell::historyBase << '\n';
-  for (int i = 0; i <= shell::gamePly - shell::historyBase && i < shell::GAME_HISTORY_SIZE; ++i) {
-    const shell::RepetitionEntry& h = shell::gameHistory[i];
+      << board::gamePly << " base " << board::historyBase << '\n';
+  for (int i = 0; i <= board::gamePly - board::historyBase && i < board::GAME_HISTORY_SIZE; ++i) {
+    const board::RepetitionEntry& h = board::gameHistory[i];
     out << "history " << i << ": " << int(h.from) << '-' << int(h.to) << ' ' << int(h.letter) << ' ' << int(h.sign)
         << '\n';
   }
-  for (int ply = 1; ply <= shell::gamePly; ++ply) {
-    const shell::GameMoveRecord& e = shell::gameRecord[ply];
+  for (int ply = 1; ply <= board::gamePly; ++ply) {
+    const board::GameMoveRecord& e = board::gameRecord[ply];
     out << "record " << ply << ": " << e.moveText << ' ' << e.moveNumber << ' ' << int(e.colour) << ' '
         << int(e.from) << '-' << int(e.to) << ' ' << int(e.promo) << ' ' << int(e.special) << ' ' << int(e.mover)
         << ' ' << int(e.capLetter) << ' ' << int(e.capSlot) << ' ' << int(e.checkInfo) << '\n';

@@ -1,5 +1,7 @@
 #include "support/engine_process.h"
 
+#include <gtest/gtest.h>
+
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -83,6 +85,8 @@ std::optional<std::string> EngineProcess::readLine(double timeoutSeconds) {
     if (lineFeed != std::string::npos) {
       std::string line = buffered.substr(0, lineFeed);
       buffered.erase(0, lineFeed + 1);
+      // Every session checks this: clients take an empty line for the end of an answer.
+      if (line.empty()) ADD_FAILURE() << "the engine wrote an empty line";
       return line;
     }
     if (!readSome(fromEngine, deadline, buffered)) return std::nullopt;

@@ -6,9 +6,9 @@
 #include <sstream>
 
 #include "board/fen.h"
+#include "board/game.h"
 #include "board/legal_moves.h"
 #include "board/perft.h"
-#include "shell/game.h"
 #include "shell/startup.h"
 #include "support/capture.h"
 #include "uci/state.h"
@@ -81,7 +81,7 @@ void setUp(const std::string& position) {
 std::vector<std::string> legalMoves(const std::string& position) {
   setUp(position);
   std::vector<std::string> moves;
-  board::forEachLegalMove(shell::lastGameMove, [&](const board::MoveEntry& entry) {
+  board::forEachLegalMove(board::lastGameMove, [&](const board::MoveEntry& entry) {
     moves.push_back(board::moveText(*entry.move));
   });
   return moves;

@@ -5,13 +5,13 @@
 
 #include <cstdint>
 
+#include "board/game.h"
 #include "board/make_move.h"
 #include "board/perft.h"
 #include "board/state.h"
 #include "hash/hash.h"
 #include "search/interior.h"
 #include "search/state.h"
-#include "shell/game.h"
 
 namespace testing_support {
 
@@ -39,13 +39,13 @@ inline void noteRootMove(const board::MoveEntry& entry) {
   const board::MoveRecord& m = *entry.move;
   const bool irreversible = m.letter == board::PAWN || m.special == board::PROMOTION ||
                             (entry.capLetter != 0 && entry.capLetter != uint8_t(board::NO_SLOT));
-  if (irreversible) board::plyRecords[HORIZON_PLY].lastIrreversiblePly = int16_t(shell::gamePly + ROOT_PLY);
-  const int index = ROOT_PLY + shell::gamePly - shell::historyBase;
-  if (index >= shell::GAME_HISTORY_SIZE) return;
-  shell::gameHistory[index] =
-      shell::RepetitionEntry{m.from, m.to, board::board[m.to].occupant, search::plySign[ROOT_PLY], 0};
-  if (index + 1 < shell::GAME_HISTORY_SIZE)
-    shell::gameHistory[index + 1].from = shell::gameHistory[index + 1].to = shell::HISTORY_END;
+  if (irreversible) board::plyRecords[HORIZON_PLY].lastIrreversiblePly = int16_t(board::gamePly + ROOT_PLY);
+  const int index = ROOT_PLY + board::gamePly - board::historyBase;
+  if (index >= board::GAME_HISTORY_SIZE) return;
+  board::gameHistory[index] =
+      board::RepetitionEntry{m.from, m.to, board::board[m.to].occupant, search::plySign[ROOT_PLY], 0};
+  if (index + 1 < board::GAME_HISTORY_SIZE)
+    board::gameHistory[index + 1].from = board::gameHistory[index + 1].to = board::HISTORY_END;
 }
 
 // Plays the legal root move from the root entered and searches the position it reaches as the

@@ -1,5 +1,7 @@
 #include "support/run_binary.h"
 
+#include <gtest/gtest.h>
+
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -24,6 +26,9 @@ BinaryRun runBinary(const std::vector<std::string>& arguments, double timeoutSec
   }
   ::waitpid(started.pid, &status, 0);
   if (WIFEXITED(status)) run.status = WEXITSTATUS(status);
+  if (run.output.rfind("\n", 0) == 0 || run.output.find("\n\n") != std::string::npos) {
+    ADD_FAILURE() << "the engine wrote an empty line";
+  }
   return run;
 }
 

@@ -7,18 +7,18 @@
 #include <vector>
 
 #include "board/fen.h"
+#include "board/game.h"
 #include "board/setup.h"
 #include "records/book.h"
 #include "search/clock.h"
 #include "search/limits.h"
 #include "search/state.h"
-#include "shell/game.h"
 #include "shell/startup.h"
+#include "support/capture.h"
+#include "support/piped_input.h"
 #include "uci/opponent.h"
 #include "uci/settings.h"
 #include "uci/state.h"
-#include "support/capture.h"
-#include "support/piped_input.h"
 
 using testing_support::captureStdout;
 
@@ -318,20 +318,20 @@ class PollOnPipe : public Parser {
 };
 
 TEST_F(PollOnPipe, APositionDuringASearchWaitsForThePollBetweenSearches) {
-  shell::newPosition = 0;
+  board::newPosition = 0;
   dispatch("position startpos moves e2e4", uci::POLL_SEARCHING);
   EXPECT_EQ(uci::positionPending, 1);
   EXPECT_EQ(search::abortSearch, 1);
   EXPECT_EQ(search::ponderStop, 1);
-  EXPECT_EQ(shell::newPosition, 0) << "not applied inside the search";
+  EXPECT_EQ(board::newPosition, 0) << "not applied inside the search";
 
   send("IsReady\n");
   EXPECT_EQ(poll(uci::POLL_SEARCHING), "") << "no line is read while a position waits";
   EXPECT_TRUE(input.reader().hasLine());
   EXPECT_EQ(poll(uci::POLL_WAITING), "readyok\n") << "the position first, then the line";
   EXPECT_EQ(uci::positionPending, 0);
-  EXPECT_EQ(shell::newPosition, 1);
-  EXPECT_EQ(shell::gamePly, 1);
+  EXPECT_EQ(board::newPosition, 1);
+  EXPECT_EQ(board::gamePly, 1);
   EXPECT_EQ(board::positionFen(), "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1");
 }
 

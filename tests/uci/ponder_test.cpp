@@ -5,13 +5,13 @@
 
 #include <string>
 
+#include "base/output.h"
+#include "board/game.h"
 #include "board/perft.h"
 #include "search/search_support.h"
 #include "search/limits.h"
 #include "search/state.h"
-#include "shell/game.h"
 #include "shell/main_loop.h"
-#include "shell/output.h"
 #include "shell/shell_support.h"
 #include "support/capture.h"
 #include "support/gui.h"
@@ -111,7 +111,7 @@ TEST_F(Pondering, AStoppedPonderSearchKeepsNoResultButAnswersWithItsMove) {
   const std::string move = uci::ponderAnswer.substr(std::string("bestmove ").size(), 4);
   EXPECT_EQ(uci::ponderAnswer.rfind("bestmove ", 0), 0u) << uci::ponderAnswer;
   board::MoveEntry found{};
-  EXPECT_TRUE(search_test::findLegal(move, shell::lastGameMove, found)) << uci::ponderAnswer;
+  EXPECT_TRUE(search_test::findLegal(move, board::lastGameMove, found)) << uci::ponderAnswer;
 }
 
 // The hard guard starts at ponderhit, from the clock of the engine's side that go ponder sent,
@@ -122,12 +122,12 @@ TEST_F(Pondering, PonderhitStartsTheClockGuardOfTheEnginesSide) {
     uci::inputLine = "go ponder wtime 100 btime 60000";
     uci::dispatchLine(uci::POLL_WAITING);
   });
-  shell::gameMode = shell::MODE_ENGINE_WHITE;
+  board::gameMode = board::MODE_ENGINE_WHITE;
   search::pondering = 1;
   search::ponderStop = 0;
   search::hardDeadline = 0;
   board::sideToMove = board::BLACK;   // a black node of the search
-  const double before = shell::clock();
+  const double before = base::clock();
   testing_support::captureStdout([] {
     uci::inputLine = "ponderhit";
     uci::dispatchLine(uci::POLL_SEARCHING);
@@ -136,7 +136,7 @@ TEST_F(Pondering, PonderhitStartsTheClockGuardOfTheEnginesSide) {
   EXPECT_EQ(search::ponderhit, 1);
   // 100 ms less the 30 ms margin, from the hit on.
   EXPECT_GE(search::hardDeadline, before + 0.07 - 0.001);
-  EXPECT_LE(search::hardDeadline, shell::clock() + 0.07 + 0.001);
+  EXPECT_LE(search::hardDeadline, base::clock() + 0.07 + 0.001);
 }
 
 }  // namespace

@@ -9,20 +9,21 @@
 
 #include "board/board_support.h"
 #include "board/fen.h"
-#include "board/perft.h"
+#include "board/game.h"
 #include "board/make_move.h"
+#include "board/perft.h"
 #include "board/refresh.h"
 #include "board/setup.h"
 #include "eval/evaluate.h"
 #include "records/book.h"
-#include "search/state.h"
+#include "records/game_file.h"
 #include "search/clock.h"
-#include "shell/game.h"
+#include "search/state.h"
 #include "shell/startup.h"
-#include "uci/settings.h"
-#include "uci/state.h"
 #include "support/capture.h"
 #include "support/engine_process.h"
+#include "uci/settings.h"
+#include "uci/state.h"
 
 using testing_support::captureStdout;
 
@@ -39,7 +40,7 @@ class Position : public ::testing::Test {
     records::ownBookOption = records::ownBookActive = 1;
     board::installStandardPosition();
     board::setupPosition();
-    shell::newPosition = 0;
+    board::newPosition = 0;
   }
   // Dispatches a line as poll does and returns what it wrote.
   static std::string dispatch(const std::string& line) {
@@ -55,9 +56,9 @@ class Position : public ::testing::Test {
 TEST_F(Position, StartposWithMovesRebuildsTheGame) {
   EXPECT_EQ(dispatch("position startpos moves e2e4 e7e5 g1f3"), "");
   EXPECT_EQ(board::positionFen(), "rnbqkbnr/pppp1ppp/8/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R b KQkq - 1 2");
-  EXPECT_EQ(shell::gamePly, 3);
-  EXPECT_EQ(shell::newPosition, 1);
-  const shell::GameMoveRecord& knight = shell::gameRecord[3];
+  EXPECT_EQ(board::gamePly, 3);
+  EXPECT_EQ(board::newPosition, 1);
+  const board::GameMoveRecord& knight = board::gameRecord[3];
   EXPECT_EQ(knight.ply, 3);
   EXPECT_EQ(knight.moveNumber, 2);
   EXPECT_EQ(knight.colour, 1);
@@ -65,19 +66,19 @@ TEST_F(Position, StartposWithMovesRebuildsTheGame) {
   EXPECT_EQ(knight.to, 63);
   EXPECT_EQ(knight.mover, 12) << "the g1 knight's slot";
   EXPECT_EQ(knight.capSlot, board::NO_SLOT);
-  EXPECT_EQ(shell::gameRecord[2].colour, 2);
-  EXPECT_EQ(shell::historyBase, 2) << "e7e5 was the last pawn move";
+  EXPECT_EQ(board::gameRecord[2].colour, 2);
+  EXPECT_EQ(board::historyBase, 2) << "e7e5 was the last pawn move";
   EXPECT_EQ(board::plyRecords[0].lastIrreversiblePly, 2);
-  const shell::RepetitionEntry& entry = shell::gameHistory[1];
+  const board::RepetitionEntry& entry = board::gameHistory[1];
   EXPECT_EQ(entry.from, 71);
   EXPECT_EQ(entry.to, 63);
   EXPECT_EQ(entry.letter, board::KNIGHT);
   EXPECT_EQ(entry.sign, 1);
-  EXPECT_EQ(shell::gameHistory[2].to, shell::HISTORY_END);
+  EXPECT_EQ(board::gameHistory[2].to, board::HISTORY_END);
 
   dispatch("position startpos");
   EXPECT_EQ(board::positionFen(), START_FEN) << "every command starts again from its start";
-  EXPECT_EQ(shell::gamePly, 0);
+  EXPECT_EQ(board::gamePly, 0);
 }
 
 TEST_F(Position, TheGamePositionIsScoredAndCopiedForTheSearch) {
@@ -119,8 +120,8 @@ TEST_F(Position, SpecialMovesAreRecognisedFromTheBoard) {
   for (const Case& c : cases) {
     SetUp();
     EXPECT_EQ(dispatch(c.line), "") << c.line;
-    ASSERT_EQ(shell::gamePly, c.ply) << c.line;
-    const shell::GameMoveRecord& last = shell::gameRecord[c.ply];
+    ASSERT_EQ(board::gamePly, c.ply) << c.line;
+    const board::GameMoveRecord& last = board::gameRecord[c.ply];
     EXPECT_EQ(last.special, c.special) << c.line;
     EXPECT_EQ(last.promo, c.promo) << c.line;
     EXPECT_EQ(last.capLetter, c.capLetter) << c.line;
@@ -157,8 +158,8 @@ TEST_F(Position, TheFirstBadMoveTokenEndsTheListAndIsNamed) {
         "info string Coup illegal ou mal forme : " + std::string(c.token) + " (coup " + std::to_string(c.place) + ")\n";
     EXPECT_EQ(dispatch(c.line + " g1f3 go wtime 5000"), expected) << c.line;
     EXPECT_EQ(board::positionFen(), c.fen) << c.line;
-    EXPECT_EQ(shell::gamePly, c.place - 1) << c.line;
-    EXPECT_EQ(shell::newPosition, 1) << "the legal moves stand: " << c.line;
+    EXPECT_EQ(board::gamePly, c.place - 1) << c.line;
+    EXPECT_EQ(board::newPosition, 1) << "the legal moves stand: " << c.line;
     EXPECT_EQ(search::clockTime[board::WHITE], 5) << "the rest of the line stands: " << c.line;
   }
 }
@@ -167,12 +168,12 @@ TEST_F(Position, ARefusedFenChangesNothing) {
   dispatch("position startpos moves e2e4");
   const std::string before = board::positionFen();
   for (const char* line : {"position fen rnbqkbnr/ppp/8 w - - 0 1 moves e7e5", "position fen", "position fen moves e7e5"}) {
-    shell::newPosition = 0;
+    board::newPosition = 0;
     const std::string output = dispatch(line);
     EXPECT_EQ(output.rfind("info string FEN refus\xE9""e : ", 0), 0u) << line << ": " << output;
     EXPECT_EQ(board::positionFen(), before) << line;
-    EXPECT_EQ(shell::gamePly, 1) << line;
-    EXPECT_EQ(shell::newPosition, 0) << line;
+    EXPECT_EQ(board::gamePly, 1) << line;
+    EXPECT_EQ(board::newPosition, 0) << line;
   }
 }
 
@@ -182,10 +183,10 @@ TEST_F(Position, ReversiblePliesBeyondTheHistoryAreAllPlayed) {
   std::string line = "position fen 7k/8/8/8/8/8/8/K7 w - - 100 1 moves";
   for (int i = 0; i < 15; ++i) line += " a1b1 h8g8 b1a1 g8h8";
   EXPECT_EQ(dispatch(line), "");
-  EXPECT_EQ(shell::gamePly, 60);
+  EXPECT_EQ(board::gamePly, 60);
   EXPECT_EQ(board::positionFen(), "7k/8/8/8/8/8/8/K7 w - - 160 31");
-  EXPECT_EQ(shell::gameRecord[60].moveNumber, 30);
-  EXPECT_EQ(shell::gameRecord[60].colour, 2);
+  EXPECT_EQ(board::gameRecord[60].moveNumber, 30);
+  EXPECT_EQ(board::gameRecord[60].colour, 2);
 }
 
 // A game of the given length from the standard position, played by legal moves chosen by a
@@ -225,11 +226,11 @@ TEST_F(Position, AThousandPlyGameIsAppliedWhole) {
 
   SetUp();
   EXPECT_EQ(dispatch(line), "");
-  EXPECT_EQ(shell::gamePly, 1000);
+  EXPECT_EQ(board::gamePly, 1000);
   EXPECT_EQ(board::positionFen(), endFen);
-  EXPECT_GE(shell::gameRecordCapacity, 1000);
+  EXPECT_GE(board::gameRecordCapacity, 1000);
   for (int ply : {1, 500, 501, 1000}) {
-    const shell::GameMoveRecord& entry = shell::gameRecord[ply];
+    const board::GameMoveRecord& entry = board::gameRecord[ply];
     EXPECT_EQ(entry.ply, ply);
     EXPECT_EQ(board::squareText(entry.from) + board::squareText(entry.to), moves[size_t(ply - 1)].substr(0, 4));
   }
@@ -251,7 +252,7 @@ TEST_F(Position, TheBookIsLeftAtPlyFiftyAndAfterAFen) {
     records::bookPly = 10;
     dispatch(c.line);
     EXPECT_EQ(records::ownBookActive, c.bookActive) << c.line;
-    EXPECT_LE(records::bookPly, shell::gamePly) << "the book's ply mark is lowered to the game's";
+    EXPECT_LE(records::bookPly, board::gamePly) << "the book's ply mark is lowered to the game's";
   }
 }
 
@@ -270,11 +271,11 @@ TEST_F(Position, ANewGameTurnsTheLeftBookBackOn) {
 
 TEST_F(Position, APositionWithASearchRequestPendingRewritesTheGameFile) {
   dispatch("position startpos moves e2e4 e7e5 g1f3");
-  EXPECT_STREQ(shell::gameRecord[3].moveText, "Nf3");
-  EXPECT_FALSE(std::filesystem::exists(here.dir().file(shell::pgnFileName)));
+  EXPECT_STREQ(board::gameRecord[3].moveText, "Nf3");
+  EXPECT_FALSE(std::filesystem::exists(here.dir().file(records::pgnFileName)));
   uci::goReceived = 1;
   dispatch("position startpos moves e2e4 e7e5 g1f3");
-  const std::string game = here.dir().read(shell::pgnFileName);
+  const std::string game = here.dir().read(records::pgnFileName);
   EXPECT_EQ(game.substr(game.size() - 15), "\n1.e4 e5 2.Nf3 ") << game;
 }
 

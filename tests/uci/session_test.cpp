@@ -20,6 +20,14 @@ void handshake(EngineProcess& engine) {
   ASSERT_FALSE(engine.readUntil("uciok").empty());
 }
 
+// The total line of a running count, once it ends; nothing when it does not come in time.
+std::optional<std::string> totalOfCount(EngineProcess& engine) {
+  while (std::optional<std::string> line = engine.readLine(2.0)) {
+    if (line->rfind("Nodes searched: ", 0) == 0) return line;
+  }
+  return std::nullopt;
+}
+
 TEST(Session, CommandsBeforeTheFirstIsreadyAreAllObeyed) {
   EngineProcess engine;
   handshake(engine);
@@ -76,7 +84,7 @@ TEST(Session, APositionFromAFenIsCountedByGoPerft) {
   engine.sendLine("go perft 1");
   std::vector<std::string> lines = engine.readUntil("Nodes searched: 3");
   std::sort(lines.begin(), lines.end());
-  EXPECT_EQ(lines, (std::vector<std::string>{"", "Nodes searched: 3", "e8d7: 1", "e8d8: 1", "e8e7: 1"}))
+  EXPECT_EQ(lines, (std::vector<std::string>{"Nodes searched: 3", "e8d7: 1", "e8d8: 1", "e8e7: 1"}))
       << "the rook on f1 guards f7 and f8";
   engine.send("go perft 0\ngo perft deep\nisready\n");
   EXPECT_EQ(linesUntilReady(engine), (std::vector<std::string>{"info string Profondeur de perft invalide : 0",
@@ -128,13 +136,9 @@ TEST(Session, GoPerftListensToTheInputWhileItCounts) {
   ASSERT_FALSE(engine.readUntil("readyok").empty());
   EXPECT_FALSE(engine.readUntil("readyok", 2.0).empty()) << "answered while the count runs";
   engine.sendLine("stop");
-  const std::vector<std::string> lines = engine.readUntil("", 2.0);
-  ASSERT_FALSE(lines.empty()) << "the count ends on stop";
-  const std::optional<std::string> total = engine.readLine(1.0);
-  ASSERT_TRUE(total.has_value());
-  EXPECT_EQ(total->rfind("Nodes searched: ", 0), 0u) << *total;
+  const std::optional<std::string> total = totalOfCount(engine);
+  ASSERT_TRUE(total.has_value()) << "the count ends on stop";
   EXPECT_EQ(total->substr(total->size() - 13), " (incomplete)") << *total;
-  EXPECT_EQ(lines.back(), "") << "the empty line before the total";
 
   engine.send("go perft 1\n");
   EXPECT_FALSE(engine.readUntil("Nodes searched: 20", 2.0).empty()) << "the position is as it was";
@@ -151,13 +155,9 @@ TEST(Session, ACountBeforeTheFirstIsreadyAnswersIt) {
   engine.send("go perft 7\nisready\n");
   EXPECT_FALSE(engine.readUntil("readyok", 2.0).empty());
   engine.sendLine("stop");
-  std::vector<std::string> lines = engine.readUntil("", 2.0);
-  ASSERT_FALSE(lines.empty());
-  EXPECT_EQ(engine.readLine(1.0).value_or("").rfind("Nodes searched: ", 0), 0u);
+  ASSERT_TRUE(totalOfCount(engine).has_value());
   engine.sendLine("go perft 1");
-  lines = engine.readUntil("Nodes searched: 20", 2.0);
-  EXPECT_FALSE(lines.empty()) << "start-up has gone on to the main loop";
-  EXPECT_EQ(std::count(lines.begin(), lines.end(), ""), 3 + 1) << "three empty lines end the start-up";
+  EXPECT_FALSE(engine.readUntil("Nodes searched: 20", 2.0).empty()) << "start-up has gone on to the main loop";
   engine.sendLine("quit");
   EXPECT_EQ(engine.waitExit(), 0);
 }

@@ -3,7 +3,7 @@
 
 #include <cstddef>
 
-namespace shell {
+namespace base {
 
 void sleepMilliseconds(int milliseconds);
 
@@ -15,4 +15,4 @@ void adviseHugePages(void* block, size_t bytes);
 // its read, ends with it.
 [[noreturn]] void endProcess(int status);
 
-}  // namespace shell
+}  // namespace base

@@ -1,4 +1,4 @@
-#include "shell/output.h"
+#include "base/output.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -9,7 +9,7 @@
 #include <cstring>
 #include <string>
 
-namespace shell {
+namespace base {
 
 int16_t logFile = -1;
 
@@ -18,14 +18,27 @@ namespace {
 constexpr mode_t OWNER_READ_WRITE = S_IRUSR | S_IWUSR;
 constexpr const char* VALUE_MARK = "%d";
 
-const char* skipLineFeeds(const char* text) {
-  while (*text == '\n') ++text;
-  return text;
+// The text as one protocol line: its leading and trailing line feeds dropped, each run of line
+// feeds inside it turned into one blank. Clients take every line for a message of its own, and
+// some read an empty one as the end of what the engine answered.
+std::string oneLine(const char* text) {
+  std::string line;
+  bool pendingBreak = false;
+  for (; *text != '\0'; ++text) {
+    if (*text == '\n') {
+      pendingBreak = !line.empty();
+      continue;
+    }
+    if (pendingBreak) line += ' ';
+    pendingBreak = false;
+    line += *text;
+  }
+  return line;
 }
 
-void writeLine(const char* prefix, const char* text) {
+void writeLine(const char* prefix, const std::string& text) {
   std::fputs(prefix, stdout);
-  std::fputs(text, stdout);
+  std::fputs(text.c_str(), stdout);
   std::fputc('\n', stdout);
   std::fflush(stdout);
 }
@@ -53,18 +66,18 @@ void writeOut(const char* text) { std::fputs(text, stdout); }
 
 void flushOut() { std::fflush(stdout); }
 
-void info(const char* text) { writeLine("info ", skipLineFeeds(text)); }
+void info(const char* text) { writeLine("info ", oneLine(text)); }
 
 void error(const char* text) {
   appendToLog(text);
-  writeLine("info string ", skipLineFeeds(text));
+  writeLine("info string ", oneLine(text));
 }
 
 void errorWithValue(const char* format, int32_t value) {
-  std::string line = skipLineFeeds(format);
+  std::string line = oneLine(format);
   const size_t mark = line.find(VALUE_MARK);
   if (mark != std::string::npos) line.replace(mark, std::strlen(VALUE_MARK), std::to_string(value));
-  writeLine("info string ", line.c_str());
+  writeLine("info string ", line);
 }
 
 std::string quotedText(const std::string& text) {
@@ -103,4 +116,4 @@ void bell() {
   ::close(terminal);
 }
 
-}  // namespace shell
+}  // namespace base

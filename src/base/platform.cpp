@@ -1,4 +1,4 @@
-#include "shell/platform.h"
+#include "base/platform.h"
 
 #include <sys/mman.h>
 #include <unistd.h>
@@ -12,7 +12,7 @@
 // at exit; _exit would skip that.
 extern "C" void __gcov_dump() __attribute__((weak));
 
-namespace shell {
+namespace base {
 
 void sleepMilliseconds(int milliseconds) {
   std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
@@ -33,4 +33,4 @@ void endProcess(int status) {
   ::_exit(status);
 }
 
-}  // namespace shell
+}  // namespace base

@@ -3,11 +3,11 @@
 
 #include <cstdint>
 
-namespace shell {
+namespace base {
 
 constexpr int32_t RANDOM_MAX = 32767;
 
 void seedRandom(uint32_t seed);
 int32_t randomValue();   // 0..RANDOM_MAX
 
-}  // namespace shell
+}  // namespace base

@@ -1,12 +1,12 @@
-#include "shell/game.h"
+#include "board/game.h"
 
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
-#include "shell/output.h"
+#include "base/output.h"
 
-namespace shell {
+namespace board {
 
 char gameMode = MODE_COMMANDS;
 int16_t gamePly = 0;
@@ -15,14 +15,17 @@ GameMoveRecord* gameRecord = nullptr;
 int16_t gameRecordCapacity = GAME_RECORD_START_CAPACITY;
 RepetitionEntry gameHistory[GAME_HISTORY_SIZE];
 RepetitionEntry* historyCursor = gameHistory;
-board::MoveEntry lastGameMove;
-board::MoveRecord lastGameMoveRecord;
+MoveEntry lastGameMove;
+MoveRecord lastGameMoveRecord;
 int32_t expectedMaterial = 0;
 uint8_t newPosition = 0;
-int16_t pgnFile = -1;
-const char* pgnFileName = "Chess.pgn";
 uint8_t standardStart = 1;
 std::string startFen;
+
+void allocateGameRecord() {
+  gameRecord = static_cast<GameMoveRecord*>(std::calloc(size_t(gameRecordCapacity) + 2, sizeof(GameMoveRecord)));
+  if (gameRecord == nullptr) base::error("\nErreur I_101");
+}
 
 bool makeRoomForNextPly() {
   if (gameRecord != nullptr && gamePly < gameRecordCapacity) return true;
@@ -34,7 +37,7 @@ bool makeRoomForNextPly() {
     grown = static_cast<GameMoveRecord*>(std::realloc(gameRecord, entries * sizeof(GameMoveRecord)));
   }
   if (grown == nullptr) {
-    error("\nErreur C_103 - Echec calloc");
+    base::error("\nErreur C_103 - Echec calloc");
     return false;
   }
   std::memset(static_cast<void*>(grown + kept), 0, (entries - kept) * sizeof(GameMoveRecord));
@@ -43,4 +46,4 @@ bool makeRoomForNextPly() {
   return true;
 }
 
-}  // namespace shell
+}  // namespace board

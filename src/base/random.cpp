@@ -1,6 +1,6 @@
-#include "shell/random.h"
+#include "base/random.h"
 
-namespace shell {
+namespace base {
 
 namespace {
 // The classic portable linear congruential generator with a 15-bit result.
@@ -16,4 +16,4 @@ int32_t randomValue() {
   return int32_t((randomState / 65536u) % uint32_t(RANDOM_MAX + 1));
 }
 
-}  // namespace shell
+}  // namespace base

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-namespace shell {
+namespace base {
 
 constexpr const char* LOG_FILE_NAME = "Error_log.txt";
 constexpr long LOG_LIMIT_BYTES = 200L * 1024;   // a log this large is emptied
@@ -14,7 +14,10 @@ constexpr const char* CUT_MARK = "...";         // ends a quoted text that was c
 
 extern int16_t logFile;   // descriptor of the log, -1 when it could not be opened
 
-// Writes "info ", the text without its leading line feeds, and a line feed; flushes.
+// The channels below send each text as one line: leading and trailing line feeds are dropped
+// and a line feed inside it becomes a blank, so standard output never carries an empty line.
+
+// Writes "info ", the text as one line, and a line feed; flushes.
 void info(const char* text);
 
 // Appends the text as given to the log, then sends it as an "info string" line.
@@ -36,8 +39,9 @@ void openLog();
 // Rings the console bell on the controlling terminal, never on standard output.
 void bell();
 
-// Raw protocol output: writes the text as given, with or without a flush.
+// Raw protocol output: writes the text as given, with or without a flush. The caller writes no
+// empty line.
 void writeOut(const char* text);
 void flushOut();
 
-}  // namespace shell
+}  // namespace base

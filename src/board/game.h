@@ -1,4 +1,5 @@
-// Game-level state: who plays, the game record and the repetition history.
+// The game being played: who plays which side, the game record and its growth, the repetition
+// history, the set-up it started from and its last move.
 #pragma once
 
 #include <cstdint>
@@ -6,7 +7,7 @@
 
 #include "board/state.h"
 
-namespace shell {
+namespace board {
 
 constexpr int16_t GAME_RECORD_START_CAPACITY = 500;
 constexpr int16_t GAME_RECORD_GROWTH = 50;
@@ -57,17 +58,18 @@ extern GameMoveRecord* gameRecord;    // gameRecordCapacity + 2 entries, entry 0
 extern int16_t gameRecordCapacity;
 extern RepetitionEntry gameHistory[GAME_HISTORY_SIZE];
 extern RepetitionEntry* historyCursor;
-extern board::MoveEntry lastGameMove;
-extern board::MoveRecord lastGameMoveRecord;  // private copy of the played record
-extern int32_t expectedMaterial;
-extern uint8_t newPosition;
-extern int16_t pgnFile;
-extern const char* pgnFileName;
+extern MoveEntry lastGameMove;
+extern MoveRecord lastGameMoveRecord;  // private copy of the played record
+extern int32_t expectedMaterial;     // material score the engine expected after its last move
+extern uint8_t newPosition;         // 1 when the GUI set up a new game since the engine's last turn
 extern uint8_t standardStart;        // 1 when the game started from the standard position
 extern std::string startFen;          // FEN of the set-up position when standardStart is 0
+
+// Allocates the record with room for gameRecordCapacity plies, all zero; reported when it cannot.
+void allocateGameRecord();
 
 // Makes room for gameRecord[gamePly + 1], growing the record by GAME_RECORD_GROWTH entries;
 // false (reported) when it cannot grow.
 bool makeRoomForNextPly();
 
-}  // namespace shell
+}  // namespace board
