@@ -6,7 +6,8 @@
 
 namespace search {
 
-constexpr int64_t NO_NODE_LIMIT = INT64_MAX;
+// A node limit no search reaches, with room left for the sums made on limits.
+constexpr int64_t NO_NODE_LIMIT = INT64_MAX / 4;
 constexpr int32_t START_CLOCK_MS = 60000;      // each side's clock before any go gives one
 constexpr int32_t START_MOVETIME_MS = 15000;   // a go without parameters before any go gave some
 // The longest mate a search can find: the mating side's n moves and the n - 1 replies must fit

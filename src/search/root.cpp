@@ -170,7 +170,7 @@ bool afterFailedWindow(FullWidthNode& node) {
   }
   // A ponder search keeps the limit of its move: the nodes pondered before ponderhit buy no
   // more time after it.
-  if (!ponderingBeforeHit()) nodeLimit = startNodeLimit + used;
+  if (!ponderingBeforeHit() && budgetApplies()) nodeLimit = startNodeLimit + used;
   return restartFullWindow(node);
 }
 

@@ -1,12 +1,14 @@
 #include "search/state.h"
 
+#include "search/limits.h"
+
 namespace search {
 
 int64_t nodes = 0;
 int64_t nodesAtStart = 0;
 int64_t nodeLimit = 0;
 int64_t startNodeLimit = 0;
-int64_t nodeCap = INT64_MAX;
+int64_t nodeCap = NO_NODE_LIMIT;
 int64_t nodeBudget = 0;
 uint8_t npsMeasured = 0;
 uint8_t stopCmd = 0;

@@ -18,11 +18,9 @@ std::unique_ptr<testing_support::PipedInput> RootSearchTest::input;
 
 namespace {
 
-constexpr int64_t NO_NODE_LIMIT = INT64_MAX / 4;
-
 void clearGoLimits() {
   search::limits = search::Limits{};
-  search::nodeLimit = search::nodes + NO_NODE_LIMIT;
+  search::nodeLimit = search::nodes + search::NO_NODE_LIMIT;
   search::nodeCap = search::NO_NODE_LIMIT;
 }
 
