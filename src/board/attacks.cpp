@@ -7,7 +7,6 @@
 #include "board/occupancy.h"
 #include "board/refresh.h"
 #include "board/squares.h"
-#include "search/state.h"
 
 namespace board {
 
@@ -82,15 +81,16 @@ bool attackedBySideNotToMove(int8_t square) {
 
 bool staysOnPinLine(const MoveRecord& record, int8_t pinStep) {
   const SquareRecord& from = board[record.from];
+  const SquareRecord& to = board[record.to];
   switch (pinStep) {
     case 1:
-      return from.file == record.toFile;
+      return from.file == to.file;
     case 9:
-      return from.diag == record.toDiag;
+      return from.diag == to.diag;
     case 10:
-      return from.rank == record.toRank;
+      return from.rank == to.rank;
     default:
-      return from.antiDiag == record.toAntiDiag;
+      return from.antiDiag == to.antiDiag;
   }
 }
 
@@ -330,9 +330,9 @@ int8_t isLegal(MoveRecord& record, uint8_t checkState, int8_t kingSlot, int8_t p
   return LEGAL;
 }
 
-bool knightForkTest(int8_t colour, int8_t square) {
+bool knightForkTest(int8_t colour, int8_t square, int8_t selectiveStartPly) {
   constexpr int QUEEN_COUNT = 9, ROOK_COUNT = 5, BISHOP_COUNT = 3, FORK_TOTAL = 10;
-  if (searchPly >= search::selectiveStartPly + 2) {
+  if (searchPly >= selectiveStartPly + 2) {
     const SquareRecord& right = board[square + 11 * colour];
     const SquareRecord& left = board[square - 9 * colour];
     if ((right.occupant == PAWN && right.colour == -colour) ||

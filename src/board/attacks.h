@@ -44,8 +44,10 @@ int8_t isSquareAttacked(int8_t square);
 int8_t isLegal(MoveRecord& record, uint8_t checkState, int8_t kingSlot, int8_t pinStep,
                const MoveEntry& lastMove, int8_t& flagA, int8_t& flagB);
 
-// True if a knight of the colour on the square would attack enemy pieces worth 10 or more.
-bool knightForkTest(int8_t colour, int8_t square);
+// True if a knight of the colour on the square would attack enemy pieces worth 10 or more. From
+// two plies below selectiveStartPly (where the selective line began) on, a knight an enemy pawn
+// guards there forks nothing.
+bool knightForkTest(int8_t colour, int8_t square, int8_t selectiveStartPly);
 
 // Fills threatLines and threatSquares of searchPly for the lines through the square.
 void scanThreatLines(int8_t square);

@@ -75,20 +75,6 @@ void promote(PlyRecord& record, PieceEntry& pawn, uint8_t promo) {
   if (promo == ROOK) record.E_materiel_tours[side] += ROOK_VALUE;
 }
 
-// Marks the en passant square after a double step when an enemy pawn stands beside the arrival.
-void noteDoubleStep(const PieceEntry& pawn, int8_t from, int8_t to) {
-  epBit[searchPly] = 0;
-  if (pawn.letter != PAWN || std::abs(to - from) != 2) return;
-  const int arrivalRank = pawn.colour > 0 ? 4 : 5;
-  if (rankOf(to) != arrivalRank) return;
-  for (int beside : {to - 10, to + 10}) {
-    if (board[beside].occupant == PAWN && board[beside].colour == -pawn.colour) {
-      epBit[searchPly] = uint8_t(board[to - pawn.colour].bit);
-      return;
-    }
-  }
-}
-
 // Rights of one side for rook square q after the slot's move.
 void applyCastlingRule(int8_t slot, int8_t from, int8_t to, int8_t side, int8_t rookSquare, int8_t& right) {
   PlyRecord& record = plyRecords[searchPly];
@@ -123,6 +109,16 @@ void updateSideRights(int8_t slot, int8_t from, int8_t to, int8_t side) {
 
 }  // namespace
 
+uint8_t enPassantBitAfter(const PieceEntry& piece, int8_t from, int8_t to) {
+  if (piece.letter != PAWN || std::abs(to - from) != 2) return 0;
+  const int arrivalRank = piece.colour > 0 ? 4 : 5;
+  if (rankOf(to) != arrivalRank) return 0;
+  for (int beside : {to - 10, to + 10}) {
+    if (board[beside].occupant == PAWN && board[beside].colour == -piece.colour) return board[to - piece.colour].bit;
+  }
+  return 0;
+}
+
 void makeMove(int8_t slot, int8_t from, int8_t to, int8_t special, uint8_t promo, uint8_t updateSums) {
   // 1.
   PlyRecord& record = searchPly == 0 ? plyRecords[0] : plyRecords[searchPly + 1];
@@ -136,7 +132,7 @@ void makeMove(int8_t slot, int8_t from, int8_t to, int8_t special, uint8_t promo
   if (doingRookMove == 0) undoPieceKey[searchPly] = pieceKey;
   pieceKey ^= hash::pieceKeyOf(mover);
   // 3.
-  noteDoubleStep(mover, from, to);
+  epBit[searchPly] = enPassantBitAfter(mover, from, to);
   // 4.
   SquareRecord* victimSquare = nullptr;
   if (special == EN_PASSANT) {

@@ -15,6 +15,10 @@ extern uint8_t undoingRookMove;  // set while unmakeMove takes it back
 // updateSums is 1) and toggles the side to move.
 void makeMove(int8_t slot, int8_t from, int8_t to, int8_t special, uint8_t promo, uint8_t updateSums);
 
+// The en passant bit the piece's move from-to leaves: that of the square it passed after a double
+// step beside an enemy pawn, else 0.
+uint8_t enPassantBitAfter(const PieceEntry& piece, int8_t from, int8_t to);
+
 // Takes back the entry's move made at searchPly; with popActivities 1 it first pops the
 // activity records rebuilt at searchPly + 1. The ply records are not restored.
 void unmakeMove(MoveEntry& entry, uint8_t popActivities);

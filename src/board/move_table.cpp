@@ -135,10 +135,6 @@ void setRecordSquares(MoveRecord& record, int8_t from, int8_t to) {
   record.from = from;
   record.to = to;
   record.toBit = target.bit;
-  record.toFile = target.file;
-  record.toRank = target.rank;
-  record.toDiag = target.diag;
-  record.toAntiDiag = target.antiDiag;
 }
 
 void addMoveRecord(uint8_t letter, int8_t to, uint8_t promo, int8_t special, bool captureOnly) {
@@ -153,8 +149,9 @@ void addMoveRecord(uint8_t letter, int8_t to, uint8_t promo, int8_t special, boo
   record.capLetter = 0;
   record.gain = 0;
   record.usable = 1;
-  record.pstGainWhite = int16_t(pstValue(letter, 1, to) - pstValue(letter, 1, from));
-  record.pstGainBlack = int16_t(pstValue(letter, -1, to) - pstValue(letter, -1, from));
+  int16_t* pstGains = movePstGains[&record - moveTable];
+  pstGains[WHITE] = int16_t(pstValue(letter, 1, to) - pstValue(letter, 1, from));
+  pstGains[BLACK] = int16_t(pstValue(letter, -1, to) - pstValue(letter, -1, from));
   record.order = ORDER_QUIET;
   if (letter == PAWN) {
     if (lastRank(to))
@@ -171,16 +168,16 @@ void addMoveRecord(uint8_t letter, int8_t to, uint8_t promo, int8_t special, boo
   switch (special) {
     case CASTLE_WHITE_KING:
     case CASTLE_BLACK_KING:
-      record.pstGainWhite = KING_SIDE_CASTLE_GAIN;
+      pstGains[WHITE] = KING_SIDE_CASTLE_GAIN;
       break;
     case CASTLE_WHITE_QUEEN:
     case CASTLE_BLACK_QUEEN:
-      record.pstGainWhite = QUEEN_SIDE_CASTLE_GAIN;
+      pstGains[WHITE] = QUEEN_SIDE_CASTLE_GAIN;
       break;
     case EN_PASSANT:
       record.order = ORDER_EN_PASSANT;
       record.capLetter = PAWN;
-      record.pstGainWhite = EN_PASSANT_GAIN;
+      pstGains[WHITE] = EN_PASSANT_GAIN;
       break;
     case PROMOTION:
       record.order = ORDER_PROMOTION;

@@ -203,8 +203,8 @@ void fillMoveGains() {
     MoveRecord& record = moveTable[i];
     if (record.from == LIST_END_SQUARE) continue;
     const int letter = columnOf[record.letter];
-    record.pstGainWhite = int16_t(value[WHITE][letter][record.to] - value[WHITE][letter][record.from]);
-    record.pstGainBlack = int16_t(value[BLACK][letter][record.to] - value[BLACK][letter][record.from]);
+    movePstGains[i][WHITE] = int16_t(value[WHITE][letter][record.to] - value[WHITE][letter][record.from]);
+    movePstGains[i][BLACK] = int16_t(value[BLACK][letter][record.to] - value[BLACK][letter][record.from]);
   }
 }
 
@@ -234,7 +234,7 @@ void updateTables() {
     plyRecords[1].E_position = root.E_position;
   }
   // 3. Record 0's sums recomputed from the activity records.
-  eval::checkEvalTerms(0, true);
+  eval::checkEvalTerms(0, true, eval::ALL_PLIES);
 }
 
 }  // namespace board

@@ -24,6 +24,7 @@ PieceActivity* prevActivity = nullptr;
 
 MoveRecord* moveTable = nullptr;
 int32_t moveTableCount = 0;
+int16_t movePstGains[MOVE_TABLE_CAPACITY][2];
 MoveRecord* moveListHead[89][PLY_RECORDS][MOVE_KINDS][DIRECTION_SLOTS];
 PieceActivity activityPool[PIECE_SLOTS][ACTIVITY_PLIES];
 uint8_t regenList[ACTIVITY_PLIES][REGEN_ROW];

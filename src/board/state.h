@@ -2,6 +2,7 @@
 // One position exists at a time; the search walks it forward and back with make and unmake.
 #pragma once
 
+#include <cassert>
 #include <cstdint>
 
 namespace board {
@@ -122,18 +123,15 @@ struct PieceEntry {
 };
 
 // A precomputed move; the generator rewrites usable, mover, order, capLetter, capSlot and gain.
-// The wide fields come first so that the record packs into 24 bytes.
+// The record is kept to 16 bytes, four to a cache line, since the generator and the searches walk
+// the lists of every ply: the coordinates of `to` are read from its square record and the
+// piece-square gains, which only the full-width ordering reads, lie beside the table
+// (movePstGains).
 struct MoveRecord {
   int32_t gain;
-  int16_t pstGainWhite;
-  int16_t pstGainBlack;
   int8_t from;  // LIST_END_SQUARE in a terminator
   int8_t to;
   int8_t toBit;
-  int8_t toFile;
-  int8_t toRank;
-  int8_t toDiag;
-  int8_t toAntiDiag;
   int8_t special;
   uint8_t letter;
   uint8_t promo;
@@ -143,7 +141,7 @@ struct MoveRecord {
   int8_t capSlot;
   uint8_t usable;
 };
-static_assert(sizeof(MoveRecord) == 24);
+static_assert(sizeof(MoveRecord) == 16);
 
 // A reference to a move, as held in lists and lines.
 struct MoveEntry {
@@ -239,6 +237,13 @@ extern PieceActivity* prevActivity;
 // --- Move table and per-ply stores ---
 extern MoveRecord* moveTable;  // MOVE_TABLE_CAPACITY records, null when not allocated
 extern int32_t moveTableCount;
+// Per record of the move table, per side index: the piece-square value of `to` minus that of
+// `from` for a piece of the record's letter and that side.
+extern int16_t movePstGains[MOVE_TABLE_CAPACITY][2];
+inline int16_t& pstGainOf(const MoveRecord& record, int side) {
+  assert(&record >= moveTable && &record < moveTable + MOVE_TABLE_CAPACITY);
+  return movePstGains[&record - moveTable][side];
+}
 extern MoveRecord* moveListHead[89][PLY_RECORDS][MOVE_KINDS][DIRECTION_SLOTS];
 extern PieceActivity activityPool[PIECE_SLOTS][ACTIVITY_PLIES];
 extern uint8_t regenList[ACTIVITY_PLIES][REGEN_ROW];  // per ply: count, then slots re-examined

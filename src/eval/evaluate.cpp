@@ -8,11 +8,11 @@
 #include "board/game.h"
 #include "board/setup.h"
 #include "eval/pawn_ending.h"
-#include "search/state.h"
 
 namespace eval {
 
 int32_t expectedMaterialGain = 0;
+int8_t kingDistanceRef = 0;
 
 namespace {
 

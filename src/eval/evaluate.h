@@ -29,6 +29,9 @@ constexpr int32_t ENDING_POSITION_WEIGHT = 5;    // E_position in phase 2
 constexpr int32_t MOBILITY_WEIGHT = 250;         // E_mob at full ramp
 
 extern int32_t expectedMaterialGain;   // material the search expects to win from the game position
+// Set by the root search while the phase is above 0: 0 at ply 1, at ply 2 the Manhattan distance
+// of the two kings (search::kingDistance).
+extern int8_t kingDistanceRef;
 
 // Every term of one evaluation as evaluate adds them up; terms of other phases stay 0.
 struct EvalTerms {
@@ -84,12 +87,17 @@ void updatePhase(board::PlyRecord& record);
 int32_t materialDrawCode(const board::PlyRecord& record);
 int32_t kingActivity(const board::PlyRecord& record);
 
-// Rebuilds the sums of the ply's record from the piece list and the activity records.
-void resyncEvalTerms(int8_t ply);
+// Rebuilds the sums of the ply's record from the piece list and the activity records. Both do
+// nothing from ply levelMax - 1 on (the search's deepest plies), whose activity records are not
+// rebuilt.
+void resyncEvalTerms(int8_t ply, int8_t levelMax);
 
 // Compares the ply's kept sums with a fresh recomputation, reports every difference and,
 // in repair mode, stores the recomputed sums.
-void checkEvalTerms(int8_t ply, bool repair);
+void checkEvalTerms(int8_t ply, bool repair, int8_t levelMax);
+
+// levelMax of a check outside the search, where every ply's sums are rebuilt.
+constexpr int8_t ALL_PLIES = INT8_MAX;
 
 // Returns the term-by-term evaluation of the game position as "info string" lines.
 std::string evaluationReport();

@@ -4,7 +4,6 @@
 #include <cstdlib>
 
 #include "eval/evaluate.h"
-#include "search/state.h"
 
 namespace eval {
 
@@ -105,7 +104,7 @@ int32_t kingActivity(const board::PlyRecord& record) {
   const int32_t edgeTerm = strong.hi < weak.hi
                                ? (EDGE_HI_WEIGHT * weak.hi + weak.lo) * DRIVE_TO_EDGE * s
                                : -(strong.lo + 2 * strong.hi) * STRONG_KING_OFF_EDGE * s;
-  return edgeTerm + distanceTerm - KING_DISTANCE_WEIGHT * s * search::kingDistanceRef;
+  return edgeTerm + distanceTerm - KING_DISTANCE_WEIGHT * s * eval::kingDistanceRef;
 }
 
 }  // namespace eval

@@ -7,7 +7,6 @@
 
 #include "eval/evaluate.h"
 #include "eval/pawns.h"
-#include "search/state.h"
 
 namespace eval {
 
@@ -249,7 +248,7 @@ int32_t pawnEndingTerms(int8_t ply, PawnEndingTerms& terms) {
   }
 
   // 7. The sum.
-  terms.kingDistance = -KING_DISTANCE_WEIGHT * s * search::kingDistanceRef;
+  terms.kingDistance = -KING_DISTANCE_WEIGHT * s * eval::kingDistanceRef;
   terms.total = record.pawnScore + record.E_position + record.E_materiel + terms.pawnMass +
                 terms.passedPair + terms.opposition + terms.kpk + terms.race + terms.kingDistance;
 

@@ -3,7 +3,6 @@
 
 #include "base/output.h"
 #include "eval/evaluate.h"
-#include "search/state.h"
 
 namespace eval {
 
@@ -82,7 +81,7 @@ void store(board::PlyRecord& record, const Sums& sums) {
 }
 
 // The deepest plies generate no moves, so their activity records are not rebuilt.
-bool sumsRebuildable() { return board::searchPly < search::levelMax - 1; }
+bool sumsRebuildable(int8_t levelMax) { return board::searchPly < levelMax - 1; }
 
 template <typename T>
 bool pairDiffers(const T kept[2], const T fresh[2]) {
@@ -95,13 +94,13 @@ void report(bool differs, const char* message) {
 
 }  // namespace
 
-void resyncEvalTerms(int8_t ply) {
-  if (!sumsRebuildable()) return;
+void resyncEvalTerms(int8_t ply, int8_t levelMax) {
+  if (!sumsRebuildable(levelMax)) return;
   store(board::plyRecords[ply < 0 ? 0 : ply], recompute());
 }
 
-void checkEvalTerms(int8_t ply, bool repair) {
-  if (!sumsRebuildable()) return;
+void checkEvalTerms(int8_t ply, bool repair, int8_t levelMax) {
+  if (!sumsRebuildable(levelMax)) return;
   board::PlyRecord& record = board::plyRecords[ply < 0 ? 0 : ply];
   const Sums fresh = recompute();
   report(record.E_mob != fresh.mob, "\nErreur E_mob en : %d");

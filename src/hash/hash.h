@@ -100,8 +100,20 @@ void freeHashTables();
 // Empties every entry of both tables, keeping their sizes.
 void clearHashTables();
 
-// Returns the key of the position at searchPly, or 0 when hashing is off.
-uint64_t positionKey();
+// Returns the key of the position at searchPly, or 0 when hashing is off; nullMode (0..2) tells
+// a position reached through a null move from the same position without one.
+uint64_t positionKey(int8_t nullMode);
+
+// The key positionKey will give once the move, one of the side to move's, is made at searchPly.
+uint64_t keyAfter(const board::MoveRecord& move, int8_t nullMode);
+
+// Asks for both slots of the key ahead of its probe, so that the wait for memory overlaps other work.
+inline void prefetchSlots(uint64_t key) {
+  if (hashEnabled == 0) return;
+  const TtEntry* slot1 = &ttTable[uint32_t(key) & ttMask];
+  __builtin_prefetch(slot1);
+  __builtin_prefetch(slot1 + ttHalf);
+}
 
 // Stores a search result under the key in slot 1, moving a different position there to slot 2.
 void ttStore(uint64_t key, int32_t score, int8_t depth, uint8_t absolute, uint8_t aux, uint8_t bound,

@@ -6,7 +6,6 @@
 #include "board/game.h"
 #include "board/legal_moves.h"
 #include "records/book.h"
-#include "search/state.h"
 
 namespace records {
 
@@ -78,7 +77,7 @@ void prepareBookMoves() {
   }
 }
 
-int8_t randomFirstMove() {
+int8_t randomFirstMove(board::MoveEntry& move) {
   if (board::standardStart == 0 || board::gamePly != 0) return 0;
   const int32_t draw =
       std::min(base::randomValue() * FIRST_MOVE_TOTAL / base::RANDOM_MAX, FIRST_MOVE_TOTAL);
@@ -88,26 +87,22 @@ int8_t randomFirstMove() {
   if (index < 0) return 0;
 
   const board::MoveRecord* record = bookMoveList[index];
-  search::bestMove.kind = board::KIND_PLAYED;
-  search::bestMove.mover = record->mover;
-  search::bestMove.capLetter = 0;
-  search::bestMove.capSlot = board::NO_SLOT;
+  move.kind = board::KIND_PLAYED;
+  move.mover = record->mover;
+  move.capLetter = 0;
+  move.capSlot = board::NO_SLOT;
   // The move's record at ply 0 among the first records of the mover's first list; the listed
   // record itself when none of them goes there.
-  search::bestMove.move = bookMoveList[index];
+  move.move = bookMoveList[index];
   board::MoveRecord* list =
       board::moveListHead[record->from][0][board::pieceList[record->mover].kind][0];
   for (int i = 0; list != nullptr && i < FIRST_RECORDS_SEARCHED; ++i) {
     if (list[i].from == board::LIST_END_SQUARE) break;
     if (list[i].to == record->to) {
-      search::bestMove.move = &list[i];
+      move.move = &list[i];
       break;
     }
   }
-  search::ponderMove.kind = NO_REPLY_KIND;
-  search::lastScore = 0;
-  search::prevIterScore = 0;
-  search::searchResult = 0;
   return 1;
 }
 

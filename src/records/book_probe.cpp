@@ -5,7 +5,6 @@
 #include "base/random.h"
 #include "board/game.h"
 #include "records/book.h"
-#include "search/state.h"
 
 namespace records {
 
@@ -214,7 +213,7 @@ int findBookMove(const char* text, bool exactText) {
   return -1;
 }
 
-int8_t probeBook() {
+int8_t probeBook(board::MoveEntry& move) {
   // The book's games start from the standard position.
   if (board::standardStart == 0) return leaveBook();
   Candidate candidates[BOOK_MAX_CANDIDATES];
@@ -227,15 +226,11 @@ int8_t probeBook() {
   bookPly = int16_t(board::gamePly + 1);
   bookMovePlayed = 1;
   bookUpdated = 0;
-  search::searchResult = 0;
-  search::bestMove.kind = board::KIND_PLAYED;
-  search::bestMove.mover = board::board[record->from].slot;
-  search::bestMove.capLetter = board::board[record->to].occupant;
-  search::bestMove.capSlot = board::board[record->to].slot;
-  search::bestMove.move = record;
-  search::ponderMove.kind = NO_REPLY_KIND;
-  search::lastScore = 0;
-  search::prevIterScore = 0;
+  move.kind = board::KIND_PLAYED;
+  move.mover = board::board[record->from].slot;
+  move.capLetter = board::board[record->to].occupant;
+  move.capSlot = board::board[record->to].slot;
+  move.move = record;
   return 1;
 }
 

@@ -8,6 +8,7 @@
 
 #include "base/output.h"
 #include "board/game.h"
+#include "eval/evaluate.h"
 #include "hash/hash.h"
 #include "records/book.h"
 #include "search/clock.h"
@@ -124,16 +125,13 @@ void setUpPosition(const std::string& arguments) {
   uci::dispatchLine(uci::POLL_WAITING);
 }
 
-// Forgets everything an earlier search or game left that steers the next: the tables, the best
-// line (whose reply is the next root's hint), the depth statistics, the king distance of the
-// last endgame and the node count.
-void forgetEarlierSearches() {
-  hash::clearHashTables();
-  for (board::MoveEntry& entry : bestLine) entry = board::MoveEntry{0, 0, 0, 0, &emptyMoveRecord};
+// Forgets everything an earlier search or game left that steers the next: what Clear Hash
+// forgets, and the depth statistics and the node count too.
+void forgetEarlierGames() {
+  forgetEarlierSearches();
   uci::depthAverage[0] = uci::depthAverage[1] = START_DEPTH_AVERAGE;
   uci::sideDepthRef[0] = uci::sideDepthRef[1] = uci::START_SIDE_DEPTH_REF;
   records::ownBookActive = 0;
-  kingDistanceRef = 0;
   nodes = nodesAtStart = 0;
 }
 
@@ -154,7 +152,7 @@ int64_t runBench(int depth) {
     // The engine plays the side to move, as after a go; the set-up's evaluation leans on it.
     board::gameMode = fen.find(" b ") == std::string::npos ? board::MODE_ENGINE_WHITE : board::MODE_ENGINE_BLACK;
     setUpPosition("fen " + fen);
-    forgetEarlierSearches();
+    forgetEarlierGames();
     nodeLimit = nodeCap = NO_NODE_LIMIT;
     moveStart = timeStart = base::clock();
     hardDeadline = 0;

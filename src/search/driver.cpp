@@ -7,6 +7,8 @@
 #include "base/platform.h"
 #include "board/game.h"
 #include "board/state.h"
+#include "eval/evaluate.h"
+#include "hash/hash.h"
 #include "records/book.h"
 #include "search/clock.h"
 #include "search/fullwidth.h"
@@ -79,6 +81,20 @@ int8_t engineTurn() {
   return r;
 }
 
+void forgetEarlierSearches() {
+  hash::clearHashTables();
+  for (board::MoveEntry& entry : bestLine) entry = board::MoveEntry{0, 0, 0, 0, &emptyMoveRecord};
+  eval::kingDistanceRef = 0;
+}
+
+void takeBookMove(const board::MoveEntry& move) {
+  bestMove = move;
+  ponderMove.kind = records::NO_REPLY_KIND;
+  lastScore = 0;
+  prevIterScore = 0;
+  searchResult = 0;
+}
+
 int8_t searchDriver() {
   // 1. A search starts with nothing pending that would end it: the flags left by the last
   // search or set by a position command belong to that one.
@@ -88,8 +104,13 @@ int8_t searchDriver() {
   abortSearch = stopCmd = stopReceived = 0;
   // 2. Book: the random first move, else the book probe.
   if (records::ownBookActive && bookAllowed()) {
-    if (records::randomFirstMove()) return 0;
-    if (records::probeBook()) {
+    board::MoveEntry bookMove;
+    if (records::randomFirstMove(bookMove)) {
+      takeBookMove(bookMove);
+      return 0;
+    }
+    if (records::probeBook(bookMove)) {
+      takeBookMove(bookMove);
       base::info("\nMove found");
       return searchResult;
     }

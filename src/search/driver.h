@@ -5,7 +5,17 @@
 
 #include <cstdint>
 
+#include "board/state.h"
+
 namespace search {
+
+// Forgets what earlier searches left that steers the next one: both hash tables, the best line
+// (whose reply is the next root's hint) and the king distance of the last endgame. The next
+// search of a position then runs as the first one did.
+void forgetEarlierSearches();
+
+// Makes the book's move the turn's result: no reply expected, scores and result code 0.
+void takeBookMove(const board::MoveEntry& move);
 
 // The engine's turn for the side to move under the go's limits; returns the result code and
 // leaves bestMove, ponderMove, lastScore and prevIterScore set.

@@ -209,7 +209,7 @@ bool enterNode(FullWidthNode& node, uint8_t scout) {
     eval::pawnStructure();
   }
   if (record.phase > 0) {
-    if (ply == ROOT_PLY) kingDistanceRef = 0;
+    if (ply == ROOT_PLY) eval::kingDistanceRef = 0;
     if (ply == ROOT_PLY + 1) kingDistance();
   }
   plyEval[ply] = eval::evaluate(ply) * plySign[ply];
@@ -295,7 +295,7 @@ ChildProbe probeChild(const FullWidthNode& node, CandidateEntry& entry) {
     return probe;
   }
   probe.fresh = true;
-  probe.key = hash::positionKey();
+  probe.key = hash::positionKey(search::nullMode);
   probe.result = hash::ttProbe(probe.key, moveDepth[ply], 0);
   probe.score = hash::ttScore;
   probe.bound = hash::ttBound;
@@ -490,6 +490,8 @@ Outcome searchMove(FullWidthNode& node, int8_t index, int8_t moveClass) {
   const int8_t ply = node.ply;
   CandidateEntry& entry = candidates[ply][index];
   MoveRecord& move = *entry.record;
+  // The child's table slots are fetched while the move is tested and made.
+  hash::prefetchSlots(hash::keyAfter(move, search::nullMode));
   // 18. Legality.
   entry.tried = 1;
   if (entry.legal != LEGAL && legalityFilter(move, playedMove[ply], node.legalSeen, entry.legal) != LEGAL) {

@@ -3,6 +3,7 @@
 #include "search/interior.h"
 
 #include <algorithm>
+#include <cassert>
 
 #include "base/output.h"
 #include "board/attacks.h"
@@ -304,7 +305,7 @@ Next nullMove(InteriorNode& node) {
   // The key of the position with the other side to move and no en passant square.
   board::sideToMove = int8_t(1 - board::sideToMove);
   board::epBit[ply] = 0;
-  const uint64_t key = hash::positionKey();
+  const uint64_t key = hash::positionKey(search::nullMode);
   const uint8_t probe = hash::ttProbe(key, 0, uint8_t(NULL_PROBE + 2));
   const bool fromTable =
       probe == hash::TT_EXACT ||
@@ -566,17 +567,21 @@ void exitNode(const InteriorNode& node) {
 
 Next searchMove(InteriorNode& node, CandidateEntry& entry) {
   const int8_t ply = node.ply;
+  board::MoveRecord& m = *entry.record;
+  // The child's table slots are fetched while the move is tested and made.
+  const uint64_t foreseenKey = hash::keyAfter(m, search::nullMode);
+  hash::prefetchSlots(foreseenKey);
   // 23. Legality.
   if (node.tableMode) entry.tried = TRIED_SEARCHED;
   if (entry.legal != LEGAL_YES && filterLegality(node, entry) != 1) return Next::Continue;
   // 24. The move made, the child's position probed.
-  board::MoveRecord& m = *entry.record;
   const board::MoveEntry move{KIND_INTERIOR, m.mover, m.capLetter, m.capSlot, &m};
   playedMove[ply + 1] = move;
   ++nodes;
   board::plyRecords[ply + 1] = board::plyRecords[ply];
   board::makeMove(m.mover, m.from, m.to, m.special, m.promo, 1);
-  const uint64_t key = hash::positionKey();
+  const uint64_t key = hash::positionKey(search::nullMode);
+  assert(key == foreseenKey);
   const uint8_t probe = hash::ttProbe(key, 0, uint8_t(nullMode + 2));
   // 25. Fifty-move base and the history entry.
   board::PlyRecord& child = board::plyRecords[ply + 1];

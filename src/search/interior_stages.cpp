@@ -5,6 +5,7 @@
 
 #include "base/output.h"
 #include "board/attacks.h"
+#include "board/squares.h"
 #include "search/interior_node.h"
 #include "search/move_lists.h"
 #include "search/tactics.h"
@@ -18,11 +19,11 @@ enum class Verdict { Search, Drop };
 bool isBitSet(uint64_t mask, int8_t bit) { return (mask >> bit & 1) != 0; }
 
 bool isPawnOnLastRanks(const board::MoveRecord& m) {
-  return m.letter == board::PAWN && (m.toRank == 1 || m.toRank == 8);
+  return m.letter == board::PAWN && (board::rankOf(m.to) == 1 || board::rankOf(m.to) == 8);
 }
 
 bool isPawnOnSeventhRanks(const board::MoveRecord& m) {
-  return m.letter == board::PAWN && (m.toRank == 2 || m.toRank == 7);
+  return m.letter == board::PAWN && (board::rankOf(m.to) == 2 || board::rankOf(m.to) == 7);
 }
 
 // The optimistic test: a move whose value cannot come near the best so far is dropped.
@@ -108,7 +109,7 @@ Verdict quietTests(InteriorNode& node, CandidateEntry& entry) {
   // 4. Knight fork.
   if (node.knightForksAllowed && m.letter == board::KNIGHT) {
     board::forkTargetValue = FORK_GAIN;
-    if (board::knightForkTest(node.sign, m.to)) {
+    if (board::knightForkTest(node.sign, m.to, selectiveStartPly)) {
       return forkVerdict(node, entry, node.eval + board::forkTargetValue);
     }
   }

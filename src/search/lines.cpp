@@ -127,7 +127,7 @@ struct Replay {
     board::plyRecords[board::searchPly + 1] = board::plyRecords[board::searchPly];
     board::makeMove(entry.mover, record.from, record.to, record.special, record.promo, 1);
     if (probe) {
-      lastProbe = hash::ttProbe(hash::positionKey(), 0, uint8_t(nullMode + 2));
+      lastProbe = hash::ttProbe(hash::positionKey(search::nullMode), 0, uint8_t(nullMode + 2));
       probedMove = hash::ttMove;
     }
     ++board::searchPly;

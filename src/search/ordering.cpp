@@ -359,7 +359,7 @@ void listQuietMove(FullWidthNode& node, CandidateEntry& entry) {
       insertListed(historyMoves[ply], node.historyListCount, uint8_t(entry.index), count)) {
     return;
   }
-  const int16_t gain = side == board::WHITE ? move.pstGainWhite : move.pstGainBlack;
+  const int16_t gain = board::pstGainOf(move, side);
   if (gain <= lowestListed(gainMoves[ply], node.gainListCount)) return;
   const bool special = board::isCastling(move.special) || move.special == board::EN_PASSANT ||
                        move.special == board::PROMOTION;

@@ -178,7 +178,7 @@ bool afterFailedWindow(FullWidthNode& node) {
 
 void setFirstIterationDepth() {
   board::sideToMove = int8_t(1 - board::sideToMove);
-  const uint64_t key = hash::positionKey();
+  const uint64_t key = hash::positionKey(search::nullMode);
   board::sideToMove = int8_t(1 - board::sideToMove);
   hash::ttProbe(key, FIRST_PROBE_DEPTH, 0);
   const bool stored = hash::ttMove != nullptr && hash::ttDepthLeft >= 1;

@@ -33,7 +33,6 @@ int8_t threatLineSign = 0;
 uint8_t fullReplyActive = 0;
 int8_t fullReplyPly = 0;
 
-int8_t kingDistanceRef = 0;
 
 int8_t plySign[SEARCH_PLIES];
 int8_t plyStage[SEARCH_PLIES];

@@ -118,7 +118,6 @@ extern int8_t threatLineSign;
 extern uint8_t fullReplyActive;
 extern int8_t fullReplyPly;
 
-extern int8_t kingDistanceRef;            // king distance seen at ply 2 of the root search
 
 // --- Per-ply search arrays, indexed by the search ply ---
 extern int8_t plySign[SEARCH_PLIES];            // +1 white to move at the ply, -1 black

@@ -5,6 +5,7 @@
 
 #include "board/attacks.h"
 #include "board/squares.h"
+#include "eval/evaluate.h"
 #include "search/state.h"
 
 namespace search {
@@ -467,7 +468,7 @@ uint8_t sameMove(const board::MoveRecord& a, const board::MoveRecord& b) {
 void kingDistance() {
   const board::PieceEntry& white = board::pieceList[board::kingIndex[board::WHITE]];
   const board::PieceEntry& black = board::pieceList[board::kingIndex[board::BLACK]];
-  kingDistanceRef = int8_t(std::abs(white.file - black.file) + std::abs(white.rank - black.rank));
+  eval::kingDistanceRef = int8_t(std::abs(white.file - black.file) + std::abs(white.rank - black.rank));
 }
 
 }  // namespace search

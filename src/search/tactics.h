@@ -43,7 +43,7 @@ uint8_t givesCheck(const board::MoveRecord& move);
 // 1 when both records have the same squares, promotion letter and special code.
 uint8_t sameMove(const board::MoveRecord& a, const board::MoveRecord& b);
 
-// Sets kingDistanceRef to the Manhattan distance of the two kings.
+// Sets eval::kingDistanceRef to the Manhattan distance of the two kings.
 void kingDistance();
 
 }  // namespace search

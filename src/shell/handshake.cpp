@@ -2,7 +2,10 @@
 
 #include <strings.h>
 
+#include <string>
+
 #include "base/output.h"
+#include "records/book.h"
 #include "search/state.h"
 #include "shell/input_reader.h"
 #include "uci/state.h"
@@ -46,6 +49,8 @@ void sendHandshake() {
     base::flushOut();
   }
   base::writeOut("option name Reserve_five_seconds_for_input type check default false\n");
+  base::writeOut("option name Clear Hash type button\n");
+  base::writeOut(("option name Book_file type string default " + std::string(records::BOOK_FILE_NAME) + "\n").c_str());
   base::writeOut("uciok\n");
   base::flushOut();
 }

@@ -54,7 +54,7 @@ void displayCommand() {
   if (refusedDuringSearch("d")) return;
   const std::string fen = board::positionFen();
   char key[32];
-  std::snprintf(key, sizeof key, "%016" PRIX64, hash::positionKey());
+  std::snprintf(key, sizeof key, "%016" PRIX64, hash::positionKey(search::nullMode));
   const std::string text = boardDiagram(fen) + "Fen: " + fen + "\nKey: " + key +
                            "\nSide to move: " + (board::sideToMove == board::WHITE ? "white" : "black") + "\n";
   base::writeOut(text.c_str());

@@ -7,7 +7,8 @@
 //   position              startpos | fen <fields>, then moves <move> ...
 //   go                    the search parameters follow (argument words)
 //   ponderhit             the opponent played the move pondered on
-//   setoption             name <option> value <value>
+//   setoption             name <option> value <value>; the button Clear Hash has no value, and
+//                         the value of Book_file is the rest of the line, as sent
 //   where, what           what the engine is doing
 // Console words, for a person at a terminal:
 //   go perft <depth>      counts the move paths from the position, per first move (not during a
@@ -281,6 +282,51 @@ void soundWord() {
   base::info("option Sound ok");
 }
 
+// The line from its token at the index to its end as the GUI sent it, blanks and capitals kept;
+// blanks, tabs and carriage returns at its end dropped.
+std::string lineFromToken(int index) {
+  size_t start = 0;
+  for (int at = 0;; ++at) {
+    start = inputLine.find_first_not_of(TOKEN_SEPARATORS, start);
+    if (start == std::string::npos) return std::string();
+    if (at == index) break;
+    start = std::min(inputLine.find_first_of(TOKEN_SEPARATORS, start), inputLine.size());
+  }
+  const size_t end = inputLine.find_last_not_of(" \t\r\n");
+  return inputLine.substr(start, end + 1 - start);
+}
+
+// After start-up a newly named book is read at once, unless the Ownbook option is off by choice;
+// a book that opens where a missing file had switched the option off switches it back on.
+void loadNamedBook() {
+  if (!readyAnswered || (!records::ownBookOption && !records::bookFileMissing)) return;
+  const bool wasMissing = records::bookFileMissing;
+  records::loadBook();
+  if (wasMissing && !records::bookFileMissing) records::ownBookOption = records::ownBookActive = ownBookSaved = 1;
+}
+
+// setoption name Book_file value <name>: the rest of the line is the file's name. Before the
+// first isready only the name is kept: start-up reads the book after the options.
+void bookFileWord() {
+  const int valueAt = tokenIndex + 1;
+  tokenIndex = int16_t(tokenCount - 1);
+  if (!sameWord(tokenAt(valueAt), "value") || tokenAt(valueAt + 1).empty()) {
+    reportIgnoredOption("book_file", "");
+    return;
+  }
+  records::bookFileName = lineFromToken(valueAt + 1);
+  loadNamedBook();
+}
+
+// setoption name Clear Hash: the button empties both hash tables and forgets the hint the last
+// search left, so that the next search runs as if it were the first.
+bool clearHashWord() {
+  if (!sameWord(tokenAt(tokenIndex + 1), "hash")) return false;
+  ++tokenIndex;
+  search::forgetEarlierSearches();
+  return true;
+}
+
 // Rule for a token after the command word, before its first argument; false when it is none.
 bool takePositionArgument(const std::string& token) {
   if (sameWord(token, "startpos")) {
@@ -295,6 +341,10 @@ bool takePositionArgument(const std::string& token) {
     // They only frame an option and its value.
   } else if (sameWord(token, "sound")) {
     soundWord();
+  } else if (setoptionActive && sameWord(token, "book_file")) {
+    bookFileWord();
+  } else if (setoptionActive && sameWord(token, "clear")) {
+    return clearHashWord();
   } else {
     return false;
   }
@@ -364,6 +414,7 @@ void lowerCaseLine(std::string& line) {
       }
     }
     if (sameWord(word, "fen")) inFen = true;
+    if (sameWord(word, "book_file")) return;   // a file name keeps its capitals
     start = end;
   }
 }

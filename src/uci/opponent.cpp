@@ -57,7 +57,7 @@ void keepPonderResult() {
   const bool legal = search::bestMove.kind <= search::KIND_INTERIOR && shell::findGameMove(search::bestMove, found);
   ponderAnswer = legal ? shell::bestmoveText(found, search::ponderMove, search::searchResult) : NULL_ANSWER;
   if (search::ponderStop || !legal) return;
-  ponderResult = PonderResult{search::prevIterScore, search::lastScore, search::ponderMove, found, hash::positionKey()};
+  ponderResult = PonderResult{search::prevIterScore, search::lastScore, search::ponderMove, found, hash::positionKey(search::nullMode)};
   ponderResultReady = 1;
 }
 
@@ -88,7 +88,7 @@ bool takePonderHit() {
   if (!ponderAnswerDue) return false;
   ponderAnswerDue = 0;
   // 6.
-  ponderResultValid = ponderResultReady && ponderResult.positionKey == hash::positionKey();
+  ponderResultValid = ponderResultReady && ponderResult.positionKey == hash::positionKey(search::nullMode);
   ponderResultReady = 0;
   // Under go ponder infinite the stored move, like a search's, waits for the GUI's stop.
   if (ponderResultValid && search::untilStop(search::limits) && !search::stopReceived) search::waitForStop();

@@ -74,7 +74,8 @@ void poll(int8_t context);
 // Dispatches every token of inputLine (after applying a waiting position) and finishes the line.
 void dispatchLine(int8_t context);
 
-// Lower-cases the line except the fields of a FEN, whose letters carry meaning.
+// Lower-cases the line except the fields of a FEN and what follows Book_file, whose letters
+// carry meaning.
 void lowerCaseLine(std::string& line);
 
 // Rebuilds the game from the tokens of the last position command.

@@ -11,6 +11,7 @@
 #include "board/state.h"
 #include "board_support.h"
 #include "board/game.h"
+#include "search/state.h"
 
 namespace {
 
@@ -172,7 +173,7 @@ TEST_F(BoardTest, KnightForkCountsHeavyTargets) {
                         Case{"4k3/8/2n1p3/8/8/8/8/4K3 w - - 0 1", false, QUEEN_VALUE}}) {
     setUpFen(c.fen);
     forkTargetValue = QUEEN_VALUE;
-    EXPECT_EQ(knightForkTest(1, int8_t(sq("d4"))), c.fork) << c.fen;
+    EXPECT_EQ(knightForkTest(1, int8_t(sq("d4")), search::NO_SELECTIVE_PLY), c.fork) << c.fen;
     EXPECT_EQ(forkTargetValue, c.lowest) << c.fen;
   }
 }

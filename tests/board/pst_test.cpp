@@ -73,7 +73,7 @@ std::string staleGains() {
     if (record.from == LIST_END_SQUARE) continue;
     const int white = pstValue(record.letter, 1, record.to) - pstValue(record.letter, 1, record.from);
     const int black = pstValue(record.letter, -1, record.to) - pstValue(record.letter, -1, record.from);
-    if (record.pstGainWhite != white || record.pstGainBlack != black) {
+    if (pstGainOf(record, WHITE) != white || pstGainOf(record, BLACK) != black) {
       return "record " + std::to_string(i) + " from " + std::to_string(record.from) + " to " +
              std::to_string(record.to);
     }

@@ -10,6 +10,7 @@
 #include "board/pst.h"
 #include "eval/evaluate.h"
 #include "eval/pawns.h"
+#include "search/state.h"
 
 namespace {
 
@@ -39,7 +40,7 @@ void expectSameSums(const board::PlyRecord& kept, const board::PlyRecord& fresh,
 void expectConsistent(const std::string& where) {
   const int8_t ply = board::searchPly;
   const board::PlyRecord kept = board::plyRecords[ply];
-  eval::resyncEvalTerms(ply);
+  eval::resyncEvalTerms(ply, search::levelMax);
   expectSameSums(kept, board::plyRecords[ply], where);
   board::plyRecords[ply] = kept;
 }

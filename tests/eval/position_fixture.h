@@ -139,7 +139,7 @@ inline void setPosition(const std::string& fen) {
   board::gamePly = 0;
   board::setupPly = 0;
   board::gameMode = board::MODE_COMMANDS;
-  search::kingDistanceRef = 0;
+  eval::kingDistanceRef = 0;
   eval::evaluatePawns(record);
 }
 

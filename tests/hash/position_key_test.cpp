@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "board/board_support.h"
 #include "board/fen.h"
 #include "board/setup.h"
-#include "board/board_support.h"
 #include "hash/hash.h"
 #include "search/state.h"
 #include "support/capture.h"
@@ -34,14 +34,14 @@ class PositionKey : public board_test::BoardTest {
     for (const std::string& move : moves) {
       EXPECT_TRUE(board_test::playGameMove(move)) << move;
     }
-    return hash::positionKey();
+    return hash::positionKey(search::nullMode);
   }
 
   // Key of the position just reached in a search line, as the search takes it: after the make,
   // before the next ply is entered (so the double step's epBit of the parent ply counts).
   static uint64_t searchKey() {
     --board::searchPly;
-    const uint64_t key = hash::positionKey();
+    const uint64_t key = hash::positionKey(search::nullMode);
     ++board::searchPly;
     return key;
   }
@@ -108,7 +108,7 @@ TEST_F(PositionKey, SameBoardOtherStateGivesAnotherKey) {
 
   const uint64_t plain = keyAfter("", {});
   search::nullMode = 2;
-  EXPECT_EQ(hash::positionKey(), plain ^ hash::nullKeys[0] ^ hash::nullKeys[2]);
+  EXPECT_EQ(hash::positionKey(search::nullMode), plain ^ hash::nullKeys[0] ^ hash::nullKeys[2]);
   search::nullMode = 0;
 }
 
@@ -154,7 +154,7 @@ TEST_F(PositionKey, MakeAndUnmakeRestoreTheKey) {
   }
   while (search.length() > 0) search.takeBack();
   board::searchPly = 0;
-  EXPECT_EQ(hash::positionKey(), game);
+  EXPECT_EQ(hash::positionKey(search::nullMode), game);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "hash/hash.h"
+#include "search/state.h"
 #include "support/capture.h"
 
 namespace {
@@ -206,7 +207,7 @@ TEST_F(Transposition, HashingOffSkipsStoresAndMisses) {
   store(KEY_B, 100);
   EXPECT_EQ(hash::ttStores, 1u);
   EXPECT_EQ(hash::ttProbe(KEY_A, 0, 1), hash::TT_MISS);
-  EXPECT_EQ(hash::positionKey(), 0u);
+  EXPECT_EQ(hash::positionKey(search::nullMode), 0u);
 }
 
 }  // namespace

@@ -236,7 +236,7 @@ class Fuzzer {
       }
       records::ownBookActive = 1;
       search::bestMove = {};
-      const int8_t found = records::probeBook();
+      const int8_t found = records::probeBook(search::bestMove);
       if (found == 1) {
         ++figures.bookMoves;
         const board::MoveRecord* move = search::bestMove.move;

@@ -65,7 +65,7 @@ TEST_F(BookMoves, WritesCastlingEnPassantAndPromotionTexts) {
 
   // A book line writing the capture as exd6 is followed through it.
   records_test::setBook("[x]\ne4 a6 e5 d5 exd6 cxd6\n");
-  testing_support::captureStdout([] { EXPECT_EQ(records::probeBook(), 1); });
+  testing_support::captureStdout([] { EXPECT_EQ(records::probeBook(search::bestMove), 1); });
   EXPECT_EQ(board::moveText(*search::bestMove.move), "e5d6");
   play("e5d6");
   EXPECT_STREQ(game.record[5].moveText, "ed");
@@ -93,7 +93,7 @@ TEST_F(BookMoves, TheRandomFirstMoveDrawsAmongFourTexts) {
   base::seedRandom(777);
   for (int draw = 0; draw < DRAWS; ++draw) {
     search::bestMove = {};
-    ASSERT_EQ(records::randomFirstMove(), 1);
+    ASSERT_EQ(records::randomFirstMove(search::bestMove), 1);
     const std::string text = board::moveText(*search::bestMove.move);
     const auto found = std::find(texts.begin(), texts.end(), text);
     ASSERT_NE(found, texts.end()) << text;
@@ -104,14 +104,13 @@ TEST_F(BookMoves, TheRandomFirstMoveDrawsAmongFourTexts) {
   EXPECT_EQ(search::bestMove.kind, board::KIND_PLAYED);
   EXPECT_EQ(search::bestMove.capSlot, board::NO_SLOT);
   EXPECT_EQ(search::bestMove.mover, board::board[search::bestMove.move->from].slot);
-  EXPECT_EQ(search::ponderMove.kind, records::NO_REPLY_KIND);
   EXPECT_EQ(records::bookMovePlayed, 0);  // not a book move for the learning
 
   play("e2e4");
-  EXPECT_EQ(records::randomFirstMove(), 0);
+  EXPECT_EQ(records::randomFirstMove(search::bestMove), 0);
   board_test::setUpFen("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
   records::prepareBookMoves();
-  EXPECT_EQ(records::randomFirstMove(), 0);  // a set-up game is not the book's
+  EXPECT_EQ(records::randomFirstMove(search::bestMove), 0);  // a set-up game is not the book's
 }
 
 }  // namespace

@@ -55,17 +55,12 @@ TEST_F(BookProbe, ASingleGameProposesItsFirstMove) {
   EXPECT_EQ(found.weights, std::vector<int32_t>{30});
 
   MoveListFixture moves(records_test::startMoves());
-  search::ponderMove.kind = 0;
-  search::lastScore = search::prevIterScore = 1234;
-  std::string out = testing_support::captureStdout([] { EXPECT_EQ(records::probeBook(), 1); });
+  std::string out = testing_support::captureStdout([] { EXPECT_EQ(records::probeBook(search::bestMove), 1); });
   EXPECT_EQ(out, "");
   EXPECT_EQ(search::bestMove.move, &moves.records[0]);
   EXPECT_EQ(search::bestMove.kind, board::KIND_PLAYED);
   EXPECT_EQ(search::bestMove.mover, 12);
   EXPECT_EQ(search::bestMove.capSlot, board::NO_SLOT);
-  EXPECT_EQ(search::ponderMove.kind, records::NO_REPLY_KIND);
-  EXPECT_EQ(search::lastScore, 0);
-  EXPECT_EQ(search::prevIterScore, 0);
   EXPECT_EQ(records::bookPly, 1);
   EXPECT_EQ(records::bookMovePlayed, 1);
   EXPECT_EQ(records::bookUpdated, 0);
@@ -93,7 +88,7 @@ TEST_F(BookProbe, AnAtMoveIsFollowedButNeverProposed) {
   game.playLine("e2e4 e7e5");
   EXPECT_TRUE(scan().texts.empty());
   const std::string out =
-      testing_support::captureStdout([] { EXPECT_EQ(records::probeBook(), 0); });
+      testing_support::captureStdout([] { EXPECT_EQ(records::probeBook(search::bestMove), 0); });
   EXPECT_EQ(out, LEAVING);
   EXPECT_EQ(records::ownBookActive, 0);
 
@@ -107,7 +102,7 @@ TEST_F(BookProbe, AResultTokenIsACandidateThatNoMoveMatches) {
   EXPECT_EQ(scan().texts, std::vector<std::string>{"1/2-1/2"});
   MoveListFixture moves(records_test::startMoves());
   const std::string out =
-      testing_support::captureStdout([] { EXPECT_EQ(records::probeBook(), 0); });
+      testing_support::captureStdout([] { EXPECT_EQ(records::probeBook(search::bestMove), 0); });
   EXPECT_EQ(out, LEAVING);
   EXPECT_EQ(records::ownBookActive, 0);
 }
@@ -133,7 +128,7 @@ TEST_F(BookProbe, PrefersTheListedMoveWithTheBooksOwnText) {
   // "dc" (d4xc3, a pawn taking a pawn) also compares equal to the book's dxc4.
   setBook("[a]\ndxc4\n");
   MoveListFixture moves({{"d4", "c3", "dc", 3}, {"d5", "c4", "dxc4", 4}});
-  testing_support::captureStdout([] { EXPECT_EQ(records::probeBook(), 1); });
+  testing_support::captureStdout([] { EXPECT_EQ(records::probeBook(search::bestMove), 1); });
   EXPECT_EQ(search::bestMove.move, &moves.records[1]);
 }
 
@@ -152,14 +147,14 @@ TEST_F(BookProbe, LeavesTheBookForASetUpGameOrNoBook) {
   setBook("[a]\ne4 e5\n");
   board::standardStart = 0;
   MoveListFixture moves(records_test::startMoves());
-  std::string out = testing_support::captureStdout([] { EXPECT_EQ(records::probeBook(), 0); });
+  std::string out = testing_support::captureStdout([] { EXPECT_EQ(records::probeBook(search::bestMove), 0); });
   EXPECT_EQ(out, LEAVING);
   EXPECT_EQ(records::bookMovePlayed, 0);
 
   board::standardStart = 1;
   records::ownBookActive = 1;
   records::freeBook();
-  out = testing_support::captureStdout([] { EXPECT_EQ(records::probeBook(), 0); });
+  out = testing_support::captureStdout([] { EXPECT_EQ(records::probeBook(search::bestMove), 0); });
   EXPECT_EQ(out, LEAVING);
   EXPECT_EQ(records::ownBookActive, 0);
 }

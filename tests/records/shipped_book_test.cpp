@@ -203,7 +203,7 @@ TEST_F(ShippedBook, TheFirstBookMoveFromTheStartIsSound) {
   base::seedRandom(4242);
   for (int draw = 0; draw < 150; ++draw) {
     records::ownBookActive = 1;
-    ASSERT_EQ(records::probeBook(), 1);
+    ASSERT_EQ(records::probeBook(search::bestMove), 1);
     ++chosen[records::bookMoveText[std::find(records::bookMoveList,
                                              records::bookMoveList + records::BOOK_MAX_MOVES,
                                              search::bestMove.move) -
@@ -216,7 +216,7 @@ TEST_F(ShippedBook, TheFirstBookMoveFromTheStartIsSound) {
   // Black's reply to 1.e4 comes from the book too.
   ASSERT_NO_FATAL_FAILURE(play(*records::bookMoveList[records::findBookMove("e4", true)]));
   records::ownBookActive = 1;
-  ASSERT_EQ(records::probeBook(), 1);
+  ASSERT_EQ(records::probeBook(search::bestMove), 1);
   EXPECT_EQ(records::bookPly, 2);
 }
 

@@ -128,7 +128,7 @@ TEST_F(FullWidthTest, ANodeWhoseEveryMoveIsSkippedUnderTheFullWindowIsNoMate) {
   // far from every score sends the root to its full window.
   board::enterSearchRoot();
   board::sideToMove = int8_t(1 - board::sideToMove);
-  const uint64_t flippedKey = hash::positionKey();
+  const uint64_t flippedKey = hash::positionKey(search::nullMode);
   board::sideToMove = int8_t(1 - board::sideToMove);
   hash::ttStore(flippedKey, 100, 3, 0, 0, hash::BOUND_EXACT, kingMove);
   board::searchPly = 0;
@@ -165,12 +165,12 @@ TEST_F(FullWidthTest, SearchLeavesTheGamePositionAsItFoundIt) {
     SCOPED_TRACE(position);
     ASSERT_NO_FATAL_FAILURE(search_test::setPosition(position));
     const std::string before = search_test::positionSnapshot();
-    const uint64_t key = hash::positionKey();
+    const uint64_t key = hash::positionKey(search::nullMode);
     root_test::goDepth(4);
     const root_test::RootResult result = root_test::search();
     EXPECT_TRUE(root_test::isLegalInGame(result.best)) << result.best;
     EXPECT_EQ(search_test::positionSnapshot(), before);
-    EXPECT_EQ(hash::positionKey(), key);
+    EXPECT_EQ(hash::positionKey(search::nullMode), key);
     EXPECT_EQ(board_test::sumErrors(board::plyRecords[0], false), "");
   }
 }

@@ -45,7 +45,7 @@ uint64_t keyAfter(const board::MoveEntry& lastMove, const std::string& move) {
   const int8_t ply = board::searchPly;
   board::plyRecords[ply + 1] = board::plyRecords[ply];
   board::makeMove(entry.mover, m.from, m.to, m.special, m.promo, 1);
-  const uint64_t key = hash::positionKey();
+  const uint64_t key = hash::positionKey(search::nullMode);
   board::unmakeMove(entry, 0);
   return key;
 }
@@ -264,7 +264,7 @@ TEST_F(InteriorTest, AnEnPassantReplyFromTheTableNamesThePawnItTakes) {
     ASSERT_TRUE(search_test::findLegal("d7d5", line.lastMove(), push));
     board::plyRecords[3] = board::plyRecords[2];
     board::makeMove(push.mover, push.move->from, push.move->to, 0, 0, 1);
-    const uint64_t key = hash::positionKey();
+    const uint64_t key = hash::positionKey(search::nullMode);
     const int8_t pawnSlot = board::board[55].slot;   // e5
     takenSlot = board::board[45].slot;               // d5
     board::MoveRecord* capture = search::findUsableRecord(pawnSlot, 55, 46, board::EN_PASSANT, 0);
@@ -338,7 +338,7 @@ uint64_t nullMoveKey() {
   board::sideToMove = int8_t(1 - board::sideToMove);
   board::epBit[board::searchPly] = 0;
   search::nullMode = 2;
-  const uint64_t key = hash::positionKey();
+  const uint64_t key = hash::positionKey(search::nullMode);
   search::nullMode = 0;
   board::epBit[board::searchPly] = savedEp;
   board::sideToMove = int8_t(1 - board::sideToMove);

@@ -71,7 +71,7 @@ class KeyedLine {
       const board::MoveRecord& m = *entry.move;
       board::plyRecords[board::searchPly + 1] = board::plyRecords[board::searchPly];
       board::makeMove(entry.mover, m.from, m.to, m.special, m.promo, 1);
-      keys.push_back(hash::positionKey());
+      keys.push_back(hash::positionKey(search::nullMode));
       ++board::searchPly;
       board::regenList[board::searchPly][0] = 0;
       board::updateCastling(entry.mover, m.from, m.to);

@@ -17,6 +17,7 @@
 #include "board/perft.h"
 #include "board/setup.h"
 #include "board/squares.h"
+#include "eval/evaluate.h"
 #include "search/search_support.h"
 #include "search/state.h"
 #include "support/capture.h"
@@ -357,7 +358,7 @@ TEST_F(SearchTest, SameMoveComparesSquaresPromotionAndSpecial) {
 TEST_F(SearchTest, KingDistanceCountsFilesAndRanks) {
   setUpFen("8/8/8/8/1k6/8/8/6K1 w - - 0 1");
   search::kingDistance();
-  EXPECT_EQ(search::kingDistanceRef, 5 + 3);
+  EXPECT_EQ(eval::kingDistanceRef, 5 + 3);
 }
 
 }  // namespace

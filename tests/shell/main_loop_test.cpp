@@ -69,11 +69,11 @@ TEST_F(EngineTurn, SearchLeavesTheGamePositionAsItFoundIt) {
   for (const char* position : positions) {
     setPosition(position);
     const std::string before = gamePositionSnapshot();
-    const uint64_t key = hash::positionKey();
+    const uint64_t key = hash::positionKey(search::nullMode);
     const std::string move = searchToDepth(4);
     EXPECT_NE(move, "none") << position;
     EXPECT_EQ(gamePositionSnapshot(), before) << position;
-    EXPECT_EQ(hash::positionKey(), key) << position;
+    EXPECT_EQ(hash::positionKey(search::nullMode), key) << position;
   }
 }
 

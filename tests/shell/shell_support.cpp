@@ -16,10 +16,10 @@ namespace {
 // The evaluation of an ending reads the king distance the last search saw, as a fresh engine
 // has it before any search.
 int32_t freshEvaluation() {
-  const int8_t kept = search::kingDistanceRef;
-  search::kingDistanceRef = 0;
+  const int8_t kept = eval::kingDistanceRef;
+  eval::kingDistanceRef = 0;
   const int32_t score = eval::evaluate(0);
-  search::kingDistanceRef = kept;
+  eval::kingDistanceRef = kept;
   return score;
 }
 
@@ -28,7 +28,7 @@ int32_t freshEvaluation() {
 std::string gameState() {
   std::ostringstream out;
   out << board_test::positionDump() << board_test::plyRecordDump(board::plyRecords[0]) << "ep "
-      << int(board::epBit[0]) << "\nkey " << hash::positionKey() << "\neval " << freshEvaluation() << "\nply "
+      << int(board::epBit[0]) << "\nkey " << hash::positionKey(search::nullMode) << "\neval " << freshEvaluation() << "\nply "
       << board::gamePly << " base " << board::historyBase << '\n';
   for (int i = 0; i <= board::gamePly - board::historyBase && i < board::GAME_HISTORY_SIZE; ++i) {
     const board::RepetitionEntry& h = board::gameHistory[i];
