@@ -73,7 +73,6 @@ const int BENCH_POSITION_COUNT = int(sizeof BENCH_POSITIONS / sizeof BENCH_POSIT
 
 namespace {
 
-constexpr int64_t MEGABYTE = int64_t(1) << 20;
 constexpr double MILLISECONDS_PER_SECOND = 1000.0;
 constexpr int16_t START_DEPTH_AVERAGE = 30;   // its start-up value with the start clocks
 
@@ -95,7 +94,7 @@ KeptSettings keepSettings() {
   using namespace uci;
   KeptSettings kept{limits, npsEst, npsMeasured, records::ownBookActive,
                     {depthAverage[0], depthAverage[1]}, {sideDepthRef[0], sideDepthRef[1]}, nodes,
-                    int32_t(int64_t(hash::ttEntrySize) * hash::ttEntries / MEGABYTE), board::gameMode};
+                    int32_t(int64_t(hash::ttEntrySize) * hash::ttEntries / hash::MEGABYTE), board::gameMode};
   return kept;
 }
 
