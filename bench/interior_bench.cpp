@@ -18,7 +18,7 @@
 #include "base/output.h"
 #include "board/game.h"
 #include "board/legal_moves.h"
-#include "board/perft.h"
+#include "board/play.h"
 #include "board/setup.h"
 #include "hash/hash.h"
 #include "search/bench.h"

@@ -21,7 +21,6 @@ namespace {
 
 using board::MoveEntry;
 
-constexpr int8_t ROOT_PLY = 1;
 constexpr int8_t FIRST_PROBE_DEPTH = 1;
 constexpr int8_t RESTART_DEPTH = 3;
 constexpr int32_t ASPIRATION = 2000;
@@ -31,7 +30,6 @@ constexpr int32_t MATE_IN_ONE = 998998;        // a root score above this mates 
 constexpr int32_t QUICK_MOVE_GAIN = 8000;      // material the last capture left the side ahead
 constexpr int32_t ROOT_BONUS_MARGIN = 20000;
 constexpr int32_t ROOT_BONUS = 2000;
-constexpr int64_t POLL_INTERVAL = 65536;
 constexpr int QUICK_MOVE_SHARE = 4;            // a quick move gets a quarter of the budget
 // Budget fractions (per cent): after a failed window, after an iteration.
 constexpr int64_t FAILED_NO_NEW = 20;
@@ -57,7 +55,7 @@ void setIterationDepth(int depth) {
 }
 
 // The budget tests apply to searches limited by time or nodes, not to infinite, depth or mate.
-bool budgetApplies() { return uci::goInfinite == 0; }
+bool budgetApplies() { return hasBudget(limits); }
 
 bool ponderingBeforeHit() { return pondering != 0 && ponderhit == 0; }
 
@@ -153,10 +151,10 @@ bool finishSearch() {
   return false;
 }
 
-// Whether go mate has its mate: the root side mates within goMate moves.
+// Whether go mate has its mate: the root side mates within the moves asked.
 bool mateFound() {
-  if (!uci::goMateFlag || !iterationDone) return false;
-  return plySign[ROOT_PLY] * lastScore >= MATE_SCORE - 2 * int32_t(uci::goMate);
+  if (!limits.mateGiven || !iterationDone) return false;
+  return plySign[ROOT_PLY] * lastScore >= MATE_SCORE - 2 * int32_t(limits.mate);
 }
 
 // Step 13 on a pass outside its window: the budget tests, then the full-window re-search.
@@ -170,7 +168,7 @@ bool afterFailedWindow(FullWidthNode& node) {
   }
   // A ponder search keeps the limit of its move: the nodes pondered before ponderhit buy no
   // more time after it.
-  if (!ponderingBeforeHit()) nodeLimit = startNodeLimit + used;
+  if (!ponderingBeforeHit() && budgetApplies()) nodeLimit = startNodeLimit + used;
   return restartFullWindow(node);
 }
 
@@ -188,8 +186,8 @@ void setFirstIterationDepth() {
 
 int8_t iterationCap() {
   int cap = std::max<int>(levelMax, 1);
-  if (uci::goDepthFlag) cap = std::min<int>(cap, std::clamp<int>(uci::goDepth, 1, cap));
-  if (uci::goMateFlag && uci::goMate >= 1) cap = std::min<int>(cap, 2 * uci::goMate - 1);
+  if (limits.depthGiven) cap = std::min<int>(cap, std::clamp<int>(limits.depth, 1, cap));
+  if (limits.mateGiven && limits.mate >= 1) cap = std::min<int>(cap, 2 * limits.mate - 1);
   return int8_t(cap);
 }
 

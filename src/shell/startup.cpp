@@ -41,13 +41,12 @@ void dispatchUntilReady() {
 }
 
 // The per-game defaults: who plays, the game file's name, white to move from the standard
-// start, both clocks.
+// start (both clocks have their start value since giveStartValues).
 void setPerGameDefaults() {
   board::gameMode = board::MODE_COMMANDS;
   records::pgnFileName = records::GAME_FILE_NAME;
   board::standardStart = 1;
   board::sideToMove = board::WHITE;
-  uci::setStartClocks();
 }
 
 void giveSettingsStartValues() {

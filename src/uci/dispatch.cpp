@@ -29,7 +29,10 @@
 #include "eval/evaluate.h"
 #include "hash/hash.h"
 #include "records/book.h"
+#include "search/bench.h"
+#include "search/clock.h"
 #include "search/driver.h"
+#include "search/limits.h"
 #include "search/state.h"
 #include "shell/input_reader.h"
 #include "uci/arguments.h"
@@ -139,7 +142,7 @@ void ponderhitCommand() {
   if (search::pondering && !search::ponderStop) {
     search::ponderhit = 1;
     const int8_t engineSide = board::gameMode == board::MODE_ENGINE_WHITE ? board::WHITE : board::BLACK;
-    search::hardDeadline = search::deadlineFor(engineSide, base::clock());
+    search::hardDeadline = search::deadlineFor(search::limits, engineSide, base::clock());
   }
   hitMove = predictedMove;
   ponderHitSeen = 1;
@@ -229,6 +232,7 @@ bool takeCommandWord(const std::string& token) {
     }
     goPonderReceived = 0;
     goReceived = 1;
+    startGoLine();
   } else if (sameWord(token, "ponderhit")) {
     ponderhitCommand();
     commandSeen = positionArgSeen = 0;
@@ -373,6 +377,7 @@ void dispatchToken() {
 
 // A position is applied at once, or kept while a search runs; the line is then done.
 void finishLine() {
+  finishGoLine();
   // A go (not a go ponder) is timed from the arrival of its line.
   if (goReceived && shell::inputReader != nullptr) goArrival = shell::inputReader->arrivalOfLastLine();
   if (startposSeen || fenSeen) {
@@ -468,14 +473,14 @@ void poll(int8_t context) {
       dispatchNextLine(context);
     }
   } else if (shell::inputReader->inputEnded()) {
-    // The GUI has gone: end as if it had sent quit, once a search that only stop ends has
-    // been stopped and has answered, and a go ponder has had its answer.
+    // The GUI has gone: end as if it had sent quit, once the running search has been stopped
+    // and has answered (whatever its limits: none may outlast the GUI), and a go ponder has
+    // had its answer.
     if (context == POLL_WAITING) {
       answerPonderRequest();
       quit();
     }
-    const bool onlyStopEnds = searchUntilStop() || (search::pondering && !search::ponderhit);
-    if (onlyStopEnds && !search::stopReceived) stopCommand();
+    if (!search::stopReceived && !search::benchRunning) stopCommand();
   }
 }
 
