@@ -21,6 +21,7 @@
 #include <cstdlib>
 #include <new>
 
+#include "base/input_reader.h"
 #include "base/output.h"
 #include "base/platform.h"
 #include "board/game.h"
@@ -34,7 +35,6 @@
 #include "search/driver.h"
 #include "search/limits.h"
 #include "search/state.h"
-#include "shell/input_reader.h"
 #include "uci/arguments.h"
 #include "uci/console.h"
 #include "uci/opponent.h"
@@ -364,7 +364,7 @@ void dispatchToken() {
 void finishLine() {
   finishGoLine();
   // A go (not a go ponder) is timed from the arrival of its line.
-  if (goReceived && shell::inputReader != nullptr) goArrival = shell::inputReader->arrivalOfLastLine();
+  if (goReceived && base::inputReader != nullptr) goArrival = base::inputReader->arrivalOfLastLine();
   if (startposSeen || fenSeen) {
     if (pollContext == POLL_SEARCHING) {
       search::abortSearch = 1;
@@ -431,11 +431,11 @@ void dispatchLine(int8_t context) {
 void poll(int8_t context) {
   pollContext = context;
   if (!takePendingPosition(context)) return;
-  if (shell::inputReader->hasLine()) {
-    inputLine = shell::inputReader->getLine();
+  if (base::inputReader->hasLine()) {
+    inputLine = base::inputReader->getLine();
     lowerCaseLine(inputLine);
     dispatchLine(context);
-  } else if (shell::inputReader->inputEnded()) {
+  } else if (base::inputReader->inputEnded()) {
     // The GUI has gone: end as if it had sent quit, once the running search has been stopped
     // and has answered (whatever its limits: none may outlast the GUI), and a go ponder has
     // had its answer.

@@ -1,4 +1,4 @@
-#include "shell/input_reader.h"
+#include "base/input_reader.h"
 
 #include <unistd.h>
 
@@ -7,7 +7,7 @@
 #include "base/output.h"
 #include "base/platform.h"
 
-namespace shell {
+namespace base {
 
 InputReader* inputReader = nullptr;
 
@@ -96,4 +96,4 @@ std::string InputReader::getLine() {
   return line;
 }
 
-}  // namespace shell
+}  // namespace base
