@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "base/input_reader.h"
 #include "base/output.h"
 #include "base/platform.h"
 #include "board/game.h"
@@ -14,7 +15,6 @@
 #include "search/fullwidth.h"
 #include "search/limits.h"
 #include "search/state.h"
-#include "shell/input_reader.h"
 #include "uci/opponent.h"
 #include "uci/state.h"
 
@@ -132,9 +132,9 @@ int8_t searchDriver() {
 void waitForStop() {
   // A new position or go without a stop ends the wait too: the GUI has moved on.
   while (!stopReceived && !uci::positionPending && !uci::goReceived && !uci::goPonderReceived &&
-         !shell::inputReader->inputEnded()) {
+         !base::inputReader->inputEnded()) {
     uci::poll(uci::POLL_SEARCHING);
-    if (!shell::inputReader->hasLine()) base::sleepMilliseconds(1);
+    if (!base::inputReader->hasLine()) base::sleepMilliseconds(1);
   }
 }
 

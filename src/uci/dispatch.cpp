@@ -21,6 +21,7 @@
 #include <cstdlib>
 #include <new>
 
+#include "base/input_reader.h"
 #include "base/output.h"
 #include "base/platform.h"
 #include "board/game.h"
@@ -34,7 +35,6 @@
 #include "search/driver.h"
 #include "search/limits.h"
 #include "search/state.h"
-#include "shell/input_reader.h"
 #include "uci/arguments.h"
 #include "uci/console.h"
 #include "uci/opponent.h"
@@ -379,7 +379,7 @@ void dispatchToken() {
 void finishLine() {
   finishGoLine();
   // A go (not a go ponder) is timed from the arrival of its line.
-  if (goReceived && shell::inputReader != nullptr) goArrival = shell::inputReader->arrivalOfLastLine();
+  if (goReceived && base::inputReader != nullptr) goArrival = base::inputReader->arrivalOfLastLine();
   if (startposSeen || fenSeen) {
     if (pollContext == POLL_SEARCHING) {
       search::abortSearch = 1;
@@ -411,7 +411,7 @@ void takePendingGo(int8_t context) {
 
 // Takes the next waiting line, lower-cased, and dispatches it.
 void dispatchNextLine(int8_t context) {
-  inputLine = shell::inputReader->getLine();
+  inputLine = base::inputReader->getLine();
   lowerCaseLine(inputLine);
   dispatchLine(context);
 }
@@ -465,14 +465,14 @@ void poll(int8_t context) {
     if (context == POLL_WAITING) takePendingGo(context);
     return;
   }
-  if (shell::inputReader->hasLine()) {
+  if (base::inputReader->hasLine()) {
     // A search takes every line that waits, up to one it must end for; a wait takes one line
     // at a time and stops at the first request.
     dispatchNextLine(context);
-    while (context == POLL_SEARCHING && shell::inputReader->hasLine() && !positionPending && pendingGoLine.empty()) {
+    while (context == POLL_SEARCHING && base::inputReader->hasLine() && !positionPending && pendingGoLine.empty()) {
       dispatchNextLine(context);
     }
-  } else if (shell::inputReader->inputEnded()) {
+  } else if (base::inputReader->inputEnded()) {
     // The GUI has gone: end as if it had sent quit, once the running search has been stopped
     // and has answered (whatever its limits: none may outlast the GUI), and a go ponder has
     // had its answer.

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "base/input_reader.h"
 #include "base/output.h"
 #include "base/platform.h"
 #include "board/game.h"
@@ -12,7 +13,6 @@
 #include "search/driver.h"
 #include "search/limits.h"
 #include "search/state.h"
-#include "shell/input_reader.h"
 #include "shell/main_loop.h"
 #include "uci/settings.h"
 #include "uci/state.h"
@@ -42,7 +42,7 @@ bool requestTaken() { return goReceived || goPonderReceived || ponderHitSeen || 
 void takeWaitingLines() {
   do {
     poll(POLL_WAITING);
-  } while (shell::inputReader->hasLine() && !requestTaken());
+  } while (base::inputReader->hasLine() && !requestTaken());
 }
 
 // The engine plays the side to move.
@@ -141,7 +141,7 @@ int8_t opponentTurn() {
     // 5-6.
     if (ponderHitSeen && takePonderHit()) break;
     if (benchDepth != 0) runRequestedBench();
-    if (!shell::inputReader->hasLine()) base::sleepMilliseconds(WAIT_STEP_MS);
+    if (!base::inputReader->hasLine()) base::sleepMilliseconds(WAIT_STEP_MS);
     takeWaitingLines();
   }
   goReceived = 0;

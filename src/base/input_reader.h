@@ -8,7 +8,7 @@
 #include <string>
 #include <thread>
 
-namespace shell {
+namespace base {
 
 class InputReader {
  public:
@@ -54,4 +54,4 @@ class InputReader {
 extern InputReader* inputReader;
 void startInputReader();
 
-}  // namespace shell
+}  // namespace base

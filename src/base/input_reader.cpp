@@ -1,4 +1,4 @@
-#include "shell/input_reader.h"
+#include "base/input_reader.h"
 
 #include <poll.h>
 #include <unistd.h>
@@ -8,7 +8,7 @@
 #include "base/output.h"
 #include "base/platform.h"
 
-namespace shell {
+namespace base {
 
 InputReader* inputReader = nullptr;
 
@@ -112,4 +112,4 @@ std::string InputReader::getLine() {
   return line;
 }
 
-}  // namespace shell
+}  // namespace base
