@@ -6,6 +6,7 @@
 #include "base/output.h"
 #include "base/platform.h"
 #include "board/game.h"
+#include "board/legal_moves.h"
 #include "eval/evaluate.h"
 #include "hash/hash.h"
 #include "search/bench.h"
@@ -50,12 +51,23 @@ void takeSideToMove() {
   board::gameMode = board::sideToMove == board::WHITE ? board::MODE_ENGINE_WHITE : board::MODE_ENGINE_BLACK;
 }
 
+// The answer of a dropped go ponder that no search move backs: a legal move of the position all
+// the same (the GUI discards it, but must not get the null move where there is a move), the
+// null move where there is none.
+std::string answerWithoutSearchMove() {
+  std::string answer = NULL_ANSWER;
+  board::forEachLegalMove(board::lastGameMove, [&](const board::MoveEntry& entry) {
+    if (answer == NULL_ANSWER) answer = "bestmove " + moveText(entry) + "\n";
+  });
+  return answer;
+}
+
 // Step 7 of ponder: the search's move found again among the legal moves of the game position
 // becomes the answer of a dropped go ponder and, when the search ended normally, the result.
 void keepPonderResult() {
   board::MoveEntry found{};
   const bool legal = search::bestMove.kind <= search::KIND_INTERIOR && shell::findGameMove(search::bestMove, found);
-  ponderAnswer = legal ? shell::bestmoveText(found, search::ponderMove, search::searchResult) : NULL_ANSWER;
+  ponderAnswer = legal ? shell::bestmoveText(found, search::ponderMove, search::searchResult) : answerWithoutSearchMove();
   if (search::ponderStop || !legal) return;
   ponderResult = PonderResult{search::prevIterScore, search::lastScore, search::ponderMove, found, hash::positionKey(search::nullMode)};
   ponderResultReady = 1;
@@ -70,7 +82,7 @@ void takePonderRequest() {
   ponderHitSeen = 0;
   ponderAnswerDue = 1;
   ponderResultValid = 0;
-  ponderAnswer = NULL_ANSWER;
+  ponderAnswer = answerWithoutSearchMove();
   if (board::gamePly > 0) {
     takeSideToMove();
     ponder();
