@@ -79,6 +79,7 @@ void keepPonderResult() {
 // ponder only when it means the engine to ponder, and must not get a move before its verdict.
 void takePonderRequest() {
   goPonderReceived = 0;
+  board::newPosition = 0;   // set again by a position that drops the go ponder
   ponderHitSeen = 0;
   ponderAnswerDue = 1;
   ponderResultValid = 0;
@@ -100,12 +101,6 @@ bool takePonderHit() {
   if (!ponderAnswerDue) return false;
   // 6.
   ponderResultValid = ponderResultReady && ponderResult.positionKey == hash::positionKey(search::nullMode);
-  // A position that came after the ponderhit replaces the one confirmed: no new search is
-  // started for it, and the ponder search's move answers.
-  if (positionPending && !ponderResultValid) {
-    answerPonderRequest();
-    return false;
-  }
   ponderAnswerDue = 0;
   ponderResultReady = 0;
   // Under go ponder infinite the stored move, like a search's, waits for the GUI's stop.
@@ -142,7 +137,10 @@ int8_t opponentTurn() {
   for (;;) {
     // A go or go ponder while a go ponder waits for its verdict: the GUI has dropped that one
     // without a stop, and it gets its answer first.
-    if ((goReceived || goPonderReceived) && ponderAnswerDue) answerPonderRequest();
+    // So has a new position: a ponderhit after it would confirm a move of another position.
+    if ((goReceived || goPonderReceived || board::newPosition || positionPending) && ponderAnswerDue) {
+      answerPonderRequest();
+    }
     // 4.
     if (goReceived) break;
     // 3.

@@ -307,6 +307,25 @@ TEST(PonderPlay, APositionAfterPonderhitGetsTheMoveAndTheEngineKeepsReading) {
   }
 }
 
+// A new position without stop drops the go ponder, which is answered from the position it
+// searched; a ponderhit after it confirms nothing.
+TEST(PonderPlay, APositionBeforeTheVerdictAnswersTheGoPonder) {
+  for (const double ponderSeconds : {0.0, 0.2}) {
+    EngineProcess engine;
+    Gui gui(engine);
+    gui.ponder(PONDERED, THREE_SECONDS);
+    pause(ponderSeconds);
+    const std::string other = "startpos moves d2d4 d7d5 c2c4";
+    gui.send("position " + other);
+    gui.send("ponderhit");
+    const GoAnswer dropped = gui.waitBestmove(1.0);
+    ASSERT_TRUE(dropped.answered) << ponderSeconds;
+    EXPECT_TRUE(isLegalIn(PONDERED, dropped.move)) << ponderSeconds << ": " << dropped.move;
+    gui.send("stop");
+    expectQuietUntilReady(gui, "after the ponderhit");
+  }
+}
+
 TEST(PonderPlay, TheEndOfInputWhilePonderingAnswersAndEndsTheEngine) {
   for (const char* position : {PONDERED, MATE_IN_ONE}) {
     EngineProcess engine;
