@@ -36,7 +36,8 @@ class InputReader {
  private:
   void threadBody();
   bool readLines();   // false once input has ended
-  void appendWithoutZeroBytes(const char* chunk, size_t length);
+  bool appendWithoutZeroBytes(const char* chunk, size_t length);
+  bool inputWaiting() const;
 
   int descriptor;
   std::atomic<uint8_t> lineReady{0};    // 0: the reader owns lineQueue, 1: the main thread does

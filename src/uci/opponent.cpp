@@ -85,9 +85,15 @@ void takePonderRequest() {
 bool takePonderHit() {
   ponderHitSeen = 0;
   if (!ponderAnswerDue) return false;
-  ponderAnswerDue = 0;
   // 6.
   ponderResultValid = ponderResultReady && ponderResult.positionKey == hash::positionKey(search::nullMode);
+  // A position that came after the ponderhit replaces the one confirmed: no new search is
+  // started for it, and the ponder search's move answers.
+  if (positionPending && !ponderResultValid) {
+    answerPonderRequest();
+    return false;
+  }
+  ponderAnswerDue = 0;
   ponderResultReady = 0;
   // Under go ponder infinite the stored move, like a search's, waits for the GUI's stop.
   if (ponderResultValid && search::untilStop(search::limits) && !search::stopReceived) waitForStop();

@@ -319,11 +319,21 @@ class PollOnPipe : public Parser {
 };
 
 TEST_F(PollOnPipe, APositionDuringASearchWaitsForThePollBetweenSearches) {
+  // A ponder search is abandoned before ponderhit; after it, the search is the engine's own and
+  // ends with its move.
+  for (const uint8_t hit : {0, 1}) {
+    search::pondering = 1;
+    search::ponderhit = hit;
+    search::ponderStop = search::abortSearch = uci::positionPending = 0;
+    dispatch("position startpos moves e2e4 e7e5", uci::POLL_SEARCHING);
+    EXPECT_EQ(search::abortSearch, 1) << int(hit);
+    EXPECT_EQ(search::ponderStop, 1 - hit) << int(hit);
+  }
+  search::pondering = search::ponderhit = search::ponderStop = uci::positionPending = 0;
   board::newPosition = 0;
   dispatch("position startpos moves e2e4", uci::POLL_SEARCHING);
   EXPECT_EQ(uci::positionPending, 1);
   EXPECT_EQ(search::abortSearch, 1);
-  EXPECT_EQ(search::ponderStop, 1);
   EXPECT_EQ(board::newPosition, 0) << "not applied inside the search";
 
   send("IsReady\n");
