@@ -8,7 +8,7 @@
 #include "base/output.h"
 #include "base/platform.h"
 #include "records/book.h"
-#include "search/state.h"
+#include "search/control.h"
 #include "uci/state.h"
 
 namespace shell {
