@@ -7,6 +7,7 @@
 #include "base/platform.h"
 #include "board/game.h"
 #include "board/legal_moves.h"
+#include "board/play.h"
 #include "eval/evaluate.h"
 #include "hash/hash.h"
 #include "search/bench.h"
@@ -56,7 +57,7 @@ void takeSideToMove() {
 std::string answerWithoutSearchMove() {
   std::string answer = NULL_ANSWER;
   board::forEachLegalMove(board::lastGameMove, [&](const board::MoveEntry& entry) {
-    if (answer == NULL_ANSWER) answer = "bestmove " + moveText(entry) + "\n";
+    if (answer == NULL_ANSWER) answer = "bestmove " + board::moveText(entry) + "\n";
   });
   return answer;
 }
