@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -61,17 +60,17 @@ const std::string QUEEN_LOST = "position startpos moves e2e4 e7e5 d1h5 b8c6 h5h7
 const std::string LEARNT = "e4 (27) e5 (37) Nf3 (30)";
 
 // The book reply to e4 comes from the named book, and the learning rewrites that file.
-void playFromTheBookAndLearn(Gui& gui, const std::string& bookPath) {
+void playFromTheBookAndLearn(Gui& gui, const std::string& bookPath, const TempDir& dir) {
   gui.send("position startpos moves e2e4");
   const GoAnswer reply = gui.go("go depth 3");
   EXPECT_NE(reply.lastWith("Move found"), "");
   EXPECT_EQ(reply.move, "e7e5");
   // The game goes on from the book's last move, so the book is left, and the result learnt,
-  // only in the engine's turn: the messages follow its bestmove.
+  // only in the engine's turn: its messages follow the bestmove and go to the log alone.
   gui.send(QUEEN_LOST);
   EXPECT_TRUE(gui.go("go depth 1").answered);
-  const std::vector<std::string> after = gui.ready();
-  EXPECT_NE(std::find(after.begin(), after.end(), "info Mise \xe0 jour termin\xe9" "e"), after.end());
+  for (const std::string& line : gui.ready()) EXPECT_EQ(line, "readyok") << "nothing after the bestmove";
+  EXPECT_NE(dir.read("Error_log.txt").find("\nMise \xe0 jour termin\xe9" "e\n"), std::string::npos);
   std::ifstream in(bookPath, std::ios::binary);
   const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_NE(text.find(LEARNT), std::string::npos) << bookPath << ": " << text;
@@ -106,7 +105,7 @@ TEST(BookFileOption, ARelativeAnAbsoluteAndALinkedNameAreReadAndLearntInto) {
       gui.send("setoption name Book_file value " + c.value);
       gui.ready();
     }
-    playFromTheBookAndLearn(gui, target);
+    playFromTheBookAndLearn(gui, target, dir);
     if (c.link) {
       EXPECT_TRUE(std::filesystem::is_symlink(dir.file(c.value))) << "the link stays a link";
     }
