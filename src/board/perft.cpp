@@ -10,7 +10,6 @@ namespace board {
 
 namespace {
 
-constexpr int8_t ROOT_PLY = 1;
 constexpr const char* INCOMPLETE_MARK = " (incomplete)";
 
 // The running count's watch and how far the count has gone.

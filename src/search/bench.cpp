@@ -71,7 +71,6 @@ const int BENCH_POSITION_COUNT = int(sizeof BENCH_POSITIONS / sizeof BENCH_POSIT
 
 namespace {
 
-constexpr int64_t MEGABYTE = int64_t(1) << 20;
 constexpr double MILLISECONDS_PER_SECOND = 1000.0;
 constexpr int16_t START_DEPTH_AVERAGE = 30;   // its start-up value with the start clocks
 
@@ -96,7 +95,7 @@ KeptSettings keepSettings() {
   KeptSettings kept{goInfinite, goClock, goUseClock, goMovetimeFlag, goNodesFlag, goMovestogoFlag, goDepthFlag,
                     goMateFlag, goDepth, goMate, goNodes, npsEst, npsMeasured, records::ownBookActive,
                     {depthAverage[0], depthAverage[1]}, {sideDepthRef[0], sideDepthRef[1]}, nodes,
-                    int32_t(int64_t(hash::ttEntrySize) * hash::ttEntries / MEGABYTE), board::gameMode};
+                    int32_t(int64_t(hash::ttEntrySize) * hash::ttEntries / hash::MEGABYTE), board::gameMode};
   return kept;
 }
 

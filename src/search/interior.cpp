@@ -27,7 +27,7 @@ namespace search::interior {
 namespace {
 
 constexpr int64_t PERIODIC_LINE_MASK = (int64_t(1) << 21) - 1;  // a progress line every 2^21 nodes
-constexpr int64_t POLL_MASK = (int64_t(1) << 16) - 1;           // the input every 65536 nodes
+constexpr int64_t POLL_MASK = POLL_INTERVAL - 1;
 constexpr int8_t NO_DISCOVERY = 99;
 // A node writes its children's slots at ply + 2, so no node may stand deeper than this.
 constexpr int8_t LAST_NODE_PLY = SEARCH_PLIES - 3;

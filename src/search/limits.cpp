@@ -9,7 +9,6 @@ namespace search {
 
 namespace {
 
-constexpr int8_t ROOT_PLY = 1;
 // The clock is read once per this many node checks, about a millisecond of search at the
 // slowest speeds (some 100,000 nodes a second), for the clock guard and for the input: the
 // guard stops within a millisecond or so of its deadline, and the GUI's isready and stop are

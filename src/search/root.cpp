@@ -21,7 +21,6 @@ namespace {
 
 using board::MoveEntry;
 
-constexpr int8_t ROOT_PLY = 1;
 constexpr int8_t FIRST_PROBE_DEPTH = 1;
 constexpr int8_t RESTART_DEPTH = 3;
 constexpr int32_t ASPIRATION = 2000;
@@ -31,7 +30,6 @@ constexpr int32_t MATE_IN_ONE = 998998;        // a root score above this mates 
 constexpr int32_t QUICK_MOVE_GAIN = 8000;      // material the last capture left the side ahead
 constexpr int32_t ROOT_BONUS_MARGIN = 20000;
 constexpr int32_t ROOT_BONUS = 2000;
-constexpr int64_t POLL_INTERVAL = 65536;
 constexpr int QUICK_MOVE_SHARE = 4;            // a quick move gets a quarter of the budget
 // Budget fractions (per cent): after a failed window, after an iteration.
 constexpr int64_t FAILED_NO_NEW = 20;

@@ -9,6 +9,8 @@
 
 namespace search {
 
+using board::ROOT_PLY;
+constexpr int64_t POLL_INTERVAL = int64_t(1) << 16;   // the search polls the input every so many nodes
 constexpr int8_t DEFAULT_LEVEL_MAX = 38;
 constexpr int8_t NO_SELECTIVE_PLY = -1;   // selectiveStartPly outside an interior subtree (255)
 constexpr int32_t NO_SCORE = -999999;

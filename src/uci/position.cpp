@@ -27,7 +27,12 @@ namespace uci {
 namespace {
 
 constexpr int16_t BOOK_LAST_PLY = 50;   // from this game ply on the book is not consulted
-constexpr int8_t E1 = 51, G1 = 71, C1 = 31, E8 = 58, G8 = 78, C8 = 38;
+using board::C1;
+using board::C8;
+using board::E1;
+using board::E8;
+using board::G1;
+using board::G8;
 constexpr int WHITE_EN_PASSANT_RANK = 6;   // the rank a pawn of each colour takes en passant on
 constexpr int BLACK_EN_PASSANT_RANK = 3;
 
