@@ -2,9 +2,11 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -119,13 +121,21 @@ TEST(BookFileOption, AMissingBookIsReportedAndTheEngineSearches) {
   TempDir dir;
   dir.write("quillon.txt", BOOK);
   EngineProcess engine(dir.path());
-  Gui gui(engine, {"Book_file=nothing/here.txt"});
-  gui.send("position startpos moves e2e4");
-  const GoAnswer answer = gui.go("go depth 3");
-  ASSERT_TRUE(answer.answered);
-  EXPECT_NE(answer.lastWith("info string Erreur P_456 : Disque - Pas de biblioth\xe8que d'ouverture !"), "");
-  EXPECT_EQ(answer.lastWith("Move found"), "") << "searched, not taken from a book";
-  EXPECT_NE(answer.lastWith(" pv "), "");
+  engine.send("uci\nsetoption name Book_file value nothing/here.txt\nisready\n");
+  ASSERT_FALSE(engine.readUntil("uciok").empty());
+  EXPECT_EQ(testing_support::linesUntilReady(engine), (std::vector<std::string>{testing_support::NO_BOOK_LINE, "readyok"}));
+  engine.sendLine("position startpos moves e2e4");
+  engine.sendLine("go depth 3");
+  std::vector<std::string> lines;
+  while (std::optional<std::string> line = engine.readLine(10.0)) {
+    if (line->rfind("bestmove", 0) == 0) break;
+    lines.push_back(*line);
+  }
+  const auto has = [&](const char* word) {
+    return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(word) != std::string::npos; });
+  };
+  EXPECT_FALSE(has("Move found")) << "searched, not taken from a book";
+  EXPECT_TRUE(has(" pv "));
   EXPECT_EQ(dir.read("quillon.txt"), BOOK);
 }
 
