@@ -168,7 +168,7 @@ int setUp(const GameContinuation& game) {
   refreshAll();
   regenList[0][0] = 0;
   records::prepareBookMoves();
-  plyRecords[1] = plyRecords[0];
+  copyPlyRecord(0);
   return 1;
 }
 

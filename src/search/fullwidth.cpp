@@ -6,7 +6,7 @@
 #include "board/game.h"
 #include "board/legal_moves.h"
 #include "board/make_move.h"
-#include "board/perft.h"
+#include "board/play.h"
 #include "board/refresh.h"
 #include "board/setup.h"
 #include "eval/evaluate.h"
@@ -507,7 +507,7 @@ Outcome searchMove(FullWidthNode& node, int8_t index, int8_t moveClass) {
   bool again = false;
   for (;;) {
     // 21. Make the move.
-    board::plyRecords[ply + 1] = board::plyRecords[ply];
+    board::copyPlyRecord(ply);
     board::makeMove(move.mover, move.from, move.to, move.special, move.promo, 1);
     if (ply == ROOT_PLY) {
       if (!again) ++node.currmoveCount;

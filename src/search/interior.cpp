@@ -315,7 +315,7 @@ Next nullMove(InteriorNode& node) {
     plyBest[ply + 1] = plyBestMaterial[ply + 1] = -hash::ttScore;
     writeTableLine(int8_t(ply + 1));
   } else {
-    board::plyRecords[ply + 1] = board::plyRecords[ply];
+    board::copyPlyRecord(ply);
     interiorSearch();
   }
   board::sideToMove = int8_t(1 - board::sideToMove);
@@ -578,7 +578,7 @@ Next searchMove(InteriorNode& node, CandidateEntry& entry) {
   const board::MoveEntry move{KIND_INTERIOR, m.mover, m.capLetter, m.capSlot, &m};
   playedMove[ply + 1] = move;
   ++nodes;
-  board::plyRecords[ply + 1] = board::plyRecords[ply];
+  board::copyPlyRecord(ply);
   board::makeMove(m.mover, m.from, m.to, m.special, m.promo, 1);
   const uint64_t key = hash::positionKey(search::nullMode);
   assert(key == foreseenKey);

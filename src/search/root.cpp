@@ -55,7 +55,7 @@ void setIterationDepth(int depth) {
 }
 
 // The budget tests apply to searches limited by time or nodes, not to infinite, depth or mate.
-bool budgetApplies() { return uci::goInfinite == 0; }
+bool budgetApplies() { return hasBudget(limits); }
 
 bool ponderingBeforeHit() { return pondering != 0 && ponderhit == 0; }
 
@@ -151,10 +151,10 @@ bool finishSearch() {
   return false;
 }
 
-// Whether go mate has its mate: the root side mates within goMate moves.
+// Whether go mate has its mate: the root side mates within the moves asked.
 bool mateFound() {
-  if (!uci::goMateFlag || !iterationDone) return false;
-  return plySign[ROOT_PLY] * lastScore >= MATE_SCORE - 2 * int32_t(uci::goMate);
+  if (!limits.mateGiven || !iterationDone) return false;
+  return plySign[ROOT_PLY] * lastScore >= MATE_SCORE - 2 * int32_t(limits.mate);
 }
 
 // Step 13 on a pass outside its window: the budget tests, then the full-window re-search.
@@ -168,7 +168,7 @@ bool afterFailedWindow(FullWidthNode& node) {
   }
   // A ponder search keeps the limit of its move: the nodes pondered before ponderhit buy no
   // more time after it.
-  if (!ponderingBeforeHit()) nodeLimit = startNodeLimit + used;
+  if (!ponderingBeforeHit() && budgetApplies()) nodeLimit = startNodeLimit + used;
   return restartFullWindow(node);
 }
 
@@ -186,8 +186,8 @@ void setFirstIterationDepth() {
 
 int8_t iterationCap() {
   int cap = std::max<int>(levelMax, 1);
-  if (uci::goDepthFlag) cap = std::min<int>(cap, std::clamp<int>(uci::goDepth, 1, cap));
-  if (uci::goMateFlag && uci::goMate >= 1) cap = std::min<int>(cap, 2 * uci::goMate - 1);
+  if (limits.depthGiven) cap = std::min<int>(cap, std::clamp<int>(limits.depth, 1, cap));
+  if (limits.mateGiven && limits.mate >= 1) cap = std::min<int>(cap, 2 * limits.mate - 1);
   return int8_t(cap);
 }
 

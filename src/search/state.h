@@ -94,6 +94,7 @@ extern int64_t nodes;          // 64-bit: a long analysis passes 2^31 nodes
 extern int64_t nodesAtStart;
 extern int64_t nodeLimit;
 extern int64_t startNodeLimit;   // nodeLimit when the driver started the search
+extern int64_t nodeCap;          // node count the search never passes (go nodes); NO_NODE_LIMIT for none
 extern int64_t nodeBudget;       // nodes the engine's move may use, at least 100000
 extern uint8_t npsMeasured;      // 1 once npsEst holds a measured speed
 extern uint8_t stopCmd;
@@ -180,7 +181,6 @@ extern int32_t prevIterScore;
 extern int8_t searchResult;
 
 // Clock readings of the turn, in seconds.
-extern double moveElapsed;      // seconds charged for the last engine move
 extern double moveStart;
 extern double timeStart;
 extern double searchStart;

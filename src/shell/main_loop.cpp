@@ -14,6 +14,7 @@
 #include "eval/pawns.h"
 #include "records/book.h"
 #include "records/game_file.h"
+#include "search/clock.h"
 #include "search/driver.h"
 #include "search/repetition.h"
 #include "search/state.h"
@@ -34,7 +35,7 @@ bool givesMate(int8_t result) { return result == RESULT_WHITE_MATES || result ==
 
 // Step 3: the ponder search answered the move the opponent played; its result is the turn's.
 int8_t takePonderResult() {
-  uci::usedTime[1 - board::sideToMove] += uci::kbdCredit + uci::moveCredit;
+  search::chargeOpponentMove(int8_t(1 - board::sideToMove));
   search::bestMove = uci::ponderResult.bestMove;
   search::ponderMove = uci::ponderResult.ponderMove;
   search::lastScore = uci::ponderResult.lastScore;
@@ -169,7 +170,7 @@ void noteHistory(const board::MoveRecord& record) {
     board::historyCursor = &written;
     if (index + 1 < board::GAME_HISTORY_SIZE) board::gameHistory[index + 1].to = board::HISTORY_END;
   }
-  board::plyRecords[1] = board::plyRecords[0];
+  board::copyPlyRecord(0);
   search::repetition(board::historyBase);
 }
 

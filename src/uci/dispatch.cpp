@@ -21,6 +21,7 @@
 #include <cstdlib>
 #include <new>
 
+#include "base/input_reader.h"
 #include "base/output.h"
 #include "base/platform.h"
 #include "board/game.h"
@@ -29,9 +30,11 @@
 #include "eval/evaluate.h"
 #include "hash/hash.h"
 #include "records/book.h"
+#include "search/bench.h"
+#include "search/clock.h"
 #include "search/driver.h"
+#include "search/limits.h"
 #include "search/state.h"
-#include "shell/input_reader.h"
 #include "uci/arguments.h"
 #include "uci/console.h"
 #include "uci/opponent.h"
@@ -58,6 +61,7 @@ uint8_t goReceived = 0;
 double goArrival = 0;
 uint8_t goPonderReceived = 0;
 uint8_t positionPending = 0;
+std::string pendingGoLine;
 int8_t benchDepth = 0;
 int8_t pollContext = POLL_WAITING;
 int16_t previousGamePly = 0;
@@ -139,10 +143,19 @@ void ponderhitCommand() {
   if (search::pondering && !search::ponderStop) {
     search::ponderhit = 1;
     const int8_t engineSide = board::gameMode == board::MODE_ENGINE_WHITE ? board::WHITE : board::BLACK;
-    search::hardDeadline = search::deadlineFor(engineSide, base::clock());
+    search::hardDeadline = search::deadlineFor(search::limits, engineSide, base::clock());
   }
   hitMove = predictedMove;
   ponderHitSeen = 1;
+}
+
+// Keeps the go line for the poll between searches and ends the running search as stop does
+// (a ponder search before ponderhit is dropped); the rest of the line is not dispatched now.
+void deferGo() {
+  pendingGoLine = inputLine;
+  abandonPonderSearch();
+  stopSearch();
+  tokenIndex = tokenCount;
 }
 
 // Depth of a go perft to count once its line is done; 0 for none.
@@ -211,8 +224,9 @@ bool takeCommandWord(const std::string& token) {
     quit();
   } else if (sameWord(token, "position")) {
     positionArgSeen = 0;
+    // A search after ponderhit is the engine's own: it ends with its move, which answers the go ponder.
     search::abortSearch = 1;
-    search::ponderStop = 1;
+    abandonPonderSearch();
     commandSeen = 1;
   } else if (sameWord(token, "go")) {
     positionArgSeen = 0;
@@ -221,10 +235,15 @@ bool takeCommandWord(const std::string& token) {
       perftCommand();
       return true;
     }
+    // A go during a search ends it with its move; the line is taken once the search has
+    // answered, so that its limits are the new search's and not the running one's.
+    if (pollContext == POLL_SEARCHING) {
+      deferGo();
+      return true;
+    }
     goPonderReceived = 0;
     goReceived = 1;
-    // A go without stop during a ponder search: the GUI wants a move, not the ponder.
-    if (pollContext == POLL_SEARCHING) abandonPonderSearch();
+    startGoLine();
   } else if (sameWord(token, "ponderhit")) {
     ponderhitCommand();
     commandSeen = positionArgSeen = 0;
@@ -369,12 +388,13 @@ void dispatchToken() {
 
 // A position is applied at once, or kept while a search runs; the line is then done.
 void finishLine() {
+  finishGoLine();
   // A go (not a go ponder) is timed from the arrival of its line.
-  if (goReceived && shell::inputReader != nullptr) goArrival = shell::inputReader->arrivalOfLastLine();
+  if (goReceived && base::inputReader != nullptr) goArrival = base::inputReader->arrivalOfLastLine();
   if (startposSeen || fenSeen) {
     if (pollContext == POLL_SEARCHING) {
       search::abortSearch = 1;
-      search::ponderStop = 1;
+      abandonPonderSearch();
       positionPending = 1;
     } else {
       applyPosition();
@@ -391,6 +411,20 @@ bool takePendingPosition(int8_t context) {
   if (context == POLL_SEARCHING) return false;
   applyPosition();
   return true;
+}
+
+// Dispatches the go line that came during the last search, once it has answered.
+void takePendingGo(int8_t context) {
+  inputLine = std::move(pendingGoLine);
+  pendingGoLine.clear();
+  dispatchLine(context);
+}
+
+// Takes the next waiting line, lower-cased, and dispatches it.
+void dispatchNextLine(int8_t context) {
+  inputLine = base::inputReader->getLine();
+  lowerCaseLine(inputLine);
+  dispatchLine(context);
 }
 
 }  // namespace
@@ -439,19 +473,27 @@ void dispatchLine(int8_t context) {
 void poll(int8_t context) {
   pollContext = context;
   if (!takePendingPosition(context)) return;
-  if (shell::inputReader->hasLine()) {
-    inputLine = shell::inputReader->getLine();
-    lowerCaseLine(inputLine);
-    dispatchLine(context);
-  } else if (shell::inputReader->inputEnded()) {
-    // The GUI has gone: end as if it had sent quit, once a search that only stop ends has
-    // been stopped and has answered, and a go ponder has had its answer.
+  if (!pendingGoLine.empty()) {
+    // The go is a request of its own: the lines after it are for the search it starts.
+    if (context == POLL_WAITING) takePendingGo(context);
+    return;
+  }
+  if (base::inputReader->hasLine()) {
+    // A search takes every line that waits, up to one it must end for; a wait takes one line
+    // at a time and stops at the first request.
+    dispatchNextLine(context);
+    while (context == POLL_SEARCHING && base::inputReader->hasLine() && !positionPending && pendingGoLine.empty()) {
+      dispatchNextLine(context);
+    }
+  } else if (base::inputReader->inputEnded()) {
+    // The GUI has gone: end as if it had sent quit, once the running search has been stopped
+    // and has answered (whatever its limits: none may outlast the GUI), and a go ponder has
+    // had its answer.
     if (context == POLL_WAITING) {
       answerPonderRequest();
       quit();
     }
-    const bool onlyStopEnds = searchUntilStop() || (search::pondering && !search::ponderhit);
-    if (onlyStopEnds && !search::stopReceived) stopCommand();
+    if (!search::stopReceived && !search::benchRunning) stopCommand();
   }
 }
 

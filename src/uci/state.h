@@ -60,6 +60,7 @@ extern uint8_t goReceived;
 extern double goArrival;               // clock reading when the line of a go arrived; 0 once its turn used it
 extern uint8_t goPonderReceived;
 extern uint8_t positionPending;        // a position command waits for the search to end
+extern std::string pendingGoLine;      // a go line that came during a search waits for it to end; empty none
 extern int8_t benchDepth;              // a console bench waits to run at this depth; 0 none
 
 extern int8_t pollContext;
@@ -68,14 +69,16 @@ extern uint8_t ownBookSaved;           // book switch kept across position comma
 extern uint8_t readyAnswered;          // "readyok" has been sent: the start-up wait is over
 extern uint8_t startBookDue;           // the next isready reads the book first (start-up)
 
-// Takes a waiting line, lower-cases it and dispatches it; first applies a waiting position
-// when polled between searches. With context 0 it ends the engine once input has ended.
+// Takes every waiting line, lower-cases each and dispatches it; first applies a waiting
+// position and go when polled between searches. While one waits, a poll from a search reads
+// nothing. With context 0 it ends the engine once input has ended.
 void poll(int8_t context);
 
 // Start-up: the next isready reads the book (when Ownbook is on) before it answers.
 void readBookAtFirstReady();
 
-// Dispatches every token of inputLine (after applying a waiting position) and finishes the line.
+// Dispatches every token of inputLine (after applying a waiting position and go) and finishes
+// the line.
 void dispatchLine(int8_t context);
 
 // Lower-cases the line except the fields of a FEN and what follows Book_file, whose letters
