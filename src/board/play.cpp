@@ -3,6 +3,7 @@
 #include "board/fen.h"
 #include "board/make_move.h"
 #include "board/refresh.h"
+#include "board/squares.h"
 
 namespace board {
 
@@ -48,6 +49,13 @@ void playAtPly(const MoveEntry& entry) {
 void takeBackAtPly(MoveEntry& entry) {
   --searchPly;
   unmakeMove(entry, 1);
+}
+
+std::string moveText(const MoveEntry& entry) {
+  const MoveRecord* record = entry.move;
+  // UCI's null move stands for an entry that holds no move.
+  if (record == nullptr || !isPlayable(record->from) || !isPlayable(record->to)) return "0000";
+  return moveText(*record);
 }
 
 std::string moveText(const MoveRecord& record) {

@@ -22,4 +22,7 @@ void takeBackAtPly(MoveEntry& entry);
 // Coordinate text of a move record ("e7e8q"; castling as the king's move).
 std::string moveText(const MoveRecord& record);
 
+// The same for the entry's move; "0000", UCI's null move, for an entry that holds no move.
+std::string moveText(const MoveEntry& entry);
+
 }  // namespace board

@@ -17,7 +17,7 @@
 #include "eval/evaluate.h"
 #include "eval/pawns.h"
 #include "records/book.h"
-#include "search/state.h"
+#include "search/control.h"
 
 namespace board {
 

@@ -22,7 +22,6 @@
 #include "search/root.h"
 #include "search/state.h"
 #include "search/tactics.h"
-#include "uci/state.h"
 
 namespace search {
 
@@ -71,7 +70,7 @@ bool isIrreversible(const MoveRecord& move) { return movesPawn(move) || isPromot
 
 // Polls the input when the node count is at a multiple of 65536.
 void pollInput() {
-  if (nodes % POLL_INTERVAL == 0) uci::poll(uci::POLL_SEARCHING);
+  if (nodes % POLL_INTERVAL == 0) pollForInput();
 }
 
 // Takes back the move made at the node's ply for a child that was not entered.

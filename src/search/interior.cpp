@@ -20,7 +20,6 @@
 #include "search/repetition.h"
 #include "search/root.h"
 #include "search/tactics.h"
-#include "uci/state.h"
 
 namespace search::interior {
 
@@ -200,7 +199,7 @@ Next enterNode(InteriorNode& node) {
   if (beyondLevelMax) base::error("\nErr EX_002");
   // 5. Input.
   if ((nodes & POLL_MASK) == 0) {
-    uci::poll(uci::POLL_SEARCHING);
+    pollForInput();
     if (abortSearch != 0) return Next::Return;
   }
   // 6.-9. The entering move completed, fork squares, check counter, pawn structure.

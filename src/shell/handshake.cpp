@@ -7,7 +7,7 @@
 #include "base/input_reader.h"
 #include "base/output.h"
 #include "records/book.h"
-#include "search/state.h"
+#include "search/control.h"
 #include "uci/state.h"
 
 namespace shell {

@@ -12,7 +12,7 @@
 #include "records/book.h"
 #include "records/game_file.h"
 #include "search/bench.h"
-#include "search/state.h"
+#include "search/control.h"
 #include "search/tactics.h"
 #include "shell/handshake.h"
 #include "uci/settings.h"

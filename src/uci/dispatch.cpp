@@ -34,7 +34,7 @@
 #include "search/clock.h"
 #include "search/driver.h"
 #include "search/limits.h"
-#include "search/state.h"
+#include "search/control.h"
 #include "uci/arguments.h"
 #include "uci/console.h"
 #include "uci/opponent.h"
@@ -58,7 +58,6 @@ int8_t pendingNumber = PENDING_NONE;
 int8_t pendingSwitch = PENDING_NONE;
 
 uint8_t goReceived = 0;
-double goArrival = 0;
 uint8_t goPonderReceived = 0;
 uint8_t positionPending = 0;
 std::string pendingGoLine;
@@ -252,7 +251,7 @@ bool takeCommandWord(const std::string& token) {
     commandSeen = 1;
     setoptionActive = 1;
   } else if (sameWord(token, "where") || sameWord(token, "what")) {
-    base::info(statusText);
+    base::info(search::statusText);
   } else if (sameWord(token, "eval")) {
     eval::printEvaluation();
   } else if (sameWord(token, "d")) {
@@ -390,7 +389,7 @@ void dispatchToken() {
 void finishLine() {
   finishGoLine();
   // A go (not a go ponder) is timed from the arrival of its line.
-  if (goReceived && base::inputReader != nullptr) goArrival = base::inputReader->arrivalOfLastLine();
+  if (goReceived && base::inputReader != nullptr) search::goArrival = base::inputReader->arrivalOfLastLine();
   if (startposSeen || fenSeen) {
     if (pollContext == POLL_SEARCHING) {
       search::abortSearch = 1;
@@ -469,6 +468,13 @@ void dispatchLine(int8_t context) {
   finishLine();
   runAskedPerft(context);
 }
+
+// A running search reads the input through search::pollInput, since the search lies below the
+// parser; this points it here as soon as the parser is part of the program.
+const bool searchPollSet = [] {
+  search::pollInput = [] { poll(POLL_SEARCHING); };
+  return true;
+}();
 
 void poll(int8_t context) {
   pollContext = context;

@@ -12,14 +12,13 @@
 #include "search/clock.h"
 #include "search/driver.h"
 #include "search/limits.h"
-#include "search/state.h"
+#include "search/control.h"
 #include "shell/main_loop.h"
 #include "uci/settings.h"
 #include "uci/state.h"
 
 namespace uci {
 
-char statusText[STATUS_TEXT_SIZE] = "Waiting ....";
 board::MoveEntry predictedMove;
 board::MoveEntry hitMove;
 uint8_t ponderHitSeen = 0;
@@ -77,7 +76,7 @@ void takePonderRequest() {
     // A stop during the ponder search has waited for the search's move.
     if (search::stopReceived && !ponderHitSeen) answerPonderRequest();
   }
-  if (ponderAnswerDue) setStatus(STATUS_PONDER_WAIT);
+  if (ponderAnswerDue) search::setStatus(search::STATUS_PONDER_WAIT);
 }
 
 // ponderhit: the position sent with go ponder stands, and the engine moves in it. The stored
@@ -97,7 +96,7 @@ bool takePonderHit() {
   ponderAnswerDue = 0;
   ponderResultReady = 0;
   // Under go ponder infinite the stored move, like a search's, waits for the GUI's stop.
-  if (ponderResultValid && search::untilStop(search::limits) && !search::stopReceived) search::waitForStop();
+  if (ponderResultValid && search::untilStop(search::limits) && !search::stopReceived) waitForStop();
   return true;
 }
 
@@ -107,25 +106,32 @@ void runRequestedBench() {
   search::runBench(depth);
   // The bench has searched other positions: no stored result answers this one any more.
   ponderResultReady = 0;
-  setStatus(ponderAnswerDue ? STATUS_PONDER_WAIT : STATUS_WAITING);
+  search::setStatus(ponderAnswerDue ? search::STATUS_PONDER_WAIT : search::STATUS_WAITING);
 }
 
 }  // namespace
 
-void setStatus(const char* text) { std::snprintf(statusText, sizeof statusText, "%s", text); }
 
 void answerPonderRequest() {
   if (!ponderAnswerDue) return;
   ponderAnswerDue = 0;
   ponderResultReady = 0;
-  setStatus(STATUS_WAITING);
+  search::setStatus(search::STATUS_WAITING);
   base::writeOut(ponderAnswer.c_str());
   base::flushOut();
 }
 
+void waitForStop() {
+  while (!search::stopReceived && !positionPending && !goReceived && !goPonderReceived &&
+         !base::inputReader->inputEnded()) {
+    poll(POLL_SEARCHING);
+    if (!base::inputReader->hasLine()) base::sleepMilliseconds(1);
+  }
+}
+
 int8_t opponentTurn() {
   // 1.
-  setStatus(STATUS_WAITING);
+  search::setStatus(search::STATUS_WAITING);
   takeWaitingLines();
   for (;;) {
     // A go or go ponder while a go ponder waits for its verdict: the GUI has dropped that one
@@ -161,7 +167,7 @@ void ponder() {
   predictedMove = board::lastGameMove;
   // 2.
   const int32_t material = board::plyRecords[0].E_materiel;
-  search::plyMaterial[1] = (2 * s - 1) * material;
+  search::setPlyMaterial(1, (2 * s - 1) * material);
   eval::expectedMaterialGain = search::referenceScore - material;
   // 3. The result of an earlier ponder search answers nothing here.
   ponderHitSeen = 0;

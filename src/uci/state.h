@@ -57,7 +57,6 @@ extern int8_t pendingSwitch;
 
 // Requests taken by the opponent's turn or the next poll.
 extern uint8_t goReceived;
-extern double goArrival;               // clock reading when the line of a go arrived; 0 once its turn used it
 extern uint8_t goPonderReceived;
 extern uint8_t positionPending;        // a position command waits for the search to end
 extern std::string pendingGoLine;      // a go line that came during a search waits for it to end; empty none
@@ -88,8 +87,6 @@ void lowerCaseLine(std::string& line);
 // Rebuilds the game from the tokens of the last position command.
 void applyPosition();
 
-// The coordinate text of a move (e2e4, e7e8q; castling as the king's move).
-std::string moveText(const board::MoveEntry& entry);
 
 void clearLine();
 

@@ -8,6 +8,7 @@
 
 #include "board/fen.h"
 #include "board/game.h"
+#include "board/play.h"
 #include "board/setup.h"
 #include "records/book.h"
 #include "search/clock.h"
@@ -369,8 +370,8 @@ TEST(StartValues, DepthAverageFollowsWhitesClockForBothSides) {
     search::clockTime[board::BLACK] = c.black;
     search::clockTime[board::WHITE] = c.white;
     uci::setStartDepthAverage();
-    EXPECT_EQ(uci::depthAverage[board::BLACK], c.depth) << c.black << " " << c.white;
-    EXPECT_EQ(uci::depthAverage[board::WHITE], c.depth) << c.black << " " << c.white;
+    EXPECT_EQ(search::depthAverage[board::BLACK], c.depth) << c.black << " " << c.white;
+    EXPECT_EQ(search::depthAverage[board::WHITE], c.depth) << c.black << " " << c.white;
   }
 }
 
@@ -392,9 +393,9 @@ TEST(MoveText, CoordinatesWithThePromotionLetterInLowerCase) {
   for (const Case& c : cases) {
     board::MoveRecord record{};
     record.from = c.from, record.to = c.to, record.special = c.special, record.promo = c.promo;
-    EXPECT_EQ(uci::moveText({'C', 0, 0, board::NO_SLOT, &record}), c.text);
+    EXPECT_EQ(board::moveText({'C', 0, 0, board::NO_SLOT, &record}), c.text);
   }
-  EXPECT_EQ(uci::moveText({'C', 0, 0, board::NO_SLOT, nullptr}), "0000") << "no move";
+  EXPECT_EQ(board::moveText({'C', 0, 0, board::NO_SLOT, nullptr}), "0000") << "no move";
 }
 
 }  // namespace
