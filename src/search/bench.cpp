@@ -128,8 +128,8 @@ void setUpPosition(const std::string& arguments) {
 // forgets, and the depth statistics and the node count too.
 void forgetEarlierGames() {
   forgetEarlierSearches();
-  uci::depthAverage[0] = uci::depthAverage[1] = START_DEPTH_AVERAGE;
-  uci::sideDepthRef[0] = uci::sideDepthRef[1] = uci::START_SIDE_DEPTH_REF;
+  search::depthAverage[0] = search::depthAverage[1] = START_DEPTH_AVERAGE;
+  search::sideDepthRef[0] = search::sideDepthRef[1] = uci::START_SIDE_DEPTH_REF;
   records::ownBookActive = 0;
   nodes = nodesAtStart = 0;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "base/input_reader.h"
 #include "base/output.h"
 #include "base/platform.h"
 #include "board/game.h"
@@ -14,9 +15,6 @@
 #include "search/fullwidth.h"
 #include "search/limits.h"
 #include "search/state.h"
-#include "shell/input_reader.h"
-#include "uci/opponent.h"
-#include "uci/state.h"
 
 namespace search {
 
@@ -43,8 +41,8 @@ void clearOrderingTables() {
 // Where the clock guard of the turn starts: when the GUI's go arrived, as the GUI's clock runs
 // from then on, or the turn's start without one. An arrival serves one turn.
 double guardStart() {
-  const double arrival = uci::goArrival;
-  uci::goArrival = 0;
+  const double arrival = search::goArrival;
+  search::goArrival = 0;
   return arrival > 0 && arrival < moveStart ? arrival : moveStart;
 }
 
@@ -76,7 +74,6 @@ int8_t engineTurn() {
   chargeAfterSearch(limits, s, timeNow - moveStart);
   // 9. Speed.
   learnSpeed();
-  if (untilStop(limits) && !stopReceived) waitForStop();
   // 10.
   return r;
 }
@@ -119,23 +116,14 @@ int8_t searchDriver() {
   clearOrderingTables();
   // 4. Start of the search.
   timeNow = searchStart = base::clock();
-  uci::setStatus("search");
+  search::setStatus("search");
   // 5. Root search; a mate search is held to the plies its mate needs, for this search only.
   const int8_t keptLevelMax = levelMax;
   if (limits.mateGiven) levelMax = int8_t(std::min<int>(levelMax, matePlies(limits.mate)));
   searchResult = int8_t(rootSearch(0) & RESULT_CODE_MASK);
   levelMax = keptLevelMax;
-  uci::setStatus("end of search");
+  search::setStatus("end of search");
   return searchResult;
-}
-
-void waitForStop() {
-  // A new position or go without a stop ends the wait too: the GUI has moved on.
-  while (!stopReceived && !uci::positionPending && !uci::goReceived && !uci::goPonderReceived &&
-         !shell::inputReader->inputEnded()) {
-    uci::poll(uci::POLL_SEARCHING);
-    if (!shell::inputReader->hasLine()) base::sleepMilliseconds(1);
-  }
 }
 
 }  // namespace search

@@ -18,15 +18,13 @@ void forgetEarlierSearches();
 void takeBookMove(const board::MoveEntry& move);
 
 // The engine's turn for the side to move under the go's limits; returns the result code and
-// leaves bestMove, ponderMove, lastScore and prevIterScore set.
+// leaves bestMove, ponderMove, lastScore and prevIterScore set. Under go infinite its caller then
+// waits for the GUI's stop (uci::waitForStop).
 int8_t engineTurn();
 
 // Book or root search for the game position, with the limits already set; returns the result
-// code. An infinite search that ended by itself has not answered yet: see waitForStop.
+// code. An infinite search that ended by itself has not answered yet: the opponent's turn waits
+// for the GUI's stop.
 int8_t searchDriver();
-
-// Waits, answering isready, until "stop", a new position or go, or the end of input; a search
-// under go infinite must not answer before the GUI asks for the move.
-void waitForStop();
 
 }  // namespace search

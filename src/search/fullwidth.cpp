@@ -6,7 +6,7 @@
 #include "board/game.h"
 #include "board/legal_moves.h"
 #include "board/make_move.h"
-#include "board/perft.h"
+#include "board/play.h"
 #include "board/refresh.h"
 #include "board/setup.h"
 #include "eval/evaluate.h"
@@ -22,7 +22,6 @@
 #include "search/root.h"
 #include "search/state.h"
 #include "search/tactics.h"
-#include "uci/state.h"
 
 namespace search {
 
@@ -71,7 +70,7 @@ bool isIrreversible(const MoveRecord& move) { return movesPawn(move) || isPromot
 
 // Polls the input when the node count is at a multiple of 65536.
 void pollInput() {
-  if (nodes % POLL_INTERVAL == 0) uci::poll(uci::POLL_SEARCHING);
+  if (nodes % POLL_INTERVAL == 0) pollForInput();
 }
 
 // Takes back the move made at the node's ply for a child that was not entered.
@@ -507,7 +506,7 @@ Outcome searchMove(FullWidthNode& node, int8_t index, int8_t moveClass) {
   bool again = false;
   for (;;) {
     // 21. Make the move.
-    board::plyRecords[ply + 1] = board::plyRecords[ply];
+    board::copyPlyRecord(ply);
     board::makeMove(move.mover, move.from, move.to, move.special, move.promo, 1);
     if (ply == ROOT_PLY) {
       if (!again) ++node.currmoveCount;

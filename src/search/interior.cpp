@@ -20,7 +20,6 @@
 #include "search/repetition.h"
 #include "search/root.h"
 #include "search/tactics.h"
-#include "uci/state.h"
 
 namespace search::interior {
 
@@ -200,7 +199,7 @@ Next enterNode(InteriorNode& node) {
   if (beyondLevelMax) base::error("\nErr EX_002");
   // 5. Input.
   if ((nodes & POLL_MASK) == 0) {
-    uci::poll(uci::POLL_SEARCHING);
+    pollForInput();
     if (abortSearch != 0) return Next::Return;
   }
   // 6.-9. The entering move completed, fork squares, check counter, pawn structure.
@@ -315,7 +314,7 @@ Next nullMove(InteriorNode& node) {
     plyBest[ply + 1] = plyBestMaterial[ply + 1] = -hash::ttScore;
     writeTableLine(int8_t(ply + 1));
   } else {
-    board::plyRecords[ply + 1] = board::plyRecords[ply];
+    board::copyPlyRecord(ply);
     interiorSearch();
   }
   board::sideToMove = int8_t(1 - board::sideToMove);
@@ -578,7 +577,7 @@ Next searchMove(InteriorNode& node, CandidateEntry& entry) {
   const board::MoveEntry move{KIND_INTERIOR, m.mover, m.capLetter, m.capSlot, &m};
   playedMove[ply + 1] = move;
   ++nodes;
-  board::plyRecords[ply + 1] = board::plyRecords[ply];
+  board::copyPlyRecord(ply);
   board::makeMove(m.mover, m.from, m.to, m.special, m.promo, 1);
   const uint64_t key = hash::positionKey(search::nullMode);
   assert(key == foreseenKey);

@@ -5,6 +5,7 @@
 
 #include "base/output.h"
 #include "board/attacks.h"
+#include "board/legal_moves.h"
 #include "board/move_table.h"
 #include "board/squares.h"
 #include "search/interior_node.h"
@@ -257,17 +258,7 @@ bool forEachUsableRecord(const InteriorNode& node, Visit&& visit) {
   for (int slot = node.firstSlot; slot < node.firstSlot + board::PIECE_SLOTS / 2; ++slot) {
     const board::PieceEntry& piece = board::pieceList[slot];
     if (piece.letter == 0) continue;
-    board::MoveRecord* const* heads = piece.activity->listHeads;
-    const int directions = piece.dirCount;
-    for (int d = 0; d < directions; ++d) {
-      for (board::MoveRecord* m = heads[d]; m->from != board::LIST_END_SQUARE && m->mover == slot; ++m) {
-        if (m->usable == 0) {
-          if (directions > 1) break;
-          continue;
-        }
-        if (visit(*m)) return true;
-      }
-    }
+    if (board::walkUsableRecords(piece, visit)) return true;
   }
   return false;
 }

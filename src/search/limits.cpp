@@ -3,8 +3,6 @@
 #include "base/output.h"
 #include "search/clock.h"
 #include "search/state.h"
-#include "uci/settings.h"
-#include "uci/state.h"
 
 namespace search {
 
@@ -63,7 +61,7 @@ void checkHardLimits() {
     const double inputInterval = pondering && !ponderhit ? 0 : INPUT_INTERVAL;
     if (now - lastInputPoll >= inputInterval) {
       lastInputPoll = now;
-      uci::poll(uci::POLL_SEARCHING);
+      pollForInput();
     }
   }
   if (stopReceived) hardStopSearch();
@@ -99,7 +97,7 @@ bool needsExtension() {
   const bool fullWidth = selectiveStartPly == NO_SELECTIVE_PLY;
   const bool shallow = fullWidth ? iterationDepth <= SHALLOW_ITERATION : iterationDepth < SHALLOW_ITERATION;
   return (alpha < best && best < -MATE_THRESHOLD) || (best < alpha && sign * prevIterScore < -MATE_THRESHOLD) ||
-         (iterationDepth <= uci::sideDepthRef[rootSide()] - 1 && shallow && !quickMove[ROOT_PLY]) ||
+         (iterationDepth <= search::sideDepthRef[rootSide()] - 1 && shallow && !quickMove[ROOT_PLY]) ||
          (rootMovesDone < 2 && !quickMove[ROOT_PLY]);
 }
 

@@ -6,14 +6,13 @@
 #include "base/output.h"
 #include "board/game.h"
 #include "board/legal_moves.h"
+#include "board/play.h"
 #include "eval/evaluate.h"
 #include "hash/hash.h"
 #include "search/limits.h"
 #include "search/lines.h"
 #include "search/ordering.h"
 #include "search/state.h"
-#include "uci/settings.h"
-#include "uci/state.h"
 
 namespace search {
 
@@ -107,7 +106,7 @@ void sendPvLine(const FullWidthNode& node) {
   for (int i = 0; i < LINE_LENGTH; ++i) {
     const MoveEntry& entry = pvLines[ROOT_PLY][i];
     if (entry.kind >= board::KIND_LIST_END || isNullMove(entry)) break;
-    text += uci::moveText(entry) + " ";
+    text += board::moveText(entry) + " ";
   }
   base::info(text.c_str());
 }
@@ -141,11 +140,11 @@ bool finishSearch() {
     if (overrunRestarted) --reached;
     reached = std::max(reached, 1);
     const int side = rootSide();
-    uci::depthAverage[side] = int16_t((3 * uci::depthAverage[side] + DEPTH_TENTHS * reached) / 4);
-    if (uci::sideDepthRef[side] < reached && reached < levelMax)
-      ++uci::sideDepthRef[side];
-    else if (uci::sideDepthRef[side] > reached)
-      --uci::sideDepthRef[side];
+    search::depthAverage[side] = int16_t((3 * search::depthAverage[side] + DEPTH_TENTHS * reached) / 4);
+    if (search::sideDepthRef[side] < reached && reached < levelMax)
+      ++search::sideDepthRef[side];
+    else if (search::sideDepthRef[side] > reached)
+      --search::sideDepthRef[side];
   }
   if (!rootExact) --iterationDepth;
   return false;
@@ -247,7 +246,7 @@ bool startRootPass(FullWidthNode& node) {
   node.alpha = node.entryAlpha = plyWindow[ROOT_PLY].alpha;
   node.beta = plyWindow[ROOT_PLY].beta;
   // 7. Input.
-  if (nodes % POLL_INTERVAL == 0) uci::poll(uci::POLL_SEARCHING);
+  if (nodes % POLL_INTERVAL == 0) pollForInput();
   if (abortSearch) return false;
   // 8.
   rootExact = 0;
@@ -256,8 +255,8 @@ bool startRootPass(FullWidthNode& node) {
 }
 
 void reportCurrentMove(const MoveEntry& move, int number) {
-  if (iterationDepth < uci::sideDepthRef[1 - rootSide()] - 1) return;
-  std::string text = "currmove " + uci::moveText(move) + " currmovenumber " + std::to_string(number);
+  if (iterationDepth < search::sideDepthRef[1 - rootSide()] - 1) return;
+  std::string text = "currmove " + board::moveText(move) + " currmovenumber " + std::to_string(number);
   base::info(text.c_str());
   timeNow = base::clock();
   const double elapsed = std::max(timeNow - searchStart, 0.001);

@@ -4,18 +4,18 @@
 
 #include <string>
 
+#include "base/input_reader.h"
 #include "base/output.h"
 #include "records/book.h"
 #include "search/clock.h"
-#include "search/state.h"
-#include "shell/input_reader.h"
+#include "search/control.h"
 #include "uci/state.h"
 
 namespace shell {
 
 int8_t takeLine() {
-  if (!inputReader->hasLine()) return -1;
-  uci::inputLine = inputReader->getLine();   // whole: a long position line keeps all its moves
+  if (!base::inputReader->hasLine()) return -1;
+  uci::inputLine = base::inputReader->getLine();   // whole: a long position line keeps all its moves
   return 0;
 }
 
@@ -28,7 +28,7 @@ void waitForFirstLine() {
     if (takeLine() == 0) {
       if (::strcasecmp(uci::inputLine.c_str(), "uci") == 0) return;
       if (::strcasecmp(uci::inputLine.c_str(), "quit") == 0) break;
-    } else if (inputReader->inputEnded()) {
+    } else if (base::inputReader->inputEnded()) {
       break;   // nothing more can come: announce the engine now
     }
     search::timeNow = base::clock();

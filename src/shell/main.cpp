@@ -6,9 +6,9 @@
 #include <cstring>
 #include <system_error>
 
+#include "base/input_reader.h"
 #include "base/platform.h"
 #include "search/bench.h"
-#include "shell/input_reader.h"
 #include "shell/main_loop.h"
 #include "shell/startup.h"
 
@@ -51,7 +51,7 @@ int benchDepth(int argc, char** argv) {
 int main(int argc, char** argv) {
   if (argc > 1 && printedFlagText(argv[1])) return 0;
   try {
-    shell::startInputReader();
+    base::startInputReader();
   } catch (const std::system_error&) {
     // Without its reader thread the engine cannot hear the GUI.
     std::fputs("Fatal Error: MFC initialization failed\n", stdout);

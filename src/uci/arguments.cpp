@@ -13,7 +13,7 @@
 #include "records/book.h"
 #include "search/clock.h"
 #include "search/limits.h"
-#include "search/state.h"
+#include "search/control.h"
 #include "uci/state.h"
 
 namespace uci {

@@ -21,6 +21,7 @@
 #include <cstdlib>
 #include <new>
 
+#include "base/input_reader.h"
 #include "base/output.h"
 #include "base/platform.h"
 #include "board/game.h"
@@ -33,8 +34,7 @@
 #include "search/clock.h"
 #include "search/driver.h"
 #include "search/limits.h"
-#include "search/state.h"
-#include "shell/input_reader.h"
+#include "search/control.h"
 #include "uci/arguments.h"
 #include "uci/console.h"
 #include "uci/opponent.h"
@@ -58,9 +58,9 @@ int8_t pendingNumber = PENDING_NONE;
 int8_t pendingSwitch = PENDING_NONE;
 
 uint8_t goReceived = 0;
-double goArrival = 0;
 uint8_t goPonderReceived = 0;
 uint8_t positionPending = 0;
+std::string pendingGoLine;
 int8_t benchDepth = 0;
 int8_t pollContext = POLL_WAITING;
 int16_t previousGamePly = 0;
@@ -147,6 +147,15 @@ void ponderhitCommand() {
   ponderHitSeen = 1;
 }
 
+// Keeps the go line for the poll between searches and ends the running search as stop does
+// (a ponder search before ponderhit is dropped); the rest of the line is not dispatched now.
+void deferGo() {
+  pendingGoLine = inputLine;
+  abandonPonderSearch();
+  stopSearch();
+  tokenIndex = tokenCount;
+}
+
 // Depth of a go perft to count once its line is done; 0 for none.
 int32_t perftDepthAsked = 0;
 
@@ -203,8 +212,9 @@ bool takeCommandWord(const std::string& token) {
     quit();
   } else if (sameWord(token, "position")) {
     positionArgSeen = 0;
+    // A search after ponderhit is the engine's own: it ends with its move, which answers the go ponder.
     search::abortSearch = 1;
-    search::ponderStop = 1;
+    abandonPonderSearch();
     commandSeen = 1;
   } else if (sameWord(token, "go")) {
     positionArgSeen = 0;
@@ -213,11 +223,15 @@ bool takeCommandWord(const std::string& token) {
       perftCommand();
       return true;
     }
+    // A go during a search ends it with its move; the line is taken once the search has
+    // answered, so that its limits are the new search's and not the running one's.
+    if (pollContext == POLL_SEARCHING) {
+      deferGo();
+      return true;
+    }
     goPonderReceived = 0;
     goReceived = 1;
     startGoLine();
-    // A go without stop during a ponder search: the GUI wants a move, not the ponder.
-    if (pollContext == POLL_SEARCHING) abandonPonderSearch();
   } else if (sameWord(token, "ponderhit")) {
     ponderhitCommand();
     commandSeen = positionArgSeen = 0;
@@ -226,7 +240,7 @@ bool takeCommandWord(const std::string& token) {
     commandSeen = 1;
     setoptionActive = 1;
   } else if (sameWord(token, "where") || sameWord(token, "what")) {
-    base::info(statusText);
+    base::info(search::statusText);
   } else if (sameWord(token, "eval")) {
     eval::printEvaluation();
   } else if (sameWord(token, "d")) {
@@ -364,11 +378,11 @@ void dispatchToken() {
 void finishLine() {
   finishGoLine();
   // A go (not a go ponder) is timed from the arrival of its line.
-  if (goReceived && shell::inputReader != nullptr) goArrival = shell::inputReader->arrivalOfLastLine();
+  if (goReceived && base::inputReader != nullptr) search::goArrival = base::inputReader->arrivalOfLastLine();
   if (startposSeen || fenSeen) {
     if (pollContext == POLL_SEARCHING) {
       search::abortSearch = 1;
-      search::ponderStop = 1;
+      abandonPonderSearch();
       positionPending = 1;
     } else {
       applyPosition();
@@ -385,6 +399,20 @@ bool takePendingPosition(int8_t context) {
   if (context == POLL_SEARCHING) return false;
   applyPosition();
   return true;
+}
+
+// Dispatches the go line that came during the last search, once it has answered.
+void takePendingGo(int8_t context) {
+  inputLine = std::move(pendingGoLine);
+  pendingGoLine.clear();
+  dispatchLine(context);
+}
+
+// Takes the next waiting line, lower-cased, and dispatches it.
+void dispatchNextLine(int8_t context) {
+  inputLine = base::inputReader->getLine();
+  lowerCaseLine(inputLine);
+  dispatchLine(context);
 }
 
 }  // namespace
@@ -428,14 +456,29 @@ void dispatchLine(int8_t context) {
   runAskedPerft(context);
 }
 
+// A running search reads the input through search::pollInput, since the search lies below the
+// parser; this points it here as soon as the parser is part of the program.
+const bool searchPollSet = [] {
+  search::pollInput = [] { poll(POLL_SEARCHING); };
+  return true;
+}();
+
 void poll(int8_t context) {
   pollContext = context;
   if (!takePendingPosition(context)) return;
-  if (shell::inputReader->hasLine()) {
-    inputLine = shell::inputReader->getLine();
-    lowerCaseLine(inputLine);
-    dispatchLine(context);
-  } else if (shell::inputReader->inputEnded()) {
+  if (!pendingGoLine.empty()) {
+    // The go is a request of its own: the lines after it are for the search it starts.
+    if (context == POLL_WAITING) takePendingGo(context);
+    return;
+  }
+  if (base::inputReader->hasLine()) {
+    // A search takes every line that waits, up to one it must end for; a wait takes one line
+    // at a time and stops at the first request.
+    dispatchNextLine(context);
+    while (context == POLL_SEARCHING && base::inputReader->hasLine() && !positionPending && pendingGoLine.empty()) {
+      dispatchNextLine(context);
+    }
+  } else if (base::inputReader->inputEnded()) {
     // The GUI has gone: end as if it had sent quit, once the running search has been stopped
     // and has answered (whatever its limits: none may outlast the GUI), and a go ponder has
     // had its answer.

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "base/input_reader.h"
 #include "base/output.h"
 #include "base/platform.h"
 #include "board/game.h"
@@ -11,15 +12,13 @@
 #include "search/clock.h"
 #include "search/driver.h"
 #include "search/limits.h"
-#include "search/state.h"
-#include "shell/input_reader.h"
+#include "search/control.h"
 #include "shell/main_loop.h"
 #include "uci/settings.h"
 #include "uci/state.h"
 
 namespace uci {
 
-char statusText[STATUS_TEXT_SIZE] = "Waiting ....";
 board::MoveEntry predictedMove;
 board::MoveEntry hitMove;
 uint8_t ponderHitSeen = 0;
@@ -42,7 +41,7 @@ bool requestTaken() { return goReceived || goPonderReceived || ponderHitSeen || 
 void takeWaitingLines() {
   do {
     poll(POLL_WAITING);
-  } while (shell::inputReader->hasLine() && !requestTaken());
+  } while (base::inputReader->hasLine() && !requestTaken());
 }
 
 // The engine plays the side to move.
@@ -77,7 +76,7 @@ void takePonderRequest() {
     // A stop during the ponder search has waited for the search's move.
     if (search::stopReceived && !ponderHitSeen) answerPonderRequest();
   }
-  if (ponderAnswerDue) setStatus(STATUS_PONDER_WAIT);
+  if (ponderAnswerDue) search::setStatus(search::STATUS_PONDER_WAIT);
 }
 
 // ponderhit: the position sent with go ponder stands, and the engine moves in it. The stored
@@ -86,12 +85,18 @@ void takePonderRequest() {
 bool takePonderHit() {
   ponderHitSeen = 0;
   if (!ponderAnswerDue) return false;
-  ponderAnswerDue = 0;
   // 6.
   ponderResultValid = ponderResultReady && ponderResult.positionKey == hash::positionKey(search::nullMode);
+  // A position that came after the ponderhit replaces the one confirmed: no new search is
+  // started for it, and the ponder search's move answers.
+  if (positionPending && !ponderResultValid) {
+    answerPonderRequest();
+    return false;
+  }
+  ponderAnswerDue = 0;
   ponderResultReady = 0;
   // Under go ponder infinite the stored move, like a search's, waits for the GUI's stop.
-  if (ponderResultValid && search::untilStop(search::limits) && !search::stopReceived) search::waitForStop();
+  if (ponderResultValid && search::untilStop(search::limits) && !search::stopReceived) waitForStop();
   return true;
 }
 
@@ -101,25 +106,32 @@ void runRequestedBench() {
   search::runBench(depth);
   // The bench has searched other positions: no stored result answers this one any more.
   ponderResultReady = 0;
-  setStatus(ponderAnswerDue ? STATUS_PONDER_WAIT : STATUS_WAITING);
+  search::setStatus(ponderAnswerDue ? search::STATUS_PONDER_WAIT : search::STATUS_WAITING);
 }
 
 }  // namespace
 
-void setStatus(const char* text) { std::snprintf(statusText, sizeof statusText, "%s", text); }
 
 void answerPonderRequest() {
   if (!ponderAnswerDue) return;
   ponderAnswerDue = 0;
   ponderResultReady = 0;
-  setStatus(STATUS_WAITING);
+  search::setStatus(search::STATUS_WAITING);
   base::writeOut(ponderAnswer.c_str());
   base::flushOut();
 }
 
+void waitForStop() {
+  while (!search::stopReceived && !positionPending && !goReceived && !goPonderReceived &&
+         !base::inputReader->inputEnded()) {
+    poll(POLL_SEARCHING);
+    if (!base::inputReader->hasLine()) base::sleepMilliseconds(1);
+  }
+}
+
 int8_t opponentTurn() {
   // 1.
-  setStatus(STATUS_WAITING);
+  search::setStatus(search::STATUS_WAITING);
   takeWaitingLines();
   for (;;) {
     // A go or go ponder while a go ponder waits for its verdict: the GUI has dropped that one
@@ -135,7 +147,7 @@ int8_t opponentTurn() {
     // 5-6.
     if (ponderHitSeen && takePonderHit()) break;
     if (benchDepth != 0) runRequestedBench();
-    if (!shell::inputReader->hasLine()) base::sleepMilliseconds(WAIT_STEP_MS);
+    if (!base::inputReader->hasLine()) base::sleepMilliseconds(WAIT_STEP_MS);
     takeWaitingLines();
   }
   goReceived = 0;
@@ -155,7 +167,7 @@ void ponder() {
   predictedMove = board::lastGameMove;
   // 2.
   const int32_t material = board::plyRecords[0].E_materiel;
-  search::plyMaterial[1] = (2 * s - 1) * material;
+  search::setPlyMaterial(1, (2 * s - 1) * material);
   eval::expectedMaterialGain = board::expectedMaterialNow() - material;
   // 3. The result of an earlier ponder search answers nothing here.
   ponderHitSeen = 0;

@@ -1,14 +1,13 @@
 #include "uci/settings.h"
 
 #include "search/clock.h"
+#include "search/control.h"
 #include "search/limits.h"
 
 namespace uci {
 
 uint8_t ponderOption;
 uint8_t soundOption;
-int16_t depthAverage[2];
-int8_t sideDepthRef[2];
 
 namespace {
 
@@ -29,12 +28,12 @@ void giveStartValues() {
   soundOption = 0;
   search::limits = search::startLimits();
   search::resetClock();
-  sideDepthRef[0] = sideDepthRef[1] = START_SIDE_DEPTH_REF;
+  search::sideDepthRef[0] = search::sideDepthRef[1] = START_SIDE_DEPTH_REF;
 }
 
 void setStartDepthAverage() {
   for (int side = 0; side < 2; ++side) {
-    depthAverage[0] = depthAverage[1] = depthForMinutes(search::clockTime[side] / SECONDS_PER_MINUTE);
+    search::depthAverage[0] = search::depthAverage[1] = depthForMinutes(search::clockTime[side] / SECONDS_PER_MINUTE);
   }
 }
 

@@ -13,10 +13,6 @@ constexpr int8_t START_SIDE_DEPTH_REF = 6;
 extern uint8_t ponderOption;    // Ponder
 extern uint8_t soundOption;     // the unannounced Sound: bell before bestmove
 
-// --- Depth statistics of each side's searches ---
-extern int16_t depthAverage[2]; // running average of the depth reached, tenths of a ply
-extern int8_t sideDepthRef[2];  // reference depth of each side's searches
-
 // Gives every setting its start value (0 where none is listed) except depthAverage, and the
 // go's limits and the clock theirs.
 void giveStartValues();

@@ -4,7 +4,7 @@
 
 #include "base/output.h"
 #include "board/game.h"
-#include "board/perft.h"
+#include "board/play.h"
 #include "hash/hash.h"
 #include "search/fullwidth.h"
 #include "search/limits.h"

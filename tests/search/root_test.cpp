@@ -7,7 +7,7 @@
 
 #include "base/output.h"
 #include "board/game.h"
-#include "board/perft.h"
+#include "board/play.h"
 #include "eval/evaluate.h"
 #include "search/limits.h"
 #include "search/root.h"
@@ -189,7 +189,7 @@ class LimitCheckTest : public RootSearchTest {
     search::rootMovesDone = 5;
     search::quickMove[1] = 0;
     search::plyWindow[1] = search::Window{0, 2000};
-    uci::sideDepthRef[0] = uci::sideDepthRef[1] = 6;
+    search::sideDepthRef[0] = search::sideDepthRef[1] = 6;
   }
   void TearDown() override {
     search::nodes = search::nodesAtStart = search::nodeLimit = 0;

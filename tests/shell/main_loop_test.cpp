@@ -10,11 +10,11 @@
 #include "board/board_support.h"
 #include "board/fen.h"
 #include "board/game.h"
-#include "board/perft.h"
+#include "board/play.h"
 #include "hash/hash.h"
 #include "search/driver.h"
-#include "search/search_support.h"
 #include "search/limits.h"
+#include "search/search_support.h"
 #include "search/state.h"
 #include "shell/main_loop.h"
 #include "shell/shell_support.h"
@@ -86,10 +86,10 @@ TEST_F(EngineTurn, TheClockGuardCountsFromTheGoLinesArrival) {
   search::limits.movetimeGiven = 1;
   search::limits.movetimeMs = 300;
   const double arrival = base::clock() - 0.2;
-  uci::goArrival = arrival;
+  search::goArrival = arrival;
   testing_support::captureStdout([] { search::engineTurn(); });
   EXPECT_NEAR(search::hardDeadline, arrival + 0.29, 1e-9);
-  EXPECT_EQ(uci::goArrival, 0.0) << "an arrival serves one turn";
+  EXPECT_EQ(search::goArrival, 0.0) << "an arrival serves one turn";
   testing_support::captureStdout([] { search::engineTurn(); });
   EXPECT_NEAR(search::hardDeadline, search::moveStart + 0.29, 1e-9);
 }

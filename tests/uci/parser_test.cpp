@@ -8,6 +8,7 @@
 
 #include "board/fen.h"
 #include "board/game.h"
+#include "board/play.h"
 #include "board/setup.h"
 #include "records/book.h"
 #include "search/clock.h"
@@ -331,11 +332,21 @@ class PollOnPipe : public Parser {
 };
 
 TEST_F(PollOnPipe, APositionDuringASearchWaitsForThePollBetweenSearches) {
+  // A ponder search is abandoned before ponderhit; after it, the search is the engine's own and
+  // ends with its move.
+  for (const uint8_t hit : {0, 1}) {
+    search::pondering = 1;
+    search::ponderhit = hit;
+    search::ponderStop = search::abortSearch = uci::positionPending = 0;
+    dispatch("position startpos moves e2e4 e7e5", uci::POLL_SEARCHING);
+    EXPECT_EQ(search::abortSearch, 1) << int(hit);
+    EXPECT_EQ(search::ponderStop, 1 - hit) << int(hit);
+  }
+  search::pondering = search::ponderhit = search::ponderStop = uci::positionPending = 0;
   board::newPosition = 0;
   dispatch("position startpos moves e2e4", uci::POLL_SEARCHING);
   EXPECT_EQ(uci::positionPending, 1);
   EXPECT_EQ(search::abortSearch, 1);
-  EXPECT_EQ(search::ponderStop, 1);
   EXPECT_EQ(board::newPosition, 0) << "not applied inside the search";
 
   send("IsReady\n");
@@ -372,8 +383,8 @@ TEST(StartValues, DepthAverageFollowsWhitesClockForBothSides) {
     search::clockTime[board::BLACK] = c.black;
     search::clockTime[board::WHITE] = c.white;
     uci::setStartDepthAverage();
-    EXPECT_EQ(uci::depthAverage[board::BLACK], c.depth) << c.black << " " << c.white;
-    EXPECT_EQ(uci::depthAverage[board::WHITE], c.depth) << c.black << " " << c.white;
+    EXPECT_EQ(search::depthAverage[board::BLACK], c.depth) << c.black << " " << c.white;
+    EXPECT_EQ(search::depthAverage[board::WHITE], c.depth) << c.black << " " << c.white;
   }
 }
 
@@ -395,9 +406,9 @@ TEST(MoveText, CoordinatesWithThePromotionLetterInLowerCase) {
   for (const Case& c : cases) {
     board::MoveRecord record{};
     record.from = c.from, record.to = c.to, record.special = c.special, record.promo = c.promo;
-    EXPECT_EQ(uci::moveText({'C', 0, 0, board::NO_SLOT, &record}), c.text);
+    EXPECT_EQ(board::moveText({'C', 0, 0, board::NO_SLOT, &record}), c.text);
   }
-  EXPECT_EQ(uci::moveText({'C', 0, 0, board::NO_SLOT, nullptr}), "0000") << "no move";
+  EXPECT_EQ(board::moveText({'C', 0, 0, board::NO_SLOT, nullptr}), "0000") << "no move";
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 
 #include "base/output.h"
 #include "board/game.h"
-#include "board/perft.h"
+#include "board/play.h"
 #include "search/search_support.h"
 #include "search/limits.h"
 #include "search/state.h"
