@@ -20,8 +20,9 @@ constexpr int32_t START_NPS_ESTIMATE = 500000;
 constexpr double UNMEASURED_MOVE_SECONDS = 1.0;   // charged when the clock saw no time pass
 
 // Move_overhead: what each move costs on the GUI's clock beyond the search, for the GUI, the
-// pipes and the operating system. Moves reached the engine within a millisecond and its answers
-// the match runner within 2 ms in our measurements; the default leaves room for a loaded machine.
+// pipes and the operating system. Under go movetime 1000 the match runner counted 991 ms a move
+// (median; 995 for nine moves in ten, 1008 at most, on a loaded machine) against the engine's
+// own 990: the default leaves room for a slower GUI or a busier machine.
 constexpr int32_t DEFAULT_MOVE_OVERHEAD_MS = 30;
 constexpr int32_t MAX_MOVE_OVERHEAD_MS = 5000;
 
