@@ -9,13 +9,16 @@ RELEASE_DIR  := build/release-native
 else
 RELEASE_DIR  := build/release
 endif
+# make install puts the engine in $(PREFIX)/bin and the shipped book in $(PREFIX)/share/quillon
+# (DESTDIR is honoured for packaging).
+PREFIX       ?= /usr/local
 TEST_DIR     := build/test
 SANITIZE_DIR := build/sanitize
 SPEED_FLAGS  := -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DQUILLON_LTO=ON -DQUILLON_NATIVE=$(NATIVE)
 PGO_STAMP    := $(RELEASE_DIR)/pgo-built
 PGO_SOURCES  := $(shell find src -type f) CMakeLists.txt Makefile
 
-.PHONY: run release pgo test sanitize perft bench clean
+.PHONY: run release pgo install test sanitize perft bench clean
 
 release: $(PGO_STAMP)
 
@@ -38,6 +41,9 @@ $(PGO_STAMP): $(PGO_SOURCES)
 
 # The former name of the profile-guided build.
 pgo: release
+
+install: release
+	cmake --install $(RELEASE_DIR) --prefix $(PREFIX)
 
 # Builds the release engine and starts it in run/, the working folder where it keeps its files.
 run: release

@@ -8,7 +8,7 @@
 #include "board/game.h"
 #include "board/init.h"
 #include "board/legal_moves.h"
-#include "board/perft.h"
+#include "board/play.h"
 #include "board/setup.h"
 #include "eval/evaluate.h"
 #include "eval/pawns.h"

@@ -10,6 +10,7 @@
 #include "board/init.h"
 #include "board/legal_moves.h"
 #include "board/perft.h"
+#include "board/play.h"
 #include "board/setup.h"
 #include "eval/pawns.h"
 #include "hash/hash.h"

@@ -15,15 +15,15 @@
 #include <cstring>
 #include <memory>
 
+#include "base/input_reader.h"
 #include "base/output.h"
 #include "board/game.h"
 #include "board/legal_moves.h"
-#include "board/perft.h"
+#include "board/play.h"
 #include "board/setup.h"
 #include "hash/hash.h"
 #include "search/bench.h"
 #include "search/state.h"
-#include "shell/input_reader.h"
 #include "shell/startup.h"
 #include "support/horizon_search.h"
 
@@ -61,8 +61,8 @@ int main(int argc, char** argv) {
   // The search polls the input every 65536 nodes; a silent pipe answers it.
   int ends[2];
   if (::pipe(ends) != 0) return 1;
-  auto reader = std::make_unique<shell::InputReader>(ends[0]);
-  shell::inputReader = reader.get();
+  auto reader = std::make_unique<base::InputReader>(ends[0]);
+  base::inputReader = reader.get();
   shell::initialiseForBench();
   search::nodeLimit = INT64_MAX / 2;
   search::nodes = search::nodesAtStart = 0;

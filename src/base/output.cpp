@@ -9,13 +9,14 @@
 #include <cstring>
 #include <string>
 
+#include "base/platform.h"
+
 namespace base {
 
 int16_t logFile = -1;
 
 namespace {
 
-constexpr mode_t OWNER_READ_WRITE = S_IRUSR | S_IWUSR;
 constexpr const char* VALUE_MARK = "%d";
 
 // The text as one protocol line: its leading and trailing line feeds dropped, each run of line
@@ -98,10 +99,10 @@ double clock() {
 void openLog() {
   struct stat status{};
   if (::stat(LOG_FILE_NAME, &status) == 0 && status.st_size >= LOG_LIMIT_BYTES) {
-    const int emptied = ::open(LOG_FILE_NAME, O_WRONLY | O_CREAT | O_TRUNC, OWNER_READ_WRITE);
+    const int emptied = ::open(LOG_FILE_NAME, O_WRONLY | O_CREAT | O_TRUNC, base::OWNER_READ_WRITE);
     if (emptied >= 0) ::close(emptied);
   }
-  logFile = int16_t(::open(LOG_FILE_NAME, O_WRONLY | O_APPEND | O_CREAT, OWNER_READ_WRITE));
+  logFile = int16_t(::open(LOG_FILE_NAME, O_WRONLY | O_APPEND | O_CREAT, base::OWNER_READ_WRITE));
   if (logFile < 0) error("\nErreur P_925 : Impossible d'ouvrir fichier log!");
   appendToLog("\nNouvelle Partie");
 }

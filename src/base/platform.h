@@ -1,9 +1,14 @@
 // The few operating-system services the engine needs beyond the standard library.
 #pragma once
 
+#include <sys/stat.h>
+
 #include <cstddef>
 
 namespace base {
+
+// Permissions of every file the engine creates: read and write for its owner only.
+constexpr mode_t OWNER_READ_WRITE = S_IRUSR | S_IWUSR;
 
 void sleepMilliseconds(int milliseconds);
 

@@ -20,9 +20,6 @@ namespace {
 
 constexpr int8_t BISHOP_STEPS[4] = {-9, 9, -11, 11};
 constexpr int8_t ROOK_STEPS[4] = {-1, 1, -10, 10};
-constexpr int8_t LEGAL = 1;
-constexpr int8_t ILLEGAL = 0;
-constexpr int8_t REFUSED_FLAG = -1;
 
 bool isSliderOfRule(uint8_t occupant, char rule) {
   return occupant == QUEEN || occupant == (rule == BISHOP_RULE ? BISHOP : ROOK);

@@ -39,6 +39,12 @@ void seekDiscoverCandidate();
 // king is transparent.
 int8_t isSquareAttacked(int8_t square);
 
+// isLegal's results, and what it leaves in flagB of a refused move (the candidate tables of the
+// search keep that value in their `legal` field).
+constexpr int8_t LEGAL = 1;
+constexpr int8_t ILLEGAL = 0;
+constexpr int8_t REFUSED_FLAG = -1;
+
 // 1 if the side to move may play the pseudo-legal record; sets both flags to 1 on success and
 // flagB to -1 on failure. For en passant it also sets the record's capSlot.
 int8_t isLegal(MoveRecord& record, uint8_t checkState, int8_t kingSlot, int8_t pinStep,

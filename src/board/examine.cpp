@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "board/move_table.h"
 #include "board/refresh.h"
 #include "board/squares.h"
 #include "board/state.h"
@@ -14,14 +15,6 @@ namespace {
 
 constexpr int ATTACKED_SLOTS = 8;
 constexpr int8_t NONE = -1;
-
-// Move ordering classes written by the examiners.
-constexpr int8_t ORDER_TAKES_BIG = 0;
-constexpr int8_t ORDER_SEVENTH = 2;
-constexpr int8_t ORDER_TAKES_PIECE = 5;
-constexpr int8_t ORDER_PAWN_TAKES_PAWN = 6;
-constexpr int8_t ORDER_TAKES_PAWN = 7;
-constexpr int8_t ORDER_QUIET = 9;
 
 constexpr int8_t TOWER_OPEN_FILE = 5;
 constexpr int8_t TOWER_DOUBLED = 6;

@@ -12,7 +12,7 @@
 #include "board/setup.h"
 #include "board/squares.h"
 #include "hash/hash.h"
-#include "search/state.h"
+#include "search/control.h"
 
 namespace board {
 

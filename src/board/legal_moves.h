@@ -9,11 +9,12 @@
 
 namespace board {
 
-// Calls visit(record) for every usable record of the piece, direction by direction. A slider's
-// direction ends at its first unusable record; a record whose mover is another slot, or a
-// terminator, ends any direction.
+// Calls visit(record) for every usable record of the piece, direction by direction, until a
+// visit returns true; returns whether one did. A slider's direction ends at its first unusable
+// record (the one-list pieces skip it); a record whose mover is another slot, or a terminator,
+// ends any direction.
 template <typename Visit>
-void forEachPseudoLegalMove(const PieceEntry& piece, Visit&& visit) {
+bool walkUsableRecords(const PieceEntry& piece, Visit&& visit) {
   MoveRecord* const* heads = piece.activity->listHeads;
   const int directions = piece.dirCount;
   const int8_t slot = piece.slot;
@@ -23,9 +24,19 @@ void forEachPseudoLegalMove(const PieceEntry& piece, Visit&& visit) {
         if (directions > 1) break;
         continue;
       }
-      visit(*m);
+      if (visit(*m)) return true;
     }
   }
+  return false;
+}
+
+// Calls visit(record) for every usable record of the piece, as walkUsableRecords reads them.
+template <typename Visit>
+void forEachPseudoLegalMove(const PieceEntry& piece, Visit&& visit) {
+  walkUsableRecords(piece, [&](MoveRecord& record) {
+    visit(record);
+    return false;
+  });
 }
 
 // Calls visit(entry) for every legal move of the side to move at searchPly, in slot order; the

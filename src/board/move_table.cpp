@@ -24,13 +24,6 @@ constexpr int16_t KING_SIDE_CASTLE_GAIN = 60;
 constexpr int16_t QUEEN_SIDE_CASTLE_GAIN = 40;
 constexpr int16_t EN_PASSANT_GAIN = 100;
 
-constexpr int8_t ORDER_TAKES_BIG = 0;
-constexpr int8_t ORDER_PROMOTION = 1;
-constexpr int8_t ORDER_SEVENTH = 2;
-constexpr int8_t ORDER_EN_PASSANT = 6;
-constexpr int8_t ORDER_CASTLING = 8;
-constexpr int8_t ORDER_QUIET = 9;
-
 PieceEntry scratch;  // the piece whose moves are being built; curPiece is left on it
 
 void makeTerminator(MoveRecord& record) {

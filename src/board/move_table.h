@@ -7,6 +7,18 @@
 
 namespace board {
 
+// Move ordering classes of a record (MoveRecord::order), written by the move table and the
+// examiners; the searches take the low classes first.
+constexpr int8_t ORDER_TAKES_BIG = 0;
+constexpr int8_t ORDER_PROMOTION = 1;
+constexpr int8_t ORDER_SEVENTH = 2;
+constexpr int8_t ORDER_TAKES_PIECE = 5;
+constexpr int8_t ORDER_PAWN_TAKES_PAWN = 6;
+constexpr int8_t ORDER_EN_PASSANT = 6;
+constexpr int8_t ORDER_TAKES_PAWN = 7;
+constexpr int8_t ORDER_CASTLING = 8;
+constexpr int8_t ORDER_QUIET = 9;
+
 // Builds the 41 copies of the move table; the square records and the pst tables must exist.
 void buildMoveTable();
 

@@ -3,14 +3,13 @@
 #include "board/fen.h"
 #include "board/game.h"
 #include "board/legal_moves.h"
-#include "board/make_move.h"
+#include "board/play.h"
 #include "board/refresh.h"
 
 namespace board {
 
 namespace {
 
-constexpr int8_t ROOT_PLY = 1;
 constexpr const char* INCOMPLETE_MARK = " (incomplete)";
 
 // The running count's watch and how far the count has gone.
@@ -28,19 +27,6 @@ void addLeaves(uint64_t leaves) {
   if (countWatch.ask == nullptr || countWatch.leaves < countWatch.nextLook) return;
   countWatch.nextLook = countWatch.leaves + PERFT_POLL_NODES;
   if (countWatch.ask()) countWatch.stopped = true;
-}
-
-char promotionText(uint8_t promo) {
-  switch (promo) {
-    case QUEEN:
-      return 'q';
-    case ROOK:
-      return 'r';
-    case BISHOP:
-      return 'b';
-    default:
-      return 'n';
-  }
 }
 
 uint64_t countFrom(int depth, const MoveEntry& lastMove);
@@ -67,39 +53,6 @@ uint64_t countFrom(int depth, const MoveEntry& lastMove) {
 }
 
 }  // namespace
-
-void enterSearchRoot() {
-  plyRecords[ROOT_PLY] = plyRecords[0];
-  inCheck[ROOT_PLY] = inCheck[0];
-  evasionMask[ROOT_PLY] = evasionMask[0];
-  discoverPiece[ROOT_PLY] = discoverPiece[0];
-  discoverDir[ROOT_PLY] = discoverDir[0];
-  // The root position's key reads the en passant square at its own ply; a root move overwrites it.
-  epBit[ROOT_PLY] = epBit[0];
-  searchPly = ROOT_PLY;
-  regenList[ROOT_PLY][0] = 0;
-}
-
-void playAtPly(const MoveEntry& entry) {
-  const MoveRecord& move = *entry.move;
-  plyRecords[searchPly + 1] = plyRecords[searchPly];
-  makeMove(entry.mover, move.from, move.to, move.special, move.promo, 1);
-  ++searchPly;
-  regenList[searchPly][0] = 0;
-  updateCastling(entry.mover, move.from, move.to);
-  refreshMoves(entry);
-}
-
-void takeBackAtPly(MoveEntry& entry) {
-  --searchPly;
-  unmakeMove(entry, 1);
-}
-
-std::string moveText(const MoveRecord& record) {
-  std::string text = squareText(record.from) + squareText(record.to);
-  if (record.special == PROMOTION) text += promotionText(record.promo);
-  return text;
-}
 
 uint64_t perft(int depth) {
   if (depth <= 0) return 1;

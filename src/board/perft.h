@@ -8,17 +8,6 @@
 
 namespace board {
 
-// Makes the ply-1 record a copy of the game position with its check state and en passant
-// square and sets searchPly to 1, where the search's root stands.
-void enterSearchRoot();
-
-// Plays the entry at searchPly in the search's calling order: the ply record copied, makeMove,
-// the next ply entered, its castling rights updated, its moves refreshed.
-void playAtPly(const MoveEntry& entry);
-
-// Takes back the move played by playAtPly: back to the ply, unmakeMove with its activities.
-void takeBackAtPly(MoveEntry& entry);
-
 // Leaves counted between two looks of a count's watch, as often as the search polls.
 constexpr uint64_t PERFT_POLL_NODES = 65536;
 
@@ -33,8 +22,5 @@ uint64_t perft(int depth);
 // short and the total carry " (incomplete)", and the moves not reached are not listed; every
 // move played is taken back either way.
 uint64_t perftDivide(int depth, std::string& out, PerftWatch watch = nullptr);
-
-// Coordinate text of a move record ("e7e8q"; castling as the king's move).
-std::string moveText(const MoveRecord& record);
 
 }  // namespace board

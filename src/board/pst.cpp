@@ -71,7 +71,6 @@ constexpr Row PAWN_STORM_GH = {0, -50, 20, 50, 70, 90, 100, 120};
 constexpr Row PAWN_OPEN_FGH = {0, 1, 0, 10, 20, 40, 60, 120};
 constexpr Row PAWN_ENDGAME = {0, 1, 20, 40, 60, 80, 100, 120};
 
-constexpr int FILE_A = 1, FILE_C = 3, FILE_D = 4, FILE_E = 5, FILE_F = 6, FILE_H = 8;
 constexpr int GAME_PLY_ENDGAME = 79;  // beyond this real game ply the endgame pawns apply
 constexpr int PST_COLUMNS = 12;
 constexpr uint8_t COLUMN_LETTERS[PST_COLUMNS / 2] = {PAWN, KNIGHT, BISHOP, ROOK, QUEEN, KING};

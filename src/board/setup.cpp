@@ -17,7 +17,7 @@
 #include "eval/evaluate.h"
 #include "eval/pawns.h"
 #include "records/book.h"
-#include "search/state.h"
+#include "search/control.h"
 
 namespace board {
 
@@ -168,7 +168,7 @@ int setUp(const GameContinuation& game) {
   refreshAll();
   regenList[0][0] = 0;
   records::prepareBookMoves();
-  plyRecords[1] = plyRecords[0];
+  copyPlyRecord(0);
   return 1;
 }
 

@@ -27,6 +27,9 @@ constexpr int8_t BLACK_KING_ROOK_SLOT = 31;
 
 constexpr int FILES = 8;
 constexpr int RANKS = 8;
+constexpr int FILE_A = 1, FILE_B = 2, FILE_C = 3, FILE_D = 4, FILE_E = 5, FILE_F = 6, FILE_G = 7, FILE_H = 8;
+constexpr int RANK_STEP = 1;     // square number step to the next rank, along a file
+constexpr int DOUBLE_STEP = 2;   // from and to of a pawn's double step differ by this
 
 // True for the 64 squares of the board (not the border).
 constexpr bool isPlayable(int square) {

@@ -171,9 +171,12 @@ struct PieceActivity {
 };
 
 // Per-ply record of incrementally kept sums, masks, castling state and king data.
+constexpr int CASTLE_STATES = 6;   // values of a side's castleSum
+
 // Per-side arrays: element 0 black, 1 white, except the check and pawn-threat masks
 // (element 0 belongs to white there, so element 1 - side belongs to side).
-// Record p+1 is a whole copy of record p taken just before a move is made at ply p.
+// Record p+1 is a whole copy of record p taken just before a move is made at ply p, by
+// copyPlyRecord.
 struct PlyRecord {
   int32_t E_materiel;
   int8_t E_mob;
@@ -204,7 +207,7 @@ struct PlyRecord {
   int8_t kingLineExposure[2];
   int8_t castleK[2];
   int8_t castleQ[2];
-  int8_t castleSum[2];
+  int8_t castleSum[2];          // castleK + castleQ, 0..CASTLE_STATES - 1
   int8_t phase;
   int8_t queenLost[2];
   int8_t kingFile[2];
@@ -221,7 +224,10 @@ extern PieceEntry emptyPiece;  // sentinel: slot 99, letter 0, kind 99, pstColum
 extern int8_t kingIndex[2];    // king slot per side
 extern int8_t sideToMove;      // side index of the side to move
 extern int8_t searchPly;       // 0 is the game position
+constexpr int8_t ROOT_PLY = 1; // the ply of the root position's moves
 extern PlyRecord plyRecords[PLY_RECORDS];
+// Copies record ply into ply + 1, the copy every move made at ply starts from.
+inline void copyPlyRecord(int ply) { plyRecords[ply + 1] = plyRecords[ply]; }
 extern int8_t letterBoard[89];  // set-up board: letter for white, negated letter for black
 // XOR of the position key's piece keys (hash::pieceKeys) over the living pieces: kept by make
 // and unmake so that the key of a node needs no walk over the piece list.

@@ -32,6 +32,7 @@ extern int32_t expectedMaterialGain;   // material the search expects to win fro
 // Set by the root search while the phase is above 0: 0 at ply 1, at ply 2 the Manhattan distance
 // of the two kings (search::kingDistance).
 extern int8_t kingDistanceRef;
+constexpr int32_t KING_DISTANCE_WEIGHT = 10;   // per square of kingDistanceRef, in the endings
 
 // Every term of one evaluation as evaluate adds them up; terms of other phases stay 0.
 struct EvalTerms {

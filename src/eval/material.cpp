@@ -33,7 +33,6 @@ constexpr int CLOSE_DISTANCE = 2;
 constexpr int32_t EDGE_HI_WEIGHT = 35;
 constexpr int32_t DRIVE_TO_EDGE = 20;
 constexpr int32_t STRONG_KING_OFF_EDGE = 50;
-constexpr int32_t KING_DISTANCE_WEIGHT = 10;
 
 struct EdgeMeasure {
   int hi;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "board/squares.h"
 #include "eval/evaluate.h"
 #include "eval/pawns.h"
 
@@ -17,8 +18,8 @@ using board::WHITE;
 
 constexpr int NO_RACE = 99;            // race and borderline before any passed pawn is seen
 constexpr int MAX_LINE_STEPS = 7;
-constexpr int FILE_A = 1;
-constexpr int FILE_H = 8;
+using board::FILE_A;
+using board::FILE_H;
 constexpr int ROOK_FILE = 1;           // files counted from the rook pawn's edge
 constexpr int KNIGHT_FILE = 2;
 constexpr int BISHOP_FILE = 3;
@@ -29,7 +30,6 @@ constexpr int32_t TWO_PAWNS = 2 * board::PAWN_VALUE;
 constexpr int32_t OPPOSITION = 10;
 constexpr int32_t PASSED_PAIR = 20000;
 constexpr int32_t KPK_SCORE[KPK_WON + 1] = {0, 20000, 20200, 20300, 20400};
-constexpr int32_t KING_DISTANCE_WEIGHT = 10;
 
 struct KingPlace {
   int file;

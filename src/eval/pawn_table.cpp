@@ -9,7 +9,6 @@ namespace {
 
 constexpr int KEY_HALF_BITS = 32;
 constexpr int SQUARE_BITS = 64;
-constexpr int CASTLE_STATES = 6;   // castleSum 0..5
 
 uint32_t highHalf(uint64_t key) { return uint32_t(key >> KEY_HALF_BITS); }
 
@@ -25,7 +24,7 @@ uint64_t pawnKey() {
   for (const board::PieceEntry& piece : board::pieceList) {
     if (piece.letter == board::PAWN) key ^= hash::pawnKeys[piece.side * SQUARE_BITS + piece.bit];
   }
-  key ^= hash::pawnCastleKeys[CASTLE_STATES * record.castleSum[board::BLACK] +
+  key ^= hash::pawnCastleKeys[board::CASTLE_STATES * record.castleSum[board::BLACK] +
                               record.castleSum[board::WHITE]];
   key ^= hash::pawnPhaseKeys[record.phase];
   key ^= hash::pawnQueenKeys[(record.E_materiel_dames[board::BLACK] == 0) +

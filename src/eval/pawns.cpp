@@ -1,6 +1,7 @@
 // The full pawn-structure evaluation: gathering, per-file flags, codes, scores and totals.
 #include <cstring>
 
+#include "board/squares.h"
 #include "eval/pawns.h"
 
 namespace eval {
@@ -14,12 +15,12 @@ namespace {
 using board::BLACK;
 using board::WHITE;
 
-constexpr int FILE_A = 1;
-constexpr int FILE_C = 3;
-constexpr int FILE_D = 4;
-constexpr int FILE_E = 5;
-constexpr int FILE_F = 6;
-constexpr int FILE_H = 8;
+using board::FILE_A;
+using board::FILE_C;
+using board::FILE_D;
+using board::FILE_E;
+using board::FILE_F;
+using board::FILE_H;
 constexpr int FIRST_RANK = 1;
 constexpr int LAST_RANK = 8;
 constexpr int FILES_APART = 2;       // storm pairs: a and c, b and d, ... f and h

@@ -23,6 +23,9 @@ constexpr uint8_t BOUND_REFUSED = 99;
 constexpr int8_t ttEntrySize = 16;
 constexpr int8_t pawnEntrySize = 12;
 
+constexpr int HALF_KEY_BITS = 32;   // a key is two 32-bit halves; the high one is stored
+constexpr int64_t MEGABYTE = int64_t(1) << 20;   // the Hash option counts in these
+
 // The fixed seed of the key tables; being negative, it reinitialises the generator.
 constexpr int32_t KEY_SEED = -1712913483;
 

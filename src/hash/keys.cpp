@@ -29,7 +29,6 @@ constexpr int WARM_UP_STEPS = 8;            // steps run before the shuffle tabl
 constexpr int32_t SHUFFLE_DIVISOR = 67108864;   // 2^26: maps an output to a shuffle entry
 constexpr double LARGEST_VALUE = 0.99999988;   // keeps every value below 1
 constexpr double HALF = 0.5;
-constexpr int HALF_KEY_BITS = 32;
 
 int32_t shuffleTable[SHUFFLE_SIZE];   // v: outputs waiting to be handed out
 int32_t lastOutput = 0;               // y: 0 until the first restart

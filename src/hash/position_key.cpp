@@ -12,7 +12,6 @@ namespace hash {
 namespace {
 
 constexpr int BOARD_BITS = 64;
-constexpr int CASTLE_STATES = 6;   // castleSum runs 0..5
 
 // The piece-key column of a letter and colour: white pawn 0, black pawn 1, ..., black king 11.
 int pstColumnOf(uint8_t letter, int8_t colour) { return 2 * board::setOfLetter(letter) + (colour < 0 ? 1 : 0); }
@@ -20,7 +19,7 @@ int pstColumnOf(uint8_t letter, int8_t colour) { return 2 * board::setOfLetter(l
 // The side, castling, en passant and null-move part of the key with the mover to move and the
 // castling states and en passant bit given.
 uint64_t stateKey(int8_t mover, const board::PlyRecord& record, uint8_t enPassantBit, int8_t nullMode) {
-  return sideKeys[mover] ^ castleKeys[CASTLE_STATES * record.castleSum[1 - mover] + record.castleSum[mover]] ^
+  return sideKeys[mover] ^ castleKeys[board::CASTLE_STATES * record.castleSum[1 - mover] + record.castleSum[mover]] ^
          epKeys[enPassantBit] ^ nullKeys[nullMode];
 }
 

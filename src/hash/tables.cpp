@@ -19,7 +19,6 @@ uint32_t ttStores = 0, ttDisplaced = 0, pawnStores = 0, pawnDisplaced = 0;
 
 namespace {
 
-constexpr int64_t MEGABYTE = int64_t(1) << 20;
 constexpr uint32_t MIN_ENTRIES = 2;              // two slots, one per half
 constexpr uint32_t MAX_ENTRIES = uint32_t(1) << 31;   // the largest power of two a u32 count holds
 constexpr uint32_t TOO_LARGE = 0;                // entry count of a request no table can meet

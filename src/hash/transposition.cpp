@@ -12,7 +12,6 @@ uint8_t ttBound = BOUND_REFUSED;
 
 namespace {
 
-constexpr int HALF_KEY_BITS = 32;
 constexpr int BOUND_SHIFT = 3;          // flags: bound above, 2 * absolute + aux below
 constexpr uint8_t MODE_MASK = 7;
 constexpr uint8_t ABSOLUTE_MODE = 2;    // 2 * absolute

@@ -1,16 +1,17 @@
-// The opening book "quillon.txt": loading and normalising the text, the legal moves of the game
+// The opening book ("quillon.txt" unless the Book_file option names another): loading and normalising the text, the legal moves of the game
 // position with their texts, the probe that picks a book move by weighted chance, the random
 // first move, and the learning that moves the followed weights after a clear result.
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "board/state.h"
 #include "records/notation.h"
 
 namespace records {
 
-constexpr const char* BOOK_FILE_NAME = "quillon.txt";
+constexpr const char* BOOK_FILE_NAME = "quillon.txt";   // the default of bookFileName
 constexpr int32_t BOOK_MAX_BYTES = 7000000;  // read from the file and kept after normalising
 constexpr int32_t BOOK_DEFAULT_WEIGHT = 30;
 constexpr int32_t BOOK_MAX_WEIGHT = 99;
@@ -28,6 +29,8 @@ struct Candidate {
 };
 
 // --- Book state ---
+extern std::string bookFileName; // the book read and learnt into (Book_file), relative to the working directory
+extern uint8_t bookFileMissing;  // 1 when the last load could not open bookFileName
 extern uint8_t ownBookOption;    // value of the Ownbook option; cleared when the file is missing
 extern uint8_t ownBookActive;    // the book is consulted for the next engine move
 extern char* bookText;           // the normalised text (heap), null when there is no book
@@ -42,7 +45,7 @@ extern uint8_t bookUpdated;     // 0 when the probe returns a move; set by the m
 
 // --- Loading ---
 
-// Reads "quillon.txt" (at most BOOK_MAX_BYTES) and normalises it into bookText.
+// Reads bookFileName (at most BOOK_MAX_BYTES) and normalises it into bookText.
 void loadBook();
 
 // Normalises input into output (BOOK_MAX_BYTES bytes, zeroed) and returns the output length,

@@ -113,7 +113,7 @@ int8_t updateBookWeights(int8_t result) {
   // Nothing was read back: writing now would empty the file.
   if (bookText == nullptr || bookLength == 0) return 1;
   adjustBookWeights(result);
-  if (replaceFile(BOOK_FILE_NAME, bookText, size_t(bookLength), false) < 0) {
+  if (replaceFile(bookFileName.c_str(), bookText, size_t(bookLength), false) < 0) {
     base::error("\nErreur P_925 : Disque - Pas de biblioth\xE8que d'ouverture !");
     return 1;
   }

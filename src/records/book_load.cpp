@@ -9,6 +9,8 @@
 
 namespace records {
 
+std::string bookFileName = BOOK_FILE_NAME;
+uint8_t bookFileMissing = 0;
 uint8_t ownBookOption = 1;
 uint8_t ownBookActive = 1;
 char* bookText = nullptr;
@@ -156,7 +158,8 @@ int32_t normalizeBook(const char* input, int32_t inputLength, char* output) {
 
 void loadBook() {
   freeBook();
-  const int fd = ::open(BOOK_FILE_NAME, O_RDONLY);
+  const int fd = ::open(bookFileName.c_str(), O_RDONLY);
+  bookFileMissing = fd < 0;
   if (fd < 0) {
     base::error("\nErreur P_456 : Disque - Pas de biblioth\xE8que d'ouverture !");
     ownBookOption = 0;

@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "base/output.h"
+#include "base/platform.h"
 #include "board/state.h"
 #include "records/notation.h"
 #include "records/replace_file.h"
@@ -20,7 +21,6 @@ const char* pgnFileName = GAME_FILE_NAME;
 
 namespace {
 
-constexpr mode_t OWNER_READ_WRITE = S_IRUSR | S_IWUSR;
 constexpr int PLIES_PER_LINE = 12;  // six full moves a line
 
 // The tags written before PlyCount, always empty.
@@ -129,7 +129,7 @@ void replayEntry(NotationBoard& board, const board::GameMoveRecord& entry) {
 }  // namespace
 
 int16_t openGameFile(const char* fileName) {
-  const int fd = ::open(fileName, O_WRONLY | O_CREAT | O_TRUNC, OWNER_READ_WRITE);
+  const int fd = ::open(fileName, O_WRONLY | O_CREAT | O_TRUNC, base::OWNER_READ_WRITE);
   if (fd < 0) base::error("\nErr I_007 - Fichier inexistant\n!");
   return int16_t(fd);
 }

@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <string>
 
+#include "base/platform.h"
+
 namespace records {
 
 bool (*failBeforeRename)(const char* fileName) = nullptr;
@@ -15,7 +17,6 @@ int (*flushToDisk)(int fd) = ::fsync;
 
 namespace {
 
-constexpr mode_t OWNER_READ_WRITE = S_IRUSR | S_IWUSR;
 constexpr mode_t PERMISSION_BITS = 07777;
 constexpr int MAX_LINK_HOPS = 40;   // as many links as the system follows in one path
 constexpr int NO_TEMPORARY_FILE = -2;
@@ -73,7 +74,7 @@ void takeOverAttributes(int fd, const struct stat& old) {
 // The text written over the file itself, as a plain rewrite does: only when no temporary file
 // can be made beside it. Returns the descriptor or -1.
 int rewriteInPlace(const std::string& fileName, const char* text, size_t length, bool durable) {
-  const int fd = ::open(fileName.c_str(), O_WRONLY | O_CREAT | O_TRUNC, OWNER_READ_WRITE);
+  const int fd = ::open(fileName.c_str(), O_WRONLY | O_CREAT | O_TRUNC, base::OWNER_READ_WRITE);
   if (fd < 0) return -1;
   if (!writeAll(fd, text, length) || (durable && flushToDisk(fd) != 0)) {
     ::close(fd);
@@ -87,7 +88,7 @@ int rewriteInPlace(const std::string& fileName, const char* text, size_t length,
 // why) when no temporary file could be created.
 int replaceThroughTemporaryFile(const std::string& fileName, const char* text, size_t length, bool durable) {
   const std::string tempName = fileName + TEMP_SUFFIX;
-  const int fd = ::open(tempName.c_str(), O_WRONLY | O_CREAT | O_TRUNC, OWNER_READ_WRITE);
+  const int fd = ::open(tempName.c_str(), O_WRONLY | O_CREAT | O_TRUNC, base::OWNER_READ_WRITE);
   if (fd < 0) return NO_TEMPORARY_FILE;
   struct stat old{};
   if (::stat(fileName.c_str(), &old) == 0) takeOverAttributes(fd, old);

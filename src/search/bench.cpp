@@ -11,7 +11,9 @@
 #include "eval/evaluate.h"
 #include "hash/hash.h"
 #include "records/book.h"
+#include "search/clock.h"
 #include "search/driver.h"
+#include "search/limits.h"
 #include "search/state.h"
 #include "uci/settings.h"
 #include "uci/state.h"
@@ -71,16 +73,13 @@ const int BENCH_POSITION_COUNT = int(sizeof BENCH_POSITIONS / sizeof BENCH_POSIT
 
 namespace {
 
-constexpr int64_t MEGABYTE = int64_t(1) << 20;
 constexpr double MILLISECONDS_PER_SECOND = 1000.0;
 constexpr int16_t START_DEPTH_AVERAGE = 30;   // its start-up value with the start clocks
 
-// What a bench changes besides the position and must give back: the go settings, the clock
-// settings of the engine's turn, the speed estimate, the book switch and the table size.
+// What a bench changes besides the position and must give back: the go's limits, the speed
+// estimate, the book switch, the depth statistics and the table size.
 struct KeptSettings {
-  uint8_t goInfinite, goClock, goUseClock, goMovetimeFlag, goNodesFlag, goMovestogoFlag, goDepthFlag, goMateFlag;
-  int8_t goDepth, goMate;
-  int32_t goNodes;
+  Limits limits;
   int32_t npsEst;
   uint8_t npsMeasured;
   uint8_t ownBookActive;
@@ -93,19 +92,15 @@ struct KeptSettings {
 
 KeptSettings keepSettings() {
   using namespace uci;
-  KeptSettings kept{goInfinite, goClock, goUseClock, goMovetimeFlag, goNodesFlag, goMovestogoFlag, goDepthFlag,
-                    goMateFlag, goDepth, goMate, goNodes, npsEst, npsMeasured, records::ownBookActive,
+  KeptSettings kept{limits, npsEst, npsMeasured, records::ownBookActive,
                     {depthAverage[0], depthAverage[1]}, {sideDepthRef[0], sideDepthRef[1]}, nodes,
-                    int32_t(int64_t(hash::ttEntrySize) * hash::ttEntries / MEGABYTE), board::gameMode};
+                    int32_t(int64_t(hash::ttEntrySize) * hash::ttEntries / hash::MEGABYTE), board::gameMode};
   return kept;
 }
 
 void giveBack(const KeptSettings& kept) {
   using namespace uci;
-  goInfinite = kept.goInfinite, goClock = kept.goClock, goUseClock = kept.goUseClock;
-  goMovetimeFlag = kept.goMovetimeFlag, goNodesFlag = kept.goNodesFlag, goMovestogoFlag = kept.goMovestogoFlag;
-  goDepthFlag = kept.goDepthFlag, goMateFlag = kept.goMateFlag, goDepth = kept.goDepth, goMate = kept.goMate;
-  goNodes = kept.goNodes;
+  limits = kept.limits;
   npsEst = kept.npsEst;
   npsMeasured = kept.npsMeasured;
   std::memcpy(depthAverage, kept.depthAverage, sizeof depthAverage);
@@ -116,13 +111,11 @@ void giveBack(const KeptSettings& kept) {
   board::gameMode = kept.gameMode;
 }
 
-// The search settings of go depth: no clock, no node limit, no book.
+// The limits of go depth: no clock, no node limit, no book.
 void setDepthSearch(int depth) {
-  using namespace uci;
-  goInfinite = goDepthFlag = 1;
-  goDepth = int8_t(depth);
-  goClock = goUseClock = goMovetimeFlag = goNodesFlag = goMovestogoFlag = goMateFlag = 0;
-  goMate = 0;
+  limits = Limits{};
+  limits.depthGiven = 1;
+  limits.depth = int8_t(depth);
 }
 
 // Sets up the position as the GUI's position command does.
@@ -131,23 +124,23 @@ void setUpPosition(const std::string& arguments) {
   uci::dispatchLine(uci::POLL_WAITING);
 }
 
-// Forgets everything an earlier search or game left that steers the next: the tables, the best
-// line (whose reply is the next root's hint), the depth statistics, the king distance of the
-// last endgame and the node count.
-void forgetEarlierSearches() {
-  hash::clearHashTables();
-  for (board::MoveEntry& entry : bestLine) entry = board::MoveEntry{0, 0, 0, 0, &emptyMoveRecord};
-  uci::depthAverage[0] = uci::depthAverage[1] = START_DEPTH_AVERAGE;
-  uci::sideDepthRef[0] = uci::sideDepthRef[1] = uci::START_SIDE_DEPTH_REF;
+// Forgets everything an earlier search or game left that steers the next: what Clear Hash
+// forgets, and the depth statistics and the node count too.
+void forgetEarlierGames() {
+  forgetEarlierSearches();
+  search::depthAverage[0] = search::depthAverage[1] = START_DEPTH_AVERAGE;
+  search::sideDepthRef[0] = search::sideDepthRef[1] = uci::START_SIDE_DEPTH_REF;
   records::ownBookActive = 0;
-  eval::kingDistanceRef = 0;
   nodes = nodesAtStart = 0;
 }
 
 }  // namespace
 
+uint8_t benchRunning = 0;
+
 int64_t runBench(int depth) {
   depth = std::clamp(depth, 1, int(levelMax));
+  benchRunning = 1;
   const KeptSettings kept = keepSettings();
   if (kept.tableMegabytes != BENCH_HASH_MB) hash::sizeHashTables(BENCH_HASH_MB, uci::HASH_PAWN_MB);
   setDepthSearch(depth);
@@ -158,8 +151,8 @@ int64_t runBench(int depth) {
     // The engine plays the side to move, as after a go; the set-up's evaluation leans on it.
     board::gameMode = fen.find(" b ") == std::string::npos ? board::MODE_ENGINE_WHITE : board::MODE_ENGINE_BLACK;
     setUpPosition("fen " + fen);
-    forgetEarlierSearches();
-    nodeLimit = uci::goNodes;
+    forgetEarlierGames();
+    nodeLimit = nodeCap = NO_NODE_LIMIT;
     moveStart = timeStart = base::clock();
     hardDeadline = 0;
     searchDriver();
@@ -177,6 +170,7 @@ int64_t runBench(int depth) {
   base::writeOut(line);
   base::flushOut();
   giveBack(kept);
+  benchRunning = 0;
   setUpPosition("startpos");
   return total;
 }

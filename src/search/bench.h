@@ -14,8 +14,11 @@ extern const char* const BENCH_POSITIONS[];
 extern const int BENCH_POSITION_COUNT;
 
 // Searches every bench position to the depth and writes "Bench: N nodes M nps"; returns N.
-// The game position, the go settings and the tables' size are as before afterwards; the
+// The game position, the go's limits and the tables' size are as before afterwards; the
 // tables themselves are empty.
 int64_t runBench(int depth);
+
+// 1 while the bench runs: it answers no GUI, so the end of input does not cut it short.
+extern uint8_t benchRunning;
 
 }  // namespace search

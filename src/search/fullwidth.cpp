@@ -6,8 +6,9 @@
 #include "board/game.h"
 #include "board/legal_moves.h"
 #include "board/make_move.h"
-#include "board/perft.h"
+#include "board/play.h"
 #include "board/refresh.h"
+#include "board/setup.h"
 #include "eval/evaluate.h"
 #include "eval/pawns.h"
 #include "hash/hash.h"
@@ -21,7 +22,6 @@
 #include "search/root.h"
 #include "search/state.h"
 #include "search/tactics.h"
-#include "uci/state.h"
 
 namespace search {
 
@@ -30,7 +30,6 @@ namespace {
 using board::MoveEntry;
 using board::MoveRecord;
 
-constexpr int8_t ROOT_PLY = 1;
 constexpr int8_t CHECK_EXTENSION = 2;
 constexpr int8_t CAPTURE_EXTENSION = 1;
 // A node this many plies above its limit is searched to ply + 5 first, then to its limit.
@@ -45,11 +44,8 @@ constexpr int32_t TABLE_MARGIN_EVEN = 25000;
 constexpr int32_t TABLE_MARGIN_ODD = 4000;
 constexpr int32_t TABLE_SHORTEN_MARGIN = 15000;
 constexpr int TABLE_SKIP_BASE = 5;             // plies a table skip must save at least
-constexpr int16_t FIFTY_MOVE_PLIES = 100;
-constexpr int64_t POLL_INTERVAL = 65536;
 constexpr int64_t PERIODIC_INTERVAL = int64_t(1) << 21;
 constexpr uint8_t PASS_SKIPPED = 2;            // CandidateEntry::tried of a move skipped this pass
-constexpr int8_t LEGAL = 1;
 
 // What a searched move did to the node.
 enum class Outcome { NEXT, CUTOFF, ABORTED };
@@ -74,7 +70,7 @@ bool isIrreversible(const MoveRecord& move) { return movesPawn(move) || isPromot
 
 // Polls the input when the node count is at a multiple of 65536.
 void pollInput() {
-  if (nodes % POLL_INTERVAL == 0) uci::poll(uci::POLL_SEARCHING);
+  if (nodes % POLL_INTERVAL == 0) pollForInput();
 }
 
 // Takes back the move made at the node's ply for a child that was not entered.
@@ -387,7 +383,7 @@ enum class Shortcut : uint8_t { NONE, RULE, TABLE };
 Shortcut childShortcut(const FullWidthNode& node, const ChildProbe& probe) {
   const int8_t ply = node.ply;
   const board::PlyRecord& child = board::plyRecords[ply + 1];
-  if (board::gamePly - child.lastIrreversiblePly + ply >= FIFTY_MOVE_PLIES && nullMode == 0) {
+  if (board::gamePly - child.lastIrreversiblePly + ply >= board::FIFTY_MOVE_PLIES && nullMode == 0) {
     // A mate on the hundredth ply is still a mate.
     if (childIsMated(ply)) {
       const int32_t mated = ply + 1 - MATE_SCORE;
@@ -494,7 +490,7 @@ Outcome searchMove(FullWidthNode& node, int8_t index, int8_t moveClass) {
   hash::prefetchSlots(hash::keyAfter(move, search::nullMode));
   // 18. Legality.
   entry.tried = 1;
-  if (entry.legal != LEGAL && legalityFilter(move, playedMove[ply], node.legalSeen, entry.legal) != LEGAL) {
+  if (entry.legal != board::LEGAL && legalityFilter(move, playedMove[ply], node.legalSeen, entry.legal) != board::LEGAL) {
     return Outcome::NEXT;
   }
   // 19. The move into the child's slot.
@@ -510,7 +506,7 @@ Outcome searchMove(FullWidthNode& node, int8_t index, int8_t moveClass) {
   bool again = false;
   for (;;) {
     // 21. Make the move.
-    board::plyRecords[ply + 1] = board::plyRecords[ply];
+    board::copyPlyRecord(ply);
     board::makeMove(move.mover, move.from, move.to, move.special, move.promo, 1);
     if (ply == ROOT_PLY) {
       if (!again) ++node.currmoveCount;

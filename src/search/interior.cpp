@@ -20,14 +20,13 @@
 #include "search/repetition.h"
 #include "search/root.h"
 #include "search/tactics.h"
-#include "uci/state.h"
 
 namespace search::interior {
 
 namespace {
 
 constexpr int64_t PERIODIC_LINE_MASK = (int64_t(1) << 21) - 1;  // a progress line every 2^21 nodes
-constexpr int64_t POLL_MASK = (int64_t(1) << 16) - 1;           // the input every 65536 nodes
+constexpr int64_t POLL_MASK = POLL_INTERVAL - 1;
 constexpr int8_t NO_DISCOVERY = 99;
 // A node writes its children's slots at ply + 2, so no node may stand deeper than this.
 constexpr int8_t LAST_NODE_PLY = SEARCH_PLIES - 3;
@@ -200,7 +199,7 @@ Next enterNode(InteriorNode& node) {
   if (beyondLevelMax) base::error("\nErr EX_002");
   // 5. Input.
   if ((nodes & POLL_MASK) == 0) {
-    uci::poll(uci::POLL_SEARCHING);
+    pollForInput();
     if (abortSearch != 0) return Next::Return;
   }
   // 6.-9. The entering move completed, fork squares, check counter, pawn structure.
@@ -315,7 +314,7 @@ Next nullMove(InteriorNode& node) {
     plyBest[ply + 1] = plyBestMaterial[ply + 1] = -hash::ttScore;
     writeTableLine(int8_t(ply + 1));
   } else {
-    board::plyRecords[ply + 1] = board::plyRecords[ply];
+    board::copyPlyRecord(ply);
     interiorSearch();
   }
   board::sideToMove = int8_t(1 - board::sideToMove);
@@ -578,7 +577,7 @@ Next searchMove(InteriorNode& node, CandidateEntry& entry) {
   const board::MoveEntry move{KIND_INTERIOR, m.mover, m.capLetter, m.capSlot, &m};
   playedMove[ply + 1] = move;
   ++nodes;
-  board::plyRecords[ply + 1] = board::plyRecords[ply];
+  board::copyPlyRecord(ply);
   board::makeMove(m.mover, m.from, m.to, m.special, m.promo, 1);
   const uint64_t key = hash::positionKey(search::nullMode);
   assert(key == foreseenKey);

@@ -5,6 +5,8 @@
 
 #include "base/output.h"
 #include "board/attacks.h"
+#include "board/legal_moves.h"
+#include "board/move_table.h"
 #include "board/squares.h"
 #include "search/interior_node.h"
 #include "search/move_lists.h"
@@ -70,12 +72,11 @@ bool givesDirectCheck(const board::MoveRecord& m) {
 
 // A move of the piece that shields a check, unless it is a pawn that stays on the line.
 bool discoversCheck(int8_t ply, const board::MoveRecord& m) {
-  constexpr int DOUBLE_STEP = 2, FILE_STEP = 1;
   if (m.mover != board::discoverPiece[ply]) return false;
   if (m.letter != board::PAWN) return true;
   const int step = std::abs(m.from - m.to);
   const int line = std::abs(board::discoverDir[ply]);
-  return step != line && !(step == DOUBLE_STEP && line == FILE_STEP);
+  return step != line && !(step == board::DOUBLE_STEP && line == board::RANK_STEP);
 }
 
 // A fork that passed its own test: too weak to matter, seen only at the first interior node.
@@ -117,13 +118,12 @@ Verdict quietTests(InteriorNode& node, CandidateEntry& entry) {
   return Verdict::Drop;
 }
 
-constexpr int8_t LAST_URGENT_ORDER = 2;   // orders 0..2: big captures, promotions, 7th rank
+constexpr int8_t LAST_URGENT_ORDER = board::ORDER_SEVENTH;   // big captures, promotions, 7th rank
 
 bool isUrgent(const CandidateEntry& entry) { return entry.order >= 0 && entry.order <= LAST_URGENT_ORDER; }
 
 // The capture stage's tests of a move that is urgent or takes something.
 Verdict captureTests(InteriorNode& node, CandidateEntry& entry) {
-  constexpr int8_t PIECE_TAKES_PAWN = 7;
   const board::MoveRecord& m = *entry.record;
   const int32_t eval = node.eval;
   if (isUrgent(entry)) {
@@ -134,7 +134,7 @@ Verdict captureTests(InteriorNode& node, CandidateEntry& entry) {
     return hopeless(node, eval + m.gain) ? Verdict::Drop : Verdict::Search;
   }
   if (m.capLetter == 0) return Verdict::Drop;
-  if (entry.order == PIECE_TAKES_PAWN) {
+  if (entry.order == board::ORDER_TAKES_PAWN) {
     if (node.ply > node.captureLimit && !node.inCheck) {
       entry.order = ORDER_NOT_WORTH;
       return Verdict::Drop;
@@ -164,7 +164,6 @@ inline Verdict captureFilter(InteriorNode& node, CandidateEntry& entry) {
 }
 
 Verdict mainFilter(InteriorNode& node, CandidateEntry& entry) {
-  constexpr int8_t FIRST_QUIET_ORDER = 8;
   const board::MoveRecord& m = *entry.record;
   if (node.inCheck) {
     if (m.letter == board::KING && m.capLetter == 0) return Verdict::Drop;
@@ -180,7 +179,7 @@ Verdict mainFilter(InteriorNode& node, CandidateEntry& entry) {
   if (m.special != board::SPECIAL_NONE && entry.legal != LEGAL_YES && filterLegality(node, entry) != 1) {
     return Verdict::Drop;
   }
-  if (entry.order >= FIRST_QUIET_ORDER) return quietTests(node, entry);
+  if (entry.order >= board::ORDER_CASTLING) return quietTests(node, entry);
   const int32_t value = node.eval + m.gain;
   if (m.capLetter != 0 && node.ply > FULL_CAPTURE_PLY && hopeless(node, value)) {
     if (value > plyBest[node.ply]) node.futilityRaise = true;
@@ -259,17 +258,7 @@ bool forEachUsableRecord(const InteriorNode& node, Visit&& visit) {
   for (int slot = node.firstSlot; slot < node.firstSlot + board::PIECE_SLOTS / 2; ++slot) {
     const board::PieceEntry& piece = board::pieceList[slot];
     if (piece.letter == 0) continue;
-    board::MoveRecord* const* heads = piece.activity->listHeads;
-    const int directions = piece.dirCount;
-    for (int d = 0; d < directions; ++d) {
-      for (board::MoveRecord* m = heads[d]; m->from != board::LIST_END_SQUARE && m->mover == slot; ++m) {
-        if (m->usable == 0) {
-          if (directions > 1) break;
-          continue;
-        }
-        if (visit(*m)) return true;
-      }
-    }
+    if (board::walkUsableRecords(piece, visit)) return true;
   }
   return false;
 }

@@ -1,15 +1,27 @@
 #include "search/limits.h"
 
 #include "base/output.h"
+#include "search/clock.h"
 #include "search/state.h"
-#include "uci/settings.h"
-#include "uci/state.h"
 
 namespace search {
 
+Limits limits = startLimits();
+
+Limits startLimits() {
+  Limits start{};
+  start.timeMs[0] = start.timeMs[1] = START_CLOCK_MS;
+  start.movetimeGiven = 1;
+  start.movetimeMs = START_MOVETIME_MS;
+  return start;
+}
+
+bool untilStop(const Limits& l) { return l.infinite != 0; }
+
+bool hasBudget(const Limits& l) { return l.clockGiven || l.movetimeGiven || l.nodesGiven; }
+
 namespace {
 
-constexpr int8_t ROOT_PLY = 1;
 // The clock is read once per this many node checks, about a millisecond of search at the
 // slowest speeds (some 100,000 nodes a second), for the clock guard and for the input: the
 // guard stops within a millisecond or so of its deadline, and the GUI's isready and stop are
@@ -31,14 +43,15 @@ double lastInputPoll = 0;
 
 int8_t rootSide() { return plySign[ROOT_PLY] > 0 ? 1 : 0; }
 
-// Ends the search for good: the GUI's stop, or the clock past the hard deadline.
+// Ends the search for good: the GUI's stop, the clock past the hard deadline, the node cap.
 void hardStopSearch() {
   abortSearch = 1;
   hardStop = 1;
 }
 
-// The GUI's stop and the clock guard end the search in every mode.
+// The GUI's stop, the clock guard and the node cap end the search in every mode.
 void checkHardLimits() {
+  if (nodes >= nodeCap) hardStopSearch();
   if (++checksSinceClock >= CLOCK_INTERVAL) {
     checksSinceClock = 0;
     const double now = base::clock();
@@ -48,7 +61,7 @@ void checkHardLimits() {
     const double inputInterval = pondering && !ponderhit ? 0 : INPUT_INTERVAL;
     if (now - lastInputPoll >= inputInterval) {
       lastInputPoll = now;
-      uci::poll(uci::POLL_SEARCHING);
+      pollForInput();
     }
   }
   if (stopReceived) hardStopSearch();
@@ -65,7 +78,7 @@ bool restartBestMated() {
 // without a clock (depth, nodes) and under movetime, which is the move's own; under a clock only
 // in the first part of the time left to the guard.
 bool rescueTimeLeft() {
-  if (hardDeadline <= 0 || !uci::goUseClock) return true;
+  if (hardDeadline <= 0 || !limits.clockGiven) return true;
   return base::clock() < moveStart + RESCUE_FRACTION * (hardDeadline - moveStart);
 }
 
@@ -84,7 +97,7 @@ bool needsExtension() {
   const bool fullWidth = selectiveStartPly == NO_SELECTIVE_PLY;
   const bool shallow = fullWidth ? iterationDepth <= SHALLOW_ITERATION : iterationDepth < SHALLOW_ITERATION;
   return (alpha < best && best < -MATE_THRESHOLD) || (best < alpha && sign * prevIterScore < -MATE_THRESHOLD) ||
-         (iterationDepth <= uci::sideDepthRef[rootSide()] - 1 && shallow && !quickMove[ROOT_PLY]) ||
+         (iterationDepth <= search::sideDepthRef[rootSide()] - 1 && shallow && !quickMove[ROOT_PLY]) ||
          (rootMovesDone < 2 && !quickMove[ROOT_PLY]);
 }
 
@@ -121,7 +134,7 @@ void budgetExhausted() {
 void limitCheck() {
   checkHardLimits();
   if (abortSearch) return;
-  if ((pondering && !ponderhit) || uci::goInfinite) return;
+  if ((pondering && !ponderhit) || !hasBudget(limits)) return;
   if (nodes <= nodeLimit) return;
   if (iterationDone) {
     budgetExhausted();
@@ -146,10 +159,11 @@ void limitCheck() {
 }
 
 void realTimeCheck() {
-  if ((pondering && !ponderhit) || npsMeasured || !uci::goClock || !iterationDone || nodes % REAL_TIME_INTERVAL != 0) return;
+  const bool timed = limits.clockGiven || limits.movetimeGiven;
+  if ((pondering && !ponderhit) || npsMeasured || !timed || !iterationDone || nodes % REAL_TIME_INTERVAL != 0) return;
   timeNow = base::clock();
   const double elapsed = timeNow - timeStart;
-  const double allotted = uci::allotTime[rootSide()];
+  const double allotted = allotTime[rootSide()];
   if ((elapsed > 2 * allotted && iterationDepth > SHALLOW_ITERATION) || elapsed > 4 * allotted) abortSearch = 1;
 }
 

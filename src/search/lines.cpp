@@ -6,7 +6,7 @@
 #include "base/output.h"
 #include "board/game.h"
 #include "board/make_move.h"
-#include "board/perft.h"
+#include "board/play.h"
 #include "board/refresh.h"
 #include "hash/hash.h"
 #include "search/move_lists.h"
@@ -91,7 +91,7 @@ void restoreSnapshot(const ReplaySnapshot& saved) {
 // Moves the replay one ply down without a move: the record and check state are carried over.
 void carryToNextPly() {
   const int8_t ply = board::searchPly;
-  board::plyRecords[ply + 1] = board::plyRecords[ply];
+  board::copyPlyRecord(ply);
   board::inCheck[ply + 1] = board::inCheck[ply];
   board::evasionMask[ply + 1] = board::evasionMask[ply];
   board::discoverPiece[ply + 1] = board::discoverPiece[ply];
@@ -124,7 +124,7 @@ struct Replay {
   // probe the new position is looked up in the table first.
   void playMove(const board::MoveEntry& lineEntry, board::MoveRecord& record, bool probe) {
     const board::MoveEntry entry{lineEntry.kind, lineEntry.mover, record.capLetter, record.capSlot, &record};
-    board::plyRecords[board::searchPly + 1] = board::plyRecords[board::searchPly];
+    board::copyPlyRecord(board::searchPly);
     board::makeMove(entry.mover, record.from, record.to, record.special, record.promo, 1);
     if (probe) {
       lastProbe = hash::ttProbe(hash::positionKey(search::nullMode), 0, uint8_t(nullMode + 2));

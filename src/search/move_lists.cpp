@@ -1,6 +1,7 @@
 #include "search/move_lists.h"
 
 #include "board/attacks.h"
+#include "board/legal_moves.h"
 
 namespace search {
 
@@ -8,19 +9,12 @@ board::MoveRecord* findUsableRecord(int8_t slot, int8_t from, int8_t to, int8_t 
   if (slot < 0 || slot >= board::PIECE_SLOTS) return nullptr;
   const board::PieceEntry& piece = board::pieceList[slot];
   if (piece.letter == 0 || piece.square != from) return nullptr;
-  board::MoveRecord* const* heads = piece.activity->listHeads;
-  const int directions = piece.dirCount;
-  for (int d = 0; d < directions; ++d) {
-    for (board::MoveRecord* m = heads[d]; m->from != board::LIST_END_SQUARE && m->mover == slot; ++m) {
-      if (m->usable == 0) {
-        // A slider's ray ends at its first unusable record; the one-list pieces skip it.
-        if (directions > 1) break;
-        continue;
-      }
-      if (m->to == to && m->special == special && m->promo == promo) return m;
-    }
-  }
-  return nullptr;
+  board::MoveRecord* found = nullptr;
+  board::walkUsableRecords(piece, [&](board::MoveRecord& m) {
+    if (m.to == to && m.special == special && m.promo == promo) found = &m;
+    return found != nullptr;
+  });
+  return found;
 }
 
 int8_t legalityFilter(board::MoveRecord& record, const board::MoveEntry& lastMove, int8_t& legalSeen,

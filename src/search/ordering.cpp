@@ -14,7 +14,6 @@ namespace search {
 namespace {
 
 constexpr int8_t UNKNOWN = -1;
-constexpr int8_t ILLEGAL = -1;
 constexpr uint8_t NO_CAPTURE_LETTER = 99;
 
 // Class screening: a move whose optimistic value stays this far under the window is searched
@@ -50,7 +49,7 @@ bool sameSquaresAndKind(const board::MoveRecord& a, const board::MoveRecord& b) 
 // Runs the legality filter unless the candidate is known legal; false for an illegal move.
 bool legalCandidate(FullWidthNode& node, CandidateEntry& entry) {
   if (entry.legal == 1) return true;
-  if (entry.legal == ILLEGAL) return false;
+  if (entry.legal == board::REFUSED_FLAG) return false;
   return legalityFilter(*entry.record, playedMove[node.ply], node.legalSeen, entry.legal) == 1;
 }
 
@@ -63,7 +62,7 @@ int8_t nextUntried(FullWidthNode& node) {
   CandidateEntry* table = candidates[node.ply];
   while (node.cursor < candidateCount[node.ply]) {
     const int index = node.cursor++;
-    if (table[index].tried == 0 && table[index].legal != ILLEGAL) return int8_t(index);
+    if (table[index].tried == 0 && table[index].legal != board::REFUSED_FLAG) return int8_t(index);
   }
   return NO_ENTRY;
 }
@@ -261,7 +260,7 @@ int8_t hintMove(FullWidthNode& node, int8_t& moveClass) {
     appendCandidate(node, *found);
     candidates[node.ply][1].record = nullptr;
   }
-  if (first.tried != 0 || first.legal == ILLEGAL) return NO_ENTRY;
+  if (first.tried != 0 || first.legal == board::REFUSED_FLAG) return NO_ENTRY;
   return selected(first, CLASS_GOOD, moveClass);
 }
 
@@ -428,7 +427,7 @@ int8_t nextListed(FullWidthNode& node) {
       index = int8_t(list[at].candidate);
     }
     const CandidateEntry& entry = candidates[ply][index];
-    if (entry.tried == 0 && entry.legal != ILLEGAL) return index;
+    if (entry.tried == 0 && entry.legal != board::REFUSED_FLAG) return index;
   }
 }
 
@@ -518,7 +517,7 @@ int8_t nextRepeated(FullWidthNode& node) {
   if (node.repeatedGroup == 0) {
     node.repeatedGroup = 1;
     const int8_t best = node.previousBestEntry;
-    if (best != NO_ENTRY && candidates[node.ply][best].tried == 0 && candidates[node.ply][best].legal != ILLEGAL) {
+    if (best != NO_ENTRY && candidates[node.ply][best].tried == 0 && candidates[node.ply][best].legal != board::REFUSED_FLAG) {
       return best;
     }
   }

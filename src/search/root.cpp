@@ -6,14 +6,13 @@
 #include "base/output.h"
 #include "board/game.h"
 #include "board/legal_moves.h"
+#include "board/play.h"
 #include "eval/evaluate.h"
 #include "hash/hash.h"
 #include "search/limits.h"
 #include "search/lines.h"
 #include "search/ordering.h"
 #include "search/state.h"
-#include "uci/settings.h"
-#include "uci/state.h"
 
 namespace search {
 
@@ -21,7 +20,6 @@ namespace {
 
 using board::MoveEntry;
 
-constexpr int8_t ROOT_PLY = 1;
 constexpr int8_t FIRST_PROBE_DEPTH = 1;
 constexpr int8_t RESTART_DEPTH = 3;
 constexpr int32_t ASPIRATION = 2000;
@@ -31,7 +29,6 @@ constexpr int32_t MATE_IN_ONE = 998998;        // a root score above this mates 
 constexpr int32_t QUICK_MOVE_GAIN = 8000;      // material the last capture left the side ahead
 constexpr int32_t ROOT_BONUS_MARGIN = 20000;
 constexpr int32_t ROOT_BONUS = 2000;
-constexpr int64_t POLL_INTERVAL = 65536;
 constexpr int QUICK_MOVE_SHARE = 4;            // a quick move gets a quarter of the budget
 // Budget fractions (per cent): after a failed window, after an iteration.
 constexpr int64_t FAILED_NO_NEW = 20;
@@ -57,7 +54,7 @@ void setIterationDepth(int depth) {
 }
 
 // The budget tests apply to searches limited by time or nodes, not to infinite, depth or mate.
-bool budgetApplies() { return uci::goInfinite == 0; }
+bool budgetApplies() { return hasBudget(limits); }
 
 bool ponderingBeforeHit() { return pondering != 0 && ponderhit == 0; }
 
@@ -109,7 +106,7 @@ void sendPvLine(const FullWidthNode& node) {
   for (int i = 0; i < LINE_LENGTH; ++i) {
     const MoveEntry& entry = pvLines[ROOT_PLY][i];
     if (entry.kind >= board::KIND_LIST_END || isNullMove(entry)) break;
-    text += uci::moveText(entry) + " ";
+    text += board::moveText(entry) + " ";
   }
   base::info(text.c_str());
 }
@@ -143,20 +140,20 @@ bool finishSearch() {
     if (overrunRestarted) --reached;
     reached = std::max(reached, 1);
     const int side = rootSide();
-    uci::depthAverage[side] = int16_t((3 * uci::depthAverage[side] + DEPTH_TENTHS * reached) / 4);
-    if (uci::sideDepthRef[side] < reached && reached < levelMax)
-      ++uci::sideDepthRef[side];
-    else if (uci::sideDepthRef[side] > reached)
-      --uci::sideDepthRef[side];
+    search::depthAverage[side] = int16_t((3 * search::depthAverage[side] + DEPTH_TENTHS * reached) / 4);
+    if (search::sideDepthRef[side] < reached && reached < levelMax)
+      ++search::sideDepthRef[side];
+    else if (search::sideDepthRef[side] > reached)
+      --search::sideDepthRef[side];
   }
   if (!rootExact) --iterationDepth;
   return false;
 }
 
-// Whether go mate has its mate: the root side mates within goMate moves.
+// Whether go mate has its mate: the root side mates within the moves asked.
 bool mateFound() {
-  if (!uci::goMateFlag || !iterationDone) return false;
-  return plySign[ROOT_PLY] * lastScore >= MATE_SCORE - 2 * int32_t(uci::goMate);
+  if (!limits.mateGiven || !iterationDone) return false;
+  return plySign[ROOT_PLY] * lastScore >= MATE_SCORE - 2 * int32_t(limits.mate);
 }
 
 // Step 13 on a pass outside its window: the budget tests, then the full-window re-search.
@@ -170,7 +167,7 @@ bool afterFailedWindow(FullWidthNode& node) {
   }
   // A ponder search keeps the limit of its move: the nodes pondered before ponderhit buy no
   // more time after it.
-  if (!ponderingBeforeHit()) nodeLimit = startNodeLimit + used;
+  if (!ponderingBeforeHit() && budgetApplies()) nodeLimit = startNodeLimit + used;
   return restartFullWindow(node);
 }
 
@@ -188,8 +185,8 @@ void setFirstIterationDepth() {
 
 int8_t iterationCap() {
   int cap = std::max<int>(levelMax, 1);
-  if (uci::goDepthFlag) cap = std::min<int>(cap, std::clamp<int>(uci::goDepth, 1, cap));
-  if (uci::goMateFlag && uci::goMate >= 1) cap = std::min<int>(cap, 2 * uci::goMate - 1);
+  if (limits.depthGiven) cap = std::min<int>(cap, std::clamp<int>(limits.depth, 1, cap));
+  if (limits.mateGiven && limits.mate >= 1) cap = std::min<int>(cap, 2 * limits.mate - 1);
   return int8_t(cap);
 }
 
@@ -231,7 +228,7 @@ bool startRootPass(FullWidthNode& node) {
   node.alpha = node.entryAlpha = plyWindow[ROOT_PLY].alpha;
   node.beta = plyWindow[ROOT_PLY].beta;
   // 7. Input.
-  if (nodes % POLL_INTERVAL == 0) uci::poll(uci::POLL_SEARCHING);
+  if (nodes % POLL_INTERVAL == 0) pollForInput();
   if (abortSearch) return false;
   // 8.
   rootExact = 0;
@@ -240,8 +237,8 @@ bool startRootPass(FullWidthNode& node) {
 }
 
 void reportCurrentMove(const MoveEntry& move, int number) {
-  if (iterationDepth < uci::sideDepthRef[1 - rootSide()] - 1) return;
-  std::string text = "currmove " + uci::moveText(move) + " currmovenumber " + std::to_string(number);
+  if (iterationDepth < search::sideDepthRef[1 - rootSide()] - 1) return;
+  std::string text = "currmove " + board::moveText(move) + " currmovenumber " + std::to_string(number);
   base::info(text.c_str());
   timeNow = base::clock();
   const double elapsed = std::max(timeNow - searchStart, 0.001);

@@ -1,11 +1,14 @@
 #include "search/state.h"
 
+#include "search/limits.h"
+
 namespace search {
 
 int64_t nodes = 0;
 int64_t nodesAtStart = 0;
 int64_t nodeLimit = 0;
 int64_t startNodeLimit = 0;
+int64_t nodeCap = NO_NODE_LIMIT;
 int64_t nodeBudget = 0;
 uint8_t npsMeasured = 0;
 uint8_t stopCmd = 0;
@@ -82,7 +85,6 @@ board::MoveEntry bestLine[LINE_LENGTH];
 board::MoveEntry& bestMove = bestLine[0];
 board::MoveEntry& ponderMove = bestLine[1];
 
-double moveElapsed = 0.0;
 double moveStart = 0.0;
 double timeStart = 0.0;
 double searchStart = 0.0;

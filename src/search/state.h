@@ -1,15 +1,18 @@
-// Search state: node counting, limits, stop flags, the selective-line flags, the per-ply search
-// arrays shared by the full-width and interior searches, the tactical tests' results, the root
-// iteration state and the turn's results. Only src/search writes these, except where noted.
+// The search's private state: the selective-line flags, the per-ply search arrays shared by the
+// full-width and interior searches, the candidate and ordering tables, the tactical tests'
+// results and the root iteration state. Only src/search (and its tests) include this; what the
+// other folders see of the search is in search/control.h.
 #pragma once
 
 #include <cstdint>
 
 #include "board/state.h"
+#include "search/control.h"
 
 namespace search {
 
-constexpr int8_t DEFAULT_LEVEL_MAX = 38;
+using board::ROOT_PLY;
+constexpr int64_t POLL_INTERVAL = int64_t(1) << 16;   // the search polls the input every so many nodes
 constexpr int8_t NO_SELECTIVE_PLY = -1;   // selectiveStartPly outside an interior subtree (255)
 constexpr int32_t NO_SCORE = -999999;
 constexpr int32_t MATE_SCORE = 999001;     // a side mated at ply p scores p - MATE_SCORE
@@ -17,15 +20,12 @@ constexpr int32_t MATE_THRESHOLD = 900000; // a magnitude above this is a mate s
 
 // Per-ply arrays run over plies 0..40; a line holds up to 43 moves and its end code.
 constexpr int SEARCH_PLIES = board::PLY_RECORDS;
-constexpr int LINE_LENGTH = 44;
 constexpr int MAX_CANDIDATES = 126;       // moves a candidate table holds
 constexpr int CANDIDATE_SLOTS = 128;      // with the terminator and a scratch entry
 constexpr int KILLER_SLOTS = 5;
 constexpr int ORDER_LIST_SLOTS = 4;
 constexpr int16_t ORDER_LIST_END = -1000;
 
-// Move kinds of search moves: 'C' made by the interior search, 'B' by the full-width search.
-constexpr uint8_t KIND_INTERIOR = 'C';
 
 // Line-end codes: a kind byte of 100 or more ends a line and says why.
 constexpr uint8_t END_STAND_PAT = 'e';        // End
@@ -87,25 +87,9 @@ struct Window {
   int32_t beta;
 };
 
-// --- Node counting, limits and stop flags ---
-extern int64_t nodes;          // 64-bit: a long analysis passes 2^31 nodes
-extern int64_t nodesAtStart;
-extern int64_t nodeLimit;
-extern int64_t startNodeLimit;   // nodeLimit when the driver started the search
-extern int64_t nodeBudget;       // nodes the engine's move may use, at least 100000
-extern uint8_t npsMeasured;      // 1 once npsEst holds a measured speed
-extern uint8_t stopCmd;
-extern uint8_t abortSearch;
-extern uint8_t ponderStop;
-extern uint8_t ponderhit;
-extern uint8_t pondering;
-extern int8_t levelMax;
-extern uint8_t stopReceived;    // the GUI's "stop" arrived during this search (set by the parser)
-extern double hardDeadline;     // clock reading (seconds) by which the search must end; 0 none
 
 // --- Selective-line flags of the interior search, reset at every set-up ---
 extern int8_t selectiveStartPly;
-extern int8_t nullMode;
 extern int8_t nullSign;
 extern int8_t nullPly;
 extern uint8_t checkLineActive;
@@ -166,33 +150,11 @@ extern int32_t threatLargest;
 extern int8_t threatSquare;
 extern int8_t threatSlot;
 
-// --- Results of a turn ---
-// The best line of the last completed iteration: entry 0 is the move to play, entry 1 the
-// expected reply.
-extern board::MoveEntry bestLine[LINE_LENGTH];
-extern board::MoveEntry& bestMove;
-extern board::MoveEntry& ponderMove;
-extern int32_t referenceScore;
-extern int32_t lastScore;
-extern int32_t prevIterScore;
-extern int8_t searchResult;
 
-// Clock readings of the turn, in seconds.
-extern double moveElapsed;      // seconds charged for the last engine move
-extern double moveStart;
-extern double timeStart;
-extern double searchStart;
-extern double timeNow;
-
-// Clears the selective-line flags (every set-up does).
-void resetSelectiveFlags();
 
 // The zeroed move record (captured slot 99) that every per-ply move slot points at until a real
 // move is written there.
 extern board::MoveRecord emptyMoveRecord;
 
-// Points every per-ply move slot and line entry at emptyMoveRecord and sets plyWindow[0] to its
-// start value; start-up calls it once.
-void initSearchTables();
 
 }  // namespace search

@@ -457,8 +457,7 @@ uint8_t givesCheck(const board::MoveRecord& move) {
   if (mover != board::PAWN) return 1;
   const int distance = std::abs(move.from - move.to);
   const int line = std::abs(board::discoverDir[board::searchPly]);
-  constexpr int DOUBLE_STEP = 2;
-  return distance != line && !(distance == DOUBLE_STEP && line == 1);
+  return distance != line && !(distance == board::DOUBLE_STEP && line == board::RANK_STEP);
 }
 
 uint8_t sameMove(const board::MoveRecord& a, const board::MoveRecord& b) {

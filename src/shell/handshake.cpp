@@ -2,16 +2,19 @@
 
 #include <strings.h>
 
+#include <string>
+
+#include "base/input_reader.h"
 #include "base/output.h"
-#include "search/state.h"
-#include "shell/input_reader.h"
+#include "records/book.h"
+#include "search/control.h"
 #include "uci/state.h"
 
 namespace shell {
 
 int8_t takeLine() {
-  if (!inputReader->hasLine()) return -1;
-  uci::inputLine = inputReader->getLine();   // whole: a long position line keeps all its moves
+  if (!base::inputReader->hasLine()) return -1;
+  uci::inputLine = base::inputReader->getLine();   // whole: a long position line keeps all its moves
   return 0;
 }
 
@@ -24,7 +27,7 @@ void waitForFirstLine() {
     if (takeLine() == 0) {
       if (::strcasecmp(uci::inputLine.c_str(), "uci") == 0) return;
       if (::strcasecmp(uci::inputLine.c_str(), "quit") == 0) break;
-    } else if (inputReader->inputEnded()) {
+    } else if (base::inputReader->inputEnded()) {
       break;   // nothing more can come: announce the engine now
     }
     search::timeNow = base::clock();
@@ -46,6 +49,8 @@ void sendHandshake() {
     base::flushOut();
   }
   base::writeOut("option name Reserve_five_seconds_for_input type check default false\n");
+  base::writeOut("option name Clear Hash type button\n");
+  base::writeOut(("option name Book_file type string default " + std::string(records::BOOK_FILE_NAME) + "\n").c_str());
   base::writeOut("uciok\n");
   base::flushOut();
 }

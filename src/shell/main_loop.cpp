@@ -6,6 +6,7 @@
 #include "board/game.h"
 #include "board/legal_moves.h"
 #include "board/make_move.h"
+#include "board/play.h"
 #include "board/pst.h"
 #include "board/refresh.h"
 #include "board/setup.h"
@@ -14,9 +15,10 @@
 #include "eval/pawns.h"
 #include "records/book.h"
 #include "records/game_file.h"
+#include "search/clock.h"
 #include "search/driver.h"
 #include "search/repetition.h"
-#include "search/state.h"
+#include "search/control.h"
 #include "uci/opponent.h"
 #include "uci/settings.h"
 #include "uci/state.h"
@@ -34,7 +36,7 @@ bool givesMate(int8_t result) { return result == RESULT_WHITE_MATES || result ==
 
 // Step 3: the ponder search answered the move the opponent played; its result is the turn's.
 int8_t takePonderResult() {
-  uci::usedTime[1 - board::sideToMove] += uci::kbdCredit + uci::moveCredit;
+  search::chargeOpponentMove(int8_t(1 - board::sideToMove));
   search::bestMove = uci::ponderResult.bestMove;
   search::ponderMove = uci::ponderResult.ponderMove;
   search::lastScore = uci::ponderResult.lastScore;
@@ -47,7 +49,10 @@ int8_t takePonderResult() {
 int8_t takeTurn() {
   const bool engineToMove = (board::gameMode == board::MODE_ENGINE_WHITE && board::sideToMove == board::WHITE) ||
                             (board::gameMode == board::MODE_ENGINE_BLACK && board::sideToMove == board::BLACK);
-  return engineToMove ? search::engineTurn() : uci::opponentTurn();
+  if (!engineToMove) return uci::opponentTurn();
+  const int8_t result = search::engineTurn();
+  if (search::untilStop(search::limits) && !search::stopReceived) uci::waitForStop();
+  return result;
 }
 
 // Step 5: a game that has ended is written whole to the game file with its result mark.
@@ -94,7 +99,7 @@ bool takeMove(int8_t& result, board::MoveEntry& move) {
     result = noMoveResult();
     return false;
   }
-  base::error(("\nCoup de la recherche illegal : " + uci::moveText(search::bestMove)).c_str());
+  base::error(("\nCoup de la recherche illegal : " + board::moveText(search::bestMove)).c_str());
   return true;
 }
 
@@ -153,7 +158,7 @@ void noteHistory(const board::MoveRecord& record) {
     board::historyCursor = &written;
     if (index + 1 < board::GAME_HISTORY_SIZE) board::gameHistory[index + 1].to = board::HISTORY_END;
   }
-  board::plyRecords[1] = board::plyRecords[0];
+  board::copyPlyRecord(0);
   search::repetition(board::historyBase);
 }
 
@@ -183,7 +188,7 @@ void prepareNextTurn() {
   board::expectedMaterial = search::prevIterScore;
   records::prepareBookMoves();
   const int32_t material = board::plyRecords[0].E_materiel;
-  search::plyMaterial[0] = material * (2 * board::sideToMove - 1);
+  search::setPlyMaterial(0, material * (2 * board::sideToMove - 1));
   if (search::ponderMove.kind == KIND_NO_REPLY) search::prevIterScore = material;
   eval::expectedMaterialGain = board::expectedMaterial - material;
 }
@@ -191,9 +196,9 @@ void prepareNextTurn() {
 }  // namespace
 
 std::string bestmoveText(const board::MoveEntry& move, const board::MoveEntry& reply, int8_t result) {
-  std::string text = "bestmove " + uci::moveText(move);
-  const bool replyKnown = reply.kind < board::KIND_LIST_END && uci::moveText(reply) != "0000";
-  if (uci::ponderOption && !givesMate(result) && replyKnown) text += " ponder " + uci::moveText(reply);
+  std::string text = "bestmove " + board::moveText(move);
+  const bool replyKnown = reply.kind < board::KIND_LIST_END && board::moveText(reply) != "0000";
+  if (uci::ponderOption && !givesMate(result) && replyKnown) text += " ponder " + board::moveText(reply);
   return text + "\n";
 }
 

@@ -1,6 +1,7 @@
 #include "shell/startup.h"
 
 
+#include "base/input_reader.h"
 #include "base/output.h"
 #include "base/platform.h"
 #include "base/random.h"
@@ -11,10 +12,9 @@
 #include "records/book.h"
 #include "records/game_file.h"
 #include "search/bench.h"
-#include "search/state.h"
+#include "search/control.h"
 #include "search/tactics.h"
 #include "shell/handshake.h"
-#include "shell/input_reader.h"
 #include "uci/settings.h"
 #include "uci/state.h"
 
@@ -27,7 +27,7 @@ constexpr int32_t START_PAWN_MB = 2;
 
 // Takes the next line; ends the engine when input has ended with nothing left to take.
 void takeLineOrQuit() {
-  if (takeLine() == -1 && inputReader->inputEnded()) uci::quit();
+  if (takeLine() == -1 && base::inputReader->inputEnded()) uci::quit();
 }
 
 // Dispatches every line up to the first "isready", that one included. A count asked for
@@ -41,13 +41,12 @@ void dispatchUntilReady() {
 }
 
 // The per-game defaults: who plays, the game file's name, white to move from the standard
-// start, both clocks.
+// start (both clocks have their start value since giveStartValues).
 void setPerGameDefaults() {
   board::gameMode = board::MODE_COMMANDS;
   records::pgnFileName = records::GAME_FILE_NAME;
   board::standardStart = 1;
   board::sideToMove = board::WHITE;
-  uci::setStartClocks();
 }
 
 void giveSettingsStartValues() {

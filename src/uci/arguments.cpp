@@ -1,4 +1,4 @@
-// Argument words and their values: the go parameters with their flags, and the options.
+// Argument words and their values: the go parameters, which fill the go's limits, and the options.
 #include "uci/arguments.h"
 
 #include <strings.h>
@@ -11,90 +11,76 @@
 #include "base/output.h"
 #include "hash/hash.h"
 #include "records/book.h"
-#include "search/state.h"
-#include "uci/settings.h"
+#include "search/clock.h"
+#include "search/limits.h"
+#include "search/control.h"
 #include "uci/state.h"
 
 namespace uci {
 
 namespace {
 
-constexpr int8_t KEEP = -1;   // the word leaves this flag as it is
-constexpr int MILLISECONDS_PER_SECOND = 1000;
 constexpr int32_t MIN_HASH_MB = 1;
 
-// What a word does to the depth and mate limits.
-enum class DepthMate : uint8_t {
-  LEAVE,           // nothing
-  CLEAR,           // goDepthFlag, goDepth, goMateFlag, goMate all 0
-  CLEAR_AND_MTG,   // the same, and goMovestogo 0
-  DEPTH_ON,        // goDepthFlag 1, goMateFlag and goMate 0
-  MATE_ON,         // goMateFlag 1, goDepthFlag and goDepth 0
-};
-
+// An argument word and the value it waits for.
 struct ArgumentWord {
   const char* word;
-  bool anyCase;          // option names ignore case; go parameters are compared exactly
-  int8_t pendingNumber;  // KEEP, or the number it waits for
-  int8_t pendingSwitch;  // KEEP, or the switch it waits for
-  int8_t clock;          // goClock
-  int8_t useClock;       // goUseClock
-  int8_t infinite;       // goInfinite
-  int8_t movetime;       // goMovetimeFlag
-  int8_t nodes;          // goNodesFlag
-  int8_t movestogo;      // goMovestogoFlag
-  DepthMate depthMate;
+  bool goWord;           // a go parameter, compared exactly; option names ignore case
+  int8_t pendingNumber;  // PENDING_NONE, or the number it waits for
+  int8_t pendingSwitch;  // PENDING_NONE, or the switch it waits for
 };
 
-// The flag table of the argument words (columns in the order of ArgumentWord); _ leaves the
-// pending value or the flag as it is.
-constexpr int8_t _ = KEEP;
 constexpr ArgumentWord ARGUMENT_WORDS[] = {
-    {"infinite",                        false,  _,                  _,                0,  _,  1,  0,  0,  0,  DepthMate::CLEAR},
-    {"wtime",                           false,  PENDING_WTIME,      _,                1,  1,  0,  0,  0,  _,  DepthMate::CLEAR_AND_MTG},
-    {"btime",                           false,  PENDING_BTIME,      _,                1,  1,  0,  0,  0,  _,  DepthMate::CLEAR_AND_MTG},
-    {"winc",                            false,  PENDING_WINC,       _,                _,  _,  _,  _,  _,  _,  DepthMate::LEAVE},
-    {"binc",                            false,  PENDING_BINC,       _,                _,  _,  _,  _,  _,  _,  DepthMate::LEAVE},
-    {"movestogo",                       false,  PENDING_MOVESTOGO,  _,                1,  1,  0,  0,  0,  1,  DepthMate::LEAVE},
-    {"movetime",                        false,  PENDING_MOVETIME,   _,                1,  0,  0,  1,  0,  0,  DepthMate::CLEAR},
-    {"nodes",                           false,  PENDING_NODES,      _,                0,  0,  0,  0,  1,  0,  DepthMate::CLEAR},
-    {"depth",                           false,  PENDING_DEPTH,      _,                0,  _,  1,  0,  0,  0,  DepthMate::DEPTH_ON},
-    {"mate",                            false,  PENDING_MATE,       _,                0,  _,  1,  0,  0,  0,  DepthMate::MATE_ON},
-    {"hash",                            true,   PENDING_HASH,       _,                _,  _,  _,  _,  _,  _,  DepthMate::LEAVE},
-    {"ownbook",                         true,   _,                  PENDING_OWNBOOK,  _,  _,  _,  _,  _,  _,  DepthMate::LEAVE},
-    {"reserve_five_seconds_for_input",  true,   _,                  PENDING_RESERVE,  _,  _,  _,  _,  _,  _,  DepthMate::LEAVE},
+    {"wtime",                           true,   PENDING_WTIME,      PENDING_NONE},
+    {"btime",                           true,   PENDING_BTIME,      PENDING_NONE},
+    {"winc",                            true,   PENDING_WINC,       PENDING_NONE},
+    {"binc",                            true,   PENDING_BINC,       PENDING_NONE},
+    {"movestogo",                       true,   PENDING_MOVESTOGO,  PENDING_NONE},
+    {"movetime",                        true,   PENDING_MOVETIME,   PENDING_NONE},
+    {"nodes",                           true,   PENDING_NODES,      PENDING_NONE},
+    {"depth",                           true,   PENDING_DEPTH,      PENDING_NONE},
+    {"mate",                            true,   PENDING_MATE,       PENDING_NONE},
+    {"hash",                            false,  PENDING_HASH,       PENDING_NONE},
+    {"ownbook",                         false,  PENDING_NONE,       PENDING_OWNBOOK},
+    {"reserve_five_seconds_for_input",  false,  PENDING_NONE,       PENDING_RESERVE},
 };
 
-void setFlag(uint8_t& flag, int8_t value) {
-  if (value != KEEP) flag = uint8_t(value);
+// The go line being read: the limits it gives, on the clocks of the last go, and whether any
+// word gave one.
+search::Limits goLine{};
+uint8_t goLineActive = 0;
+
+bool givesALimit(const search::Limits& l) {
+  return l.clockGiven || l.movetimeGiven || l.nodesGiven || l.depthGiven || l.mateGiven || l.infinite;
 }
 
-bool lineHasWord(const char* word) {
-  for (int at = 0; at < tokenCount; ++at) {
-    if (tokens[size_t(at)] == word) return true;
+// A mate in fewer than one move is no limit: it is refused, and the rest of the line stands.
+// One longer than the deepest iteration can hold is held to that.
+void takeMate(const std::string& token, int32_t v) {
+  if (v < 1) {
+    base::error(("\nLimite de mat ignoree, valeur invalide : " + base::quotedText(token)).c_str());
+    return;
   }
-  return false;
+  goLine.mate = int8_t(std::min<int32_t>(v, search::MAX_MATE_MOVES));
+  goLine.mateGiven = 1;
 }
 
-void applyDepthMate(DepthMate effect) {
-  switch (effect) {
-    case DepthMate::LEAVE:
-      return;
-    case DepthMate::CLEAR_AND_MTG:
-      // A movestogo given on the same line stands, whichever comes first.
-      if (!lineHasWord("movestogo")) goMovestogo = 0;
-      [[fallthrough]];
-    case DepthMate::CLEAR:
-      goDepthFlag = goDepth = goMateFlag = goMate = 0;
-      return;
-    case DepthMate::DEPTH_ON:
-      goDepthFlag = 1;
-      goMateFlag = goMate = 0;
-      return;
-    case DepthMate::MATE_ON:
-      goMateFlag = 1;
-      goDepthFlag = goDepth = 0;
-      return;
+// A go parameter's value.
+void takeGoNumber(const std::string& token, int32_t v) {
+  switch (pendingNumber) {
+    case PENDING_WTIME: goLine.timeMs[board::WHITE] = v, goLine.clockGiven = 1; break;
+    case PENDING_BTIME: goLine.timeMs[board::BLACK] = v, goLine.clockGiven = 1; break;
+    case PENDING_WINC: goLine.incrementMs[board::WHITE] = v; break;
+    case PENDING_BINC: goLine.incrementMs[board::BLACK] = v; break;
+    case PENDING_MOVESTOGO: goLine.movestogo = std::max(v, 0); break;
+    case PENDING_MOVETIME: goLine.movetimeMs = v, goLine.movetimeGiven = 1; break;
+    case PENDING_NODES: goLine.nodes = std::max(v, 0), goLine.nodesGiven = 1; break;
+    case PENDING_DEPTH:
+      goLine.depth = int8_t(std::clamp<int32_t>(v, 1, search::levelMax));
+      goLine.depthGiven = 1;
+      break;
+    case PENDING_MATE: takeMate(token, v); break;
+    default: break;
   }
 }
 
@@ -115,30 +101,10 @@ void takeHashValue(const std::string& token) {
 }
 
 void takeNumber(const std::string& token) {
-  const int32_t v = decimalValue(token);
-  switch (pendingNumber) {
-    case PENDING_WTIME:
-      clockTime[board::WHITE] = v / MILLISECONDS_PER_SECOND;
-      clockMs[board::WHITE] = v;
-      break;
-    case PENDING_BTIME:
-      clockTime[board::BLACK] = v / MILLISECONDS_PER_SECOND;
-      clockMs[board::BLACK] = v;
-      break;
-    case PENDING_WINC: increment[board::WHITE] = int16_t(v / MILLISECONDS_PER_SECOND); break;
-    case PENDING_BINC: increment[board::BLACK] = int16_t(v / MILLISECONDS_PER_SECOND); break;
-    case PENDING_NODES: goNodes = v; break;
-    case PENDING_MOVETIME:
-      goMovetime = v / MILLISECONDS_PER_SECOND;
-      movetimeMs = v;
-      break;
-    // The search driver limits the plies of a mate search for that search alone.
-    case PENDING_MATE: goMate = int8_t(v); break;   // low 8 bits
-    case PENDING_DEPTH: goDepth = int8_t(std::clamp<int32_t>(v, 1, search::levelMax)); break;
-    case PENDING_MOVESTOGO: goMovestogo = int16_t(v); break;
-    case PENDING_HASH: takeHashValue(token); break;
-    default: break;
-  }
+  if (pendingNumber == PENDING_HASH)
+    takeHashValue(token);
+  else
+    takeGoNumber(token, decimalValue(token));
   pendingNumber = PENDING_NONE;
 }
 
@@ -151,7 +117,7 @@ void takeSwitch(const std::string& token) {
   } else if (pendingSwitch == PENDING_OWNBOOK) {
     records::ownBookOption = records::ownBookActive = ownBookSaved = on;
   } else {
-    reserve5s = on;
+    search::reserve5s = on;
   }
   setoptionActive = 0;
   pendingNumber = pendingSwitch = PENDING_NONE;
@@ -197,20 +163,37 @@ void reportIgnoredOption(const std::string& option, const std::string& value) {
 }
 
 bool takeArgumentWord(const std::string& token) {
+  // A go word counts on any line, as on a go line.
+  if (token == "infinite") {
+    if (!goLineActive) startGoLine();
+    goLine.infinite = 1;
+    return true;
+  }
   for (const ArgumentWord& a : ARGUMENT_WORDS) {
-    if (a.anyCase ? !sameWord(token, a.word) : token != a.word) continue;
-    if (a.pendingNumber != KEEP) pendingNumber = a.pendingNumber;
-    if (a.pendingSwitch != KEEP) pendingSwitch = a.pendingSwitch;
-    setFlag(goClock, a.clock);
-    setFlag(goUseClock, a.useClock);
-    setFlag(goInfinite, a.infinite);
-    setFlag(goMovetimeFlag, a.movetime);
-    setFlag(goNodesFlag, a.nodes);
-    setFlag(goMovestogoFlag, a.movestogo);
-    applyDepthMate(a.depthMate);
+    if (a.goWord ? token != a.word : !sameWord(token, a.word)) continue;
+    if (a.goWord && !goLineActive) startGoLine();
+    pendingNumber = a.pendingNumber;
+    pendingSwitch = a.pendingSwitch;
     return true;
   }
   return false;
+}
+
+void startGoLine() {
+  goLine = search::Limits{};
+  for (int side = 0; side < 2; ++side) {
+    goLine.timeMs[side] = search::limits.timeMs[side];
+    goLine.incrementMs[side] = search::limits.incrementMs[side];
+  }
+  goLineActive = 1;
+}
+
+void finishGoLine() {
+  if (!goLineActive) return;
+  goLineActive = 0;
+  if (!givesALimit(goLine)) return;
+  search::limits = goLine;
+  if (goLine.clockGiven) search::takeClocks(goLine);
 }
 
 void takeValue(const std::string& token) {

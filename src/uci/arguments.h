@@ -6,12 +6,19 @@
 
 namespace uci {
 
-// Takes an argument word (a go parameter or an option name): sets its flags and what it waits
+// Takes an argument word (a go parameter on a go line, or an option name): sets what it waits
 // for; false when the token is none.
 bool takeArgumentWord(const std::string& token);
 
 // Takes a value for the pending number or switch; a value with nothing pending is ignored.
 void takeValue(const std::string& token);
+
+// A go line starts: its limits start empty, on the clocks of the last go.
+void startGoLine();
+
+// The go line is done: when it gave any limit its limits become the search's (and its clocks
+// the clock's); a go without any keeps the last ones.
+void finishGoLine();
 
 // Reports an option left without its value at the end of the line, and forgets what was pending.
 void dropPendingValue();

@@ -10,7 +10,7 @@
 #include "board/state.h"
 #include "hash/hash.h"
 #include "search/bench.h"
-#include "search/state.h"
+#include "search/control.h"
 #include "uci/arguments.h"
 #include "uci/state.h"
 

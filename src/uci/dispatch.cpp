@@ -7,7 +7,8 @@
 //   position              startpos | fen <fields>, then moves <move> ...
 //   go                    the search parameters follow (argument words)
 //   ponderhit             the opponent played the move pondered on
-//   setoption             name <option> value <value>
+//   setoption             name <option> value <value>; the button Clear Hash has no value, and
+//                         the value of Book_file is the rest of the line, as sent
 //   where, what           what the engine is doing
 // Console words, for a person at a terminal:
 //   go perft <depth>      counts the move paths from the position, per first move (not during a
@@ -20,6 +21,7 @@
 #include <cstdlib>
 #include <new>
 
+#include "base/input_reader.h"
 #include "base/output.h"
 #include "base/platform.h"
 #include "board/game.h"
@@ -28,9 +30,11 @@
 #include "eval/evaluate.h"
 #include "hash/hash.h"
 #include "records/book.h"
+#include "search/bench.h"
+#include "search/clock.h"
 #include "search/driver.h"
-#include "search/state.h"
-#include "shell/input_reader.h"
+#include "search/limits.h"
+#include "search/control.h"
 #include "uci/arguments.h"
 #include "uci/console.h"
 #include "uci/opponent.h"
@@ -54,9 +58,9 @@ int8_t pendingNumber = PENDING_NONE;
 int8_t pendingSwitch = PENDING_NONE;
 
 uint8_t goReceived = 0;
-double goArrival = 0;
 uint8_t goPonderReceived = 0;
 uint8_t positionPending = 0;
+std::string pendingGoLine;
 int8_t benchDepth = 0;
 int8_t pollContext = POLL_WAITING;
 int16_t previousGamePly = 0;
@@ -137,10 +141,19 @@ void ponderhitCommand() {
   if (search::pondering && !search::ponderStop) {
     search::ponderhit = 1;
     const int8_t engineSide = board::gameMode == board::MODE_ENGINE_WHITE ? board::WHITE : board::BLACK;
-    search::hardDeadline = search::deadlineFor(engineSide, base::clock());
+    search::hardDeadline = search::deadlineFor(search::limits, engineSide, base::clock());
   }
   hitMove = predictedMove;
   ponderHitSeen = 1;
+}
+
+// Keeps the go line for the poll between searches and ends the running search as stop does
+// (a ponder search before ponderhit is dropped); the rest of the line is not dispatched now.
+void deferGo() {
+  pendingGoLine = inputLine;
+  abandonPonderSearch();
+  stopSearch();
+  tokenIndex = tokenCount;
 }
 
 // Depth of a go perft to count once its line is done; 0 for none.
@@ -199,8 +212,9 @@ bool takeCommandWord(const std::string& token) {
     quit();
   } else if (sameWord(token, "position")) {
     positionArgSeen = 0;
+    // A search after ponderhit is the engine's own: it ends with its move, which answers the go ponder.
     search::abortSearch = 1;
-    search::ponderStop = 1;
+    abandonPonderSearch();
     commandSeen = 1;
   } else if (sameWord(token, "go")) {
     positionArgSeen = 0;
@@ -209,10 +223,15 @@ bool takeCommandWord(const std::string& token) {
       perftCommand();
       return true;
     }
+    // A go during a search ends it with its move; the line is taken once the search has
+    // answered, so that its limits are the new search's and not the running one's.
+    if (pollContext == POLL_SEARCHING) {
+      deferGo();
+      return true;
+    }
     goPonderReceived = 0;
     goReceived = 1;
-    // A go without stop during a ponder search: the GUI wants a move, not the ponder.
-    if (pollContext == POLL_SEARCHING) abandonPonderSearch();
+    startGoLine();
   } else if (sameWord(token, "ponderhit")) {
     ponderhitCommand();
     commandSeen = positionArgSeen = 0;
@@ -221,7 +240,7 @@ bool takeCommandWord(const std::string& token) {
     commandSeen = 1;
     setoptionActive = 1;
   } else if (sameWord(token, "where") || sameWord(token, "what")) {
-    base::info(statusText);
+    base::info(search::statusText);
   } else if (sameWord(token, "eval")) {
     eval::printEvaluation();
   } else if (sameWord(token, "d")) {
@@ -277,6 +296,51 @@ void soundWord() {
   base::info("option Sound ok");
 }
 
+// The line from its token at the index to its end as the GUI sent it, blanks and capitals kept;
+// blanks, tabs and carriage returns at its end dropped.
+std::string lineFromToken(int index) {
+  size_t start = 0;
+  for (int at = 0;; ++at) {
+    start = inputLine.find_first_not_of(TOKEN_SEPARATORS, start);
+    if (start == std::string::npos) return std::string();
+    if (at == index) break;
+    start = std::min(inputLine.find_first_of(TOKEN_SEPARATORS, start), inputLine.size());
+  }
+  const size_t end = inputLine.find_last_not_of(" \t\r\n");
+  return inputLine.substr(start, end + 1 - start);
+}
+
+// After start-up a newly named book is read at once, unless the Ownbook option is off by choice;
+// a book that opens where a missing file had switched the option off switches it back on.
+void loadNamedBook() {
+  if (!readyAnswered || (!records::ownBookOption && !records::bookFileMissing)) return;
+  const bool wasMissing = records::bookFileMissing;
+  records::loadBook();
+  if (wasMissing && !records::bookFileMissing) records::ownBookOption = records::ownBookActive = ownBookSaved = 1;
+}
+
+// setoption name Book_file value <name>: the rest of the line is the file's name. Before the
+// first isready only the name is kept: start-up reads the book after the options.
+void bookFileWord() {
+  const int valueAt = tokenIndex + 1;
+  tokenIndex = int16_t(tokenCount - 1);
+  if (!sameWord(tokenAt(valueAt), "value") || tokenAt(valueAt + 1).empty()) {
+    reportIgnoredOption("book_file", "");
+    return;
+  }
+  records::bookFileName = lineFromToken(valueAt + 1);
+  loadNamedBook();
+}
+
+// setoption name Clear Hash: the button empties both hash tables and forgets the hint the last
+// search left, so that the next search runs as if it were the first.
+bool clearHashWord() {
+  if (!sameWord(tokenAt(tokenIndex + 1), "hash")) return false;
+  ++tokenIndex;
+  search::forgetEarlierSearches();
+  return true;
+}
+
 // Rule for a token after the command word, before its first argument; false when it is none.
 bool takePositionArgument(const std::string& token) {
   if (sameWord(token, "startpos")) {
@@ -291,6 +355,10 @@ bool takePositionArgument(const std::string& token) {
     // They only frame an option and its value.
   } else if (sameWord(token, "sound")) {
     soundWord();
+  } else if (setoptionActive && sameWord(token, "book_file")) {
+    bookFileWord();
+  } else if (setoptionActive && sameWord(token, "clear")) {
+    return clearHashWord();
   } else {
     return false;
   }
@@ -308,12 +376,13 @@ void dispatchToken() {
 
 // A position is applied at once, or kept while a search runs; the line is then done.
 void finishLine() {
+  finishGoLine();
   // A go (not a go ponder) is timed from the arrival of its line.
-  if (goReceived && shell::inputReader != nullptr) goArrival = shell::inputReader->arrivalOfLastLine();
+  if (goReceived && base::inputReader != nullptr) search::goArrival = base::inputReader->arrivalOfLastLine();
   if (startposSeen || fenSeen) {
     if (pollContext == POLL_SEARCHING) {
       search::abortSearch = 1;
-      search::ponderStop = 1;
+      abandonPonderSearch();
       positionPending = 1;
     } else {
       applyPosition();
@@ -330,6 +399,20 @@ bool takePendingPosition(int8_t context) {
   if (context == POLL_SEARCHING) return false;
   applyPosition();
   return true;
+}
+
+// Dispatches the go line that came during the last search, once it has answered.
+void takePendingGo(int8_t context) {
+  inputLine = std::move(pendingGoLine);
+  pendingGoLine.clear();
+  dispatchLine(context);
+}
+
+// Takes the next waiting line, lower-cased, and dispatches it.
+void dispatchNextLine(int8_t context) {
+  inputLine = base::inputReader->getLine();
+  lowerCaseLine(inputLine);
+  dispatchLine(context);
 }
 
 }  // namespace
@@ -359,6 +442,7 @@ void lowerCaseLine(std::string& line) {
       }
     }
     if (sameWord(word, "fen")) inFen = true;
+    if (sameWord(word, "book_file")) return;   // a file name keeps its capitals
     start = end;
   }
 }
@@ -372,22 +456,37 @@ void dispatchLine(int8_t context) {
   runAskedPerft(context);
 }
 
+// A running search reads the input through search::pollInput, since the search lies below the
+// parser; this points it here as soon as the parser is part of the program.
+const bool searchPollSet = [] {
+  search::pollInput = [] { poll(POLL_SEARCHING); };
+  return true;
+}();
+
 void poll(int8_t context) {
   pollContext = context;
   if (!takePendingPosition(context)) return;
-  if (shell::inputReader->hasLine()) {
-    inputLine = shell::inputReader->getLine();
-    lowerCaseLine(inputLine);
-    dispatchLine(context);
-  } else if (shell::inputReader->inputEnded()) {
-    // The GUI has gone: end as if it had sent quit, once a search that only stop ends has
-    // been stopped and has answered, and a go ponder has had its answer.
+  if (!pendingGoLine.empty()) {
+    // The go is a request of its own: the lines after it are for the search it starts.
+    if (context == POLL_WAITING) takePendingGo(context);
+    return;
+  }
+  if (base::inputReader->hasLine()) {
+    // A search takes every line that waits, up to one it must end for; a wait takes one line
+    // at a time and stops at the first request.
+    dispatchNextLine(context);
+    while (context == POLL_SEARCHING && base::inputReader->hasLine() && !positionPending && pendingGoLine.empty()) {
+      dispatchNextLine(context);
+    }
+  } else if (base::inputReader->inputEnded()) {
+    // The GUI has gone: end as if it had sent quit, once the running search has been stopped
+    // and has answered (whatever its limits: none may outlast the GUI), and a go ponder has
+    // had its answer.
     if (context == POLL_WAITING) {
       answerPonderRequest();
       quit();
     }
-    const bool onlyStopEnds = searchUntilStop() || (search::pondering && !search::ponderhit);
-    if (onlyStopEnds && !search::stopReceived) stopCommand();
+    if (!search::stopReceived && !search::benchRunning) stopCommand();
   }
 }
 

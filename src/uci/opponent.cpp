@@ -2,22 +2,23 @@
 
 #include <cstdio>
 
+#include "base/input_reader.h"
 #include "base/output.h"
 #include "base/platform.h"
 #include "board/game.h"
 #include "eval/evaluate.h"
 #include "hash/hash.h"
 #include "search/bench.h"
+#include "search/clock.h"
 #include "search/driver.h"
-#include "search/state.h"
-#include "shell/input_reader.h"
+#include "search/limits.h"
+#include "search/control.h"
 #include "shell/main_loop.h"
 #include "uci/settings.h"
 #include "uci/state.h"
 
 namespace uci {
 
-char statusText[STATUS_TEXT_SIZE] = "Waiting ....";
 board::MoveEntry predictedMove;
 board::MoveEntry hitMove;
 uint8_t ponderHitSeen = 0;
@@ -30,7 +31,6 @@ std::string ponderAnswer = "bestmove 0000\n";
 namespace {
 
 constexpr int WAIT_STEP_MS = 1;                   // sleep between polls when no line came
-constexpr double UNMEASURED_MOVE_SECONDS = 1.0;   // charged when the clock saw no time pass
 constexpr const char* NULL_ANSWER = "bestmove 0000\n";
 
 // A request that ends the wait, or a console bench to run in it.
@@ -41,7 +41,7 @@ bool requestTaken() { return goReceived || goPonderReceived || ponderHitSeen || 
 void takeWaitingLines() {
   do {
     poll(POLL_WAITING);
-  } while (shell::inputReader->hasLine() && !requestTaken());
+  } while (base::inputReader->hasLine() && !requestTaken());
 }
 
 // The engine plays the side to move.
@@ -76,7 +76,7 @@ void takePonderRequest() {
     // A stop during the ponder search has waited for the search's move.
     if (search::stopReceived && !ponderHitSeen) answerPonderRequest();
   }
-  if (ponderAnswerDue) setStatus(STATUS_PONDER_WAIT);
+  if (ponderAnswerDue) search::setStatus(search::STATUS_PONDER_WAIT);
 }
 
 // ponderhit: the position sent with go ponder stands, and the engine moves in it. The stored
@@ -85,12 +85,18 @@ void takePonderRequest() {
 bool takePonderHit() {
   ponderHitSeen = 0;
   if (!ponderAnswerDue) return false;
-  ponderAnswerDue = 0;
   // 6.
   ponderResultValid = ponderResultReady && ponderResult.positionKey == hash::positionKey(search::nullMode);
+  // A position that came after the ponderhit replaces the one confirmed: no new search is
+  // started for it, and the ponder search's move answers.
+  if (positionPending && !ponderResultValid) {
+    answerPonderRequest();
+    return false;
+  }
+  ponderAnswerDue = 0;
   ponderResultReady = 0;
   // Under go ponder infinite the stored move, like a search's, waits for the GUI's stop.
-  if (ponderResultValid && searchUntilStop() && !search::stopReceived) search::waitForStop();
+  if (ponderResultValid && search::untilStop(search::limits) && !search::stopReceived) waitForStop();
   return true;
 }
 
@@ -100,25 +106,32 @@ void runRequestedBench() {
   search::runBench(depth);
   // The bench has searched other positions: no stored result answers this one any more.
   ponderResultReady = 0;
-  setStatus(ponderAnswerDue ? STATUS_PONDER_WAIT : STATUS_WAITING);
+  search::setStatus(ponderAnswerDue ? search::STATUS_PONDER_WAIT : search::STATUS_WAITING);
 }
 
 }  // namespace
 
-void setStatus(const char* text) { std::snprintf(statusText, sizeof statusText, "%s", text); }
 
 void answerPonderRequest() {
   if (!ponderAnswerDue) return;
   ponderAnswerDue = 0;
   ponderResultReady = 0;
-  setStatus(STATUS_WAITING);
+  search::setStatus(search::STATUS_WAITING);
   base::writeOut(ponderAnswer.c_str());
   base::flushOut();
 }
 
+void waitForStop() {
+  while (!search::stopReceived && !positionPending && !goReceived && !goPonderReceived &&
+         !base::inputReader->inputEnded()) {
+    poll(POLL_SEARCHING);
+    if (!base::inputReader->hasLine()) base::sleepMilliseconds(1);
+  }
+}
+
 int8_t opponentTurn() {
   // 1.
-  setStatus(STATUS_WAITING);
+  search::setStatus(search::STATUS_WAITING);
   takeWaitingLines();
   for (;;) {
     // A go or go ponder while a go ponder waits for its verdict: the GUI has dropped that one
@@ -134,7 +147,7 @@ int8_t opponentTurn() {
     // 5-6.
     if (ponderHitSeen && takePonderHit()) break;
     if (benchDepth != 0) runRequestedBench();
-    if (!shell::inputReader->hasLine()) base::sleepMilliseconds(WAIT_STEP_MS);
+    if (!base::inputReader->hasLine()) base::sleepMilliseconds(WAIT_STEP_MS);
     takeWaitingLines();
   }
   goReceived = 0;
@@ -154,7 +167,7 @@ void ponder() {
   predictedMove = board::lastGameMove;
   // 2.
   const int32_t material = board::plyRecords[0].E_materiel;
-  search::plyMaterial[1] = (2 * s - 1) * material;
+  search::setPlyMaterial(1, (2 * s - 1) * material);
   eval::expectedMaterialGain = search::referenceScore - material;
   // 3. The result of an earlier ponder search answers nothing here.
   ponderHitSeen = 0;
@@ -166,10 +179,7 @@ void ponder() {
   // 5.
   search::pondering = 0;
   // 6. A confirmed move is charged from the go ponder on.
-  if (ponderHitSeen) {
-    const double elapsed = base::clock() - search::moveStart;
-    usedTime[s] += elapsed == 0 ? UNMEASURED_MOVE_SECONDS : elapsed;
-  }
+  if (ponderHitSeen) search::chargeAfterPonderhit(s, base::clock() - search::moveStart);
   // 7.
   keepPonderResult();
   // 8. The predicted move is not taken back: the position is the one the GUI sent, which a
@@ -182,9 +192,10 @@ int8_t think() {
   const int8_t s = board::sideToMove;
   // 1-2. The budget the engine's turn would allot to this move, counted from the go ponder:
   // after ponderhit the search runs on to it, and a long ponder has already spent it.
-  allotTime[s] = search::allotment(s);
-  search::nodeBudget = search::budgetFor(allotTime[s]);
-  search::nodeLimit = search::nodeLimitFor(search::nodeBudget);
+  search::allotTime[s] = search::allotment(search::limits, s, board::gamePly);
+  search::nodeBudget = search::budgetFor(search::limits, s, search::allotTime[s]);
+  search::nodeLimit = search::nodeLimitFor(search::limits, search::nodeBudget, search::nodes);
+  search::nodeCap = search::nodeCapFor(search::limits, search::nodes);
   // 3. The clock guard starts with ponderhit, when the engine's own clock starts.
   search::moveStart = search::timeStart = base::clock();
   search::hardDeadline = 0;

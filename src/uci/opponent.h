@@ -10,9 +10,6 @@
 
 namespace uci {
 
-constexpr int STATUS_TEXT_SIZE = 28;   // with its terminating zero
-constexpr const char* STATUS_WAITING = "Waiting ....";
-constexpr const char* STATUS_PONDER_WAIT = "Waiting permanent-brain uci";
 
 // What a finished ponder search leaves for the main loop.
 struct PonderResult {
@@ -23,7 +20,6 @@ struct PonderResult {
   uint64_t positionKey;   // of the position searched: the result answers only that one
 };
 
-extern char statusText[STATUS_TEXT_SIZE];   // shown by where and what
 extern board::MoveEntry predictedMove;      // the opponent move pondered on
 extern board::MoveEntry hitMove;            // predictedMove as taken when ponderhit arrived
 extern uint8_t ponderHitSeen;               // ponderhit arrived; hitMove is the opponent's move
@@ -36,13 +32,16 @@ extern uint8_t ponderAnswerDue;
 // move, or the null move when it has none.
 extern std::string ponderAnswer;
 
-// Sets statusText, cut to its size.
-void setStatus(const char* text);
 
 // The opponent's turn: waits for the GUI's go, or ponders after a go ponder until its
 // ponderhit, and makes the engine the side to move; returns 0. What it leaves in bestMove is no
 // move: the position the GUI sent is already on the board.
 int8_t opponentTurn();
+
+// Waits, answering isready, until "stop", a new position or go, or the end of input; a search
+// under go infinite must not answer before the GUI asks for the move. A new position or go
+// without a stop ends the wait too: the GUI has moved on.
+void waitForStop();
 
 // One ponder search on the position the GUI sent with go ponder (its last move is the one
 // predicted); keeps the result when the search ended normally. The position stays as it is.

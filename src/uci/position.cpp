@@ -9,7 +9,7 @@
 #include "board/game.h"
 #include "board/legal_moves.h"
 #include "board/make_move.h"
-#include "board/perft.h"
+#include "board/play.h"
 #include "board/pst.h"
 #include "board/refresh.h"
 #include "board/setup.h"
@@ -18,7 +18,7 @@
 #include "eval/pawns.h"
 #include "records/book.h"
 #include "records/game_file.h"
-#include "search/state.h"
+#include "search/control.h"
 #include "uci/arguments.h"
 #include "uci/state.h"
 
@@ -27,7 +27,12 @@ namespace uci {
 namespace {
 
 constexpr int16_t BOOK_LAST_PLY = 50;   // from this game ply on the book is not consulted
-constexpr int8_t E1 = 51, G1 = 71, C1 = 31, E8 = 58, G8 = 78, C8 = 38;
+using board::C1;
+using board::C8;
+using board::E1;
+using board::E8;
+using board::G1;
+using board::G8;
 constexpr int WHITE_EN_PASSANT_RANK = 6;   // the rank a pawn of each colour takes en passant on
 constexpr int BLACK_EN_PASSANT_RANK = 3;
 
@@ -212,13 +217,6 @@ bool setUpStart(int& firstMove) {
 
 }  // namespace
 
-std::string moveText(const board::MoveEntry& entry) {
-  const board::MoveRecord* record = entry.move;
-  // UCI's null move stands for an entry that holds no move.
-  if (record == nullptr || !board::isPlayable(record->from) || !board::isPlayable(record->to)) return "0000";
-  return board::moveText(*record);
-}
-
 void applyPosition() {
   positionPending = 0;
   // 1. Taken before the set-up, kept only once it succeeds: a refused FEN changes nothing.
@@ -257,7 +255,8 @@ void applyPosition() {
   // 6.
   search::referenceScore = search::lastScore = eval::evaluate(0);
   const int32_t sign = 2 * board::sideToMove - 1;
-  search::plyMaterial[0] = search::plyMaterial[1] = root.E_materiel * sign;
+  search::setPlyMaterial(0, root.E_materiel * sign);
+  search::setPlyMaterial(1, root.E_materiel * sign);
   eval::expectedMaterialGain = 0;
   // 7. The book is left at ply 50, and never consulted after a set-up of another position. A
   // longer game goes on with the book as it was, but only from the same kind of start: the plies

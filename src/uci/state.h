@@ -57,9 +57,9 @@ extern int8_t pendingSwitch;
 
 // Requests taken by the opponent's turn or the next poll.
 extern uint8_t goReceived;
-extern double goArrival;               // clock reading when the line of a go arrived; 0 once its turn used it
 extern uint8_t goPonderReceived;
 extern uint8_t positionPending;        // a position command waits for the search to end
+extern std::string pendingGoLine;      // a go line that came during a search waits for it to end; empty none
 extern int8_t benchDepth;              // a console bench waits to run at this depth; 0 none
 
 extern int8_t pollContext;
@@ -67,21 +67,22 @@ extern int16_t previousGamePly;        // gamePly before the last position comma
 extern uint8_t ownBookSaved;           // book switch kept across position commands
 extern uint8_t readyAnswered;          // "readyok" has been sent: the start-up wait is over
 
-// Takes a waiting line, lower-cases it and dispatches it; first applies a waiting position
-// when polled between searches. With context 0 it ends the engine once input has ended.
+// Takes every waiting line, lower-cases each and dispatches it; first applies a waiting
+// position and go when polled between searches. While one waits, a poll from a search reads
+// nothing. With context 0 it ends the engine once input has ended.
 void poll(int8_t context);
 
-// Dispatches every token of inputLine (after applying a waiting position) and finishes the line.
+// Dispatches every token of inputLine (after applying a waiting position and go) and finishes
+// the line.
 void dispatchLine(int8_t context);
 
-// Lower-cases the line except the fields of a FEN, whose letters carry meaning.
+// Lower-cases the line except the fields of a FEN and what follows Book_file, whose letters
+// carry meaning.
 void lowerCaseLine(std::string& line);
 
 // Rebuilds the game from the tokens of the last position command.
 void applyPosition();
 
-// The coordinate text of a move (e2e4, e7e8q; castling as the king's move).
-std::string moveText(const board::MoveEntry& entry);
 
 void clearLine();
 

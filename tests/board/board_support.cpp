@@ -8,7 +8,7 @@
 #include "board/init.h"
 #include "board/legal_moves.h"
 #include "board/make_move.h"
-#include "board/perft.h"
+#include "board/play.h"
 #include "board/refresh.h"
 #include "board/setup.h"
 #include "eval/pawns.h"

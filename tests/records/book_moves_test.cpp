@@ -8,7 +8,7 @@
 #include "base/random.h"
 #include "board/board_support.h"
 #include "board/init.h"
-#include "board/perft.h"
+#include "board/play.h"
 #include "board/setup.h"
 #include "records/book.h"
 #include "records/book_test_support.h"

@@ -18,7 +18,7 @@
 #include "board/board_support.h"
 #include "board/init.h"
 #include "board/legal_moves.h"
-#include "board/perft.h"
+#include "board/play.h"
 #include "records/book.h"
 #include "records/records_fixture.h"
 #include "search/state.h"

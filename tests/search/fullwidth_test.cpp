@@ -7,7 +7,7 @@
 
 #include "board/board_support.h"
 #include "board/game.h"
-#include "board/perft.h"
+#include "board/play.h"
 #include "hash/hash.h"
 #include "search/root.h"
 #include "search/root_fixture.h"

@@ -2,7 +2,7 @@
 
 #include "base/output.h"
 #include "board/game.h"
-#include "board/perft.h"
+#include "board/play.h"
 #include "search/state.h"
 
 namespace interior_test {

@@ -10,7 +10,7 @@
 #include "board/board_support.h"
 #include "board/game.h"
 #include "board/make_move.h"
-#include "board/perft.h"
+#include "board/play.h"
 #include "hash/hash.h"
 #include "search/interior_fixture.h"
 #include "search/move_lists.h"
@@ -43,7 +43,7 @@ uint64_t keyAfter(const board::MoveEntry& lastMove, const std::string& move) {
   EXPECT_TRUE(search_test::findLegal(move, lastMove, entry)) << move;
   const board::MoveRecord& m = *entry.move;
   const int8_t ply = board::searchPly;
-  board::plyRecords[ply + 1] = board::plyRecords[ply];
+  board::copyPlyRecord(ply);
   board::makeMove(entry.mover, m.from, m.to, m.special, m.promo, 1);
   const uint64_t key = hash::positionKey(search::nullMode);
   board::unmakeMove(entry, 0);

@@ -10,7 +10,7 @@
 
 #include "board/game.h"
 #include "board/make_move.h"
-#include "board/perft.h"
+#include "board/play.h"
 #include "board/refresh.h"
 #include "board/squares.h"
 #include "hash/hash.h"
@@ -69,7 +69,7 @@ class KeyedLine {
       EXPECT_TRUE(search_test::findLegal(text, last, entry)) << text;
       ++count;
       const board::MoveRecord& m = *entry.move;
-      board::plyRecords[board::searchPly + 1] = board::plyRecords[board::searchPly];
+      board::copyPlyRecord(board::searchPly);
       board::makeMove(entry.mover, m.from, m.to, m.special, m.promo, 1);
       keys.push_back(hash::positionKey(search::nullMode));
       ++board::searchPly;
@@ -117,7 +117,7 @@ std::vector<board::MoveEntry> searchLine(const std::vector<std::string>& moves, 
     EXPECT_TRUE(search_test::findLegal(moves[i], last, entry)) << moves[i];
     line[i] = board::MoveEntry{search::KIND_INTERIOR, entry.mover, entry.capLetter, entry.capSlot, entry.move};
     const board::MoveRecord& m = *entry.move;
-    board::plyRecords[board::searchPly + 1] = board::plyRecords[board::searchPly];
+    board::copyPlyRecord(board::searchPly);
     board::makeMove(entry.mover, m.from, m.to, m.special, m.promo, 1);
     ++board::searchPly;
     board::regenList[board::searchPly][0] = 0;

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "board/game.h"
-#include "board/perft.h"
+#include "board/play.h"
 #include "eval/evaluate.h"
 #include "search/node.h"
 #include "search/ordering.h"

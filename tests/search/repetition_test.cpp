@@ -9,7 +9,7 @@
 
 #include "board/game.h"
 #include "board/make_move.h"
-#include "board/perft.h"
+#include "board/play.h"
 #include "board/refresh.h"
 #include "search/search_support.h"
 

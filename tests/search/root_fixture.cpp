@@ -4,9 +4,10 @@
 
 #include "base/output.h"
 #include "board/game.h"
-#include "board/perft.h"
+#include "board/play.h"
 #include "hash/hash.h"
 #include "search/fullwidth.h"
+#include "search/limits.h"
 #include "search/state.h"
 #include "support/capture.h"
 #include "uci/settings.h"
@@ -17,13 +18,10 @@ std::unique_ptr<testing_support::PipedInput> RootSearchTest::input;
 
 namespace {
 
-constexpr int64_t NO_NODE_LIMIT = INT64_MAX / 4;
-
 void clearGoLimits() {
-  uci::goInfinite = uci::goClock = uci::goUseClock = 0;
-  uci::goDepthFlag = uci::goMateFlag = 0;
-  uci::goDepth = uci::goMate = 0;
-  search::nodeLimit = search::nodes + NO_NODE_LIMIT;
+  search::limits = search::Limits{};
+  search::nodeLimit = search::nodes + search::NO_NODE_LIMIT;
+  search::nodeCap = search::NO_NODE_LIMIT;
 }
 
 }  // namespace
@@ -56,24 +54,24 @@ void setFen(const std::string& fen) { search_test::setPosition("fen " + fen); }
 
 void goDepth(int depth) {
   clearGoLimits();
-  uci::goInfinite = uci::goDepthFlag = 1;
-  uci::goDepth = int8_t(depth);
+  search::limits.depthGiven = 1;
+  search::limits.depth = int8_t(depth);
 }
 
 void goMate(int moves) {
   clearGoLimits();
-  uci::goInfinite = uci::goMateFlag = 1;
-  uci::goMate = int8_t(moves);
+  search::limits.mateGiven = 1;
+  search::limits.mate = int8_t(moves);
 }
 
 void goInfinite() {
   clearGoLimits();
-  uci::goInfinite = 1;
+  search::limits.infinite = 1;
 }
 
 void goNodes(int64_t budget) {
   clearGoLimits();
-  uci::goClock = uci::goUseClock = 1;
+  search::limits.clockGiven = 1;
   search::nodeLimit = search::nodes + budget;
 }
 

@@ -7,7 +7,7 @@
 
 #include "base/output.h"
 #include "board/game.h"
-#include "board/perft.h"
+#include "board/play.h"
 #include "search/limits.h"
 #include "search/root_fixture.h"
 #include "search/search_support.h"
@@ -172,7 +172,8 @@ class LimitCheckTest : public RootSearchTest {
  protected:
   void SetUp() override {
     RootSearchTest::SetUp();
-    uci::goInfinite = 0;
+    search::limits = search::Limits{};
+    search::limits.clockGiven = 1;   // a budget, without the guard of a deadline
     search::pondering = search::ponderhit = 0;
     search::stopReceived = 0;
     search::hardDeadline = 0;
@@ -186,7 +187,7 @@ class LimitCheckTest : public RootSearchTest {
     search::rootMovesDone = 5;
     search::quickMove[1] = 0;
     search::plyWindow[1] = search::Window{0, 2000};
-    uci::sideDepthRef[0] = uci::sideDepthRef[1] = 6;
+    search::sideDepthRef[0] = search::sideDepthRef[1] = 6;
   }
   void TearDown() override {
     search::nodes = search::nodesAtStart = search::nodeLimit = 0;
@@ -229,7 +230,8 @@ TEST_F(LimitCheckTest, AMateForTheOpponentInTheLastLineExtendsTheBudgetOnceForEi
 }
 
 TEST_F(LimitCheckTest, StopAndTheClockGuardEndTheSearchInEveryMode) {
-  uci::goInfinite = 1;
+  search::limits = search::Limits{};
+  search::limits.infinite = 1;
   search::nodes = 0;   // within budget
   search::limitCheck();
   EXPECT_EQ(search::abortSearch, 0);

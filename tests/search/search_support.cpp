@@ -6,7 +6,7 @@
 #include "board/board_support.h"
 #include "board/game.h"
 #include "board/legal_moves.h"
-#include "board/perft.h"
+#include "board/play.h"
 #include "board/setup.h"
 #include "hash/hash.h"
 #include "records/book.h"

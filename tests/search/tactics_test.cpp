@@ -14,7 +14,7 @@
 #include "board/attacks.h"
 #include "board/game.h"
 #include "board/legal_moves.h"
-#include "board/perft.h"
+#include "board/play.h"
 #include "board/setup.h"
 #include "board/squares.h"
 #include "eval/evaluate.h"

@@ -10,9 +10,10 @@
 #include "board/board_support.h"
 #include "board/fen.h"
 #include "board/game.h"
-#include "board/perft.h"
+#include "board/play.h"
 #include "hash/hash.h"
 #include "search/driver.h"
+#include "search/limits.h"
 #include "search/search_support.h"
 #include "search/state.h"
 #include "shell/main_loop.h"
@@ -33,9 +34,9 @@ class EngineTurn : public search_test::SearchTest {
  protected:
   // Runs the engine's turn as go depth would; returns the move it chose, legal or not.
   static std::string searchToDepth(int depth) {
-    uci::goInfinite = uci::goDepthFlag = 1;
-    uci::goClock = uci::goUseClock = uci::goMateFlag = 0;
-    uci::goDepth = int8_t(depth);
+    search::limits = search::Limits{};
+    search::limits.depthGiven = 1;
+    search::limits.depth = int8_t(depth);
     board::MoveEntry chosen{};
     testing_support::captureStdout([&] {
       search::engineTurn();
@@ -81,15 +82,14 @@ TEST_F(EngineTurn, SearchLeavesTheGamePositionAsItFoundIt) {
 // too. Without an arrival it counts from the turn's start.
 TEST_F(EngineTurn, TheClockGuardCountsFromTheGoLinesArrival) {
   setPosition("startpos");
-  uci::goClock = 1;
-  uci::goUseClock = uci::goInfinite = uci::goDepthFlag = uci::goMateFlag = 0;
-  uci::goMovetime = 0.3;
-  uci::movetimeMs = 300;
+  search::limits = search::Limits{};
+  search::limits.movetimeGiven = 1;
+  search::limits.movetimeMs = 300;
   const double arrival = base::clock() - 0.2;
-  uci::goArrival = arrival;
+  search::goArrival = arrival;
   testing_support::captureStdout([] { search::engineTurn(); });
   EXPECT_NEAR(search::hardDeadline, arrival + 0.29, 1e-9);
-  EXPECT_EQ(uci::goArrival, 0.0) << "an arrival serves one turn";
+  EXPECT_EQ(search::goArrival, 0.0) << "an arrival serves one turn";
   testing_support::captureStdout([] { search::engineTurn(); });
   EXPECT_NEAR(search::hardDeadline, search::moveStart + 0.29, 1e-9);
 }

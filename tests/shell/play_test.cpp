@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/engine_process.h"
@@ -140,6 +142,80 @@ TEST(Play, InfiniteAnswersOnlyAfterStopAndIsreadyIsAnsweredMeanwhile) {
     ASSERT_TRUE(answer.answered) << c.what;
     EXPECT_TRUE(isLegalIn(c.position, answer.move)) << c.what << ": " << answer.move;
     expectQuietUntilReady(gui, c.what);
+  }
+}
+
+// A go during a search ends that search with its move, then searches on its own limits: every
+// go gets one bestmove, and the new line does not change the running search's limits. Without
+// a position between them, each go searches the position after the engine's last move.
+TEST(Play, AGoDuringASearchEndsItWithItsMoveThenSearches) {
+  EngineProcess engine;
+  Gui gui(engine);
+  gui.send("position " + std::string(MIDDLEGAME));
+  for (int i = 0; i < 3; ++i) {
+    gui.send("go movetime 1000");
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  std::string position = MIDDLEGAME;
+  for (int i = 0; i < 3; ++i) {
+    const GoAnswer answer = gui.waitBestmove(i < 2 ? 0.5 : 2.0);
+    ASSERT_TRUE(answer.answered) << "go " << i + 1;
+    EXPECT_TRUE(isLegalIn(position, answer.move)) << "go " << i + 1 << ": " << answer.move;
+    position = withMove(position, answer.move);
+  }
+  expectQuietUntilReady(gui, "after three go lines");
+
+  const std::string pondered = "startpos moves e2e4 e7e5";
+  gui.ponder(pondered, "infinite");
+  gui.send("ponderhit");
+  gui.send("go nodes 21");
+  const GoAnswer hit = gui.waitBestmove(0.5);
+  ASSERT_TRUE(hit.answered) << "the go ends the search the ponderhit made the engine's";
+  EXPECT_TRUE(isLegalIn(pondered, hit.move)) << hit.move;
+  const GoAnswer next = gui.waitBestmove(2.0);
+  ASSERT_TRUE(next.answered) << "go nodes 21";
+  EXPECT_TRUE(isLegalIn(withMove(pondered, hit.move), next.move)) << next.move;
+  expectQuietUntilReady(gui, "after the go that followed ponderhit");
+}
+
+// A search takes every line that waits at each of its polls: a burst of lines before isready or
+// stop does not delay the answer by a poll per line.
+TEST(Play, ASearchTakesABurstOfLinesAtOnce) {
+  struct Case {
+    const char* line;
+    int count;
+    const char* last;
+    const char* answer;
+  };
+  const Case cases[] = {
+      {"where", 40, "isready", "readyok"},
+      {"setoption name Ponder value true", 30, "stop", "bestmove"},
+  };
+  EngineProcess engine;
+  Gui gui(engine);
+  for (const Case& c : cases) {
+    gui.send("position " + std::string(MIDDLEGAME));
+    gui.send("go infinite");
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    std::string burst;
+    for (int i = 0; i < c.count; ++i) burst += std::string(c.line) + "\n";
+    const double sent = testing_support::secondsNow();
+    engine.send(burst + c.last + "\n");
+    double answered = 0;
+    while (auto line = engine.readLine(1.0)) {
+      if (line->rfind(c.answer, 0) == 0) {
+        answered = testing_support::secondsNow();
+        break;
+      }
+    }
+    ASSERT_GT(answered, 0) << c.last;
+    // A few polls at most, with room for a loaded machine.
+    EXPECT_LT(answered - sent, 0.1) << c.count << " lines before " << c.last;
+    if (std::string(c.last) != "stop") {
+      gui.send("stop");
+      ASSERT_TRUE(gui.waitBestmove(1.0).answered);
+    }
+    expectQuietUntilReady(gui, c.last);
   }
 }
 

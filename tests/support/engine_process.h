@@ -57,7 +57,7 @@ class EngineProcess {
   bool exited = false;
 };
 
-// The six lines of the UCI handshake, in order, ending with "uciok".
+// The lines of the UCI handshake, in order, ending with "uciok".
 std::vector<std::string> handshakeLines();
 
 // The lines up to "readyok" (included), without the empty ones; empty when it does not come.

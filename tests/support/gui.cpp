@@ -8,7 +8,7 @@
 #include "board/fen.h"
 #include "board/game.h"
 #include "board/legal_moves.h"
-#include "board/perft.h"
+#include "board/play.h"
 #include "shell/startup.h"
 #include "support/capture.h"
 #include "uci/state.h"

@@ -7,7 +7,7 @@
 
 #include "board/game.h"
 #include "board/make_move.h"
-#include "board/perft.h"
+#include "board/play.h"
 #include "board/state.h"
 #include "hash/hash.h"
 #include "search/interior.h"

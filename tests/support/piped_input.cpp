@@ -14,14 +14,14 @@ constexpr int LINE_WAIT_MS = 1000;
 
 PipedInput::PipedInput() {
   if (::pipe(ends) != 0) throw std::runtime_error("pipe failed");
-  ownReader = std::make_unique<shell::InputReader>(ends[0]);
-  saved = shell::inputReader;
-  shell::inputReader = ownReader.get();
+  ownReader = std::make_unique<base::InputReader>(ends[0]);
+  saved = base::inputReader;
+  base::inputReader = ownReader.get();
 }
 
 // The write end closes first, so that the reader's thread sees the end of input and stops.
 PipedInput::~PipedInput() {
-  shell::inputReader = saved;
+  base::inputReader = saved;
   closeInput();
   ownReader.reset();
   ::close(ends[0]);

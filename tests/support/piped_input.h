@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "shell/input_reader.h"
+#include "base/input_reader.h"
 
 namespace testing_support {
 
@@ -27,12 +27,12 @@ class PipedInput {
   // Closes the test's end of the pipe: the reader sees the end of input.
   void closeInput();
 
-  shell::InputReader& reader() { return *ownReader; }
+  base::InputReader& reader() { return *ownReader; }
 
  private:
   int ends[2] = {-1, -1};
-  std::unique_ptr<shell::InputReader> ownReader;
-  shell::InputReader* saved = nullptr;
+  std::unique_ptr<base::InputReader> ownReader;
+  base::InputReader* saved = nullptr;
 };
 
 }  // namespace testing_support

@@ -10,14 +10,15 @@
 
 namespace testing_support {
 
-BinaryRun runBinary(const std::vector<std::string>& arguments, double timeoutSeconds) {
+BinaryRun runBinary(const std::vector<std::string>& arguments, double timeoutSeconds, bool silentInput) {
   TempDir dir;
-  const StartedEngine started = startEngine(dir.path(), arguments, false);
+  const StartedEngine started = startEngine(dir.path(), arguments, silentInput);
   BinaryRun run;
   const double deadline = secondsNow() + timeoutSeconds;
   // Everything it writes, until it ends or the time is up.
   while (readSome(started.fromEngine, deadline, run.output)) continue;
   ::close(started.fromEngine);
+  if (started.toEngine >= 0) ::close(started.toEngine);
   int status = 0;
   if (secondsNow() >= deadline) {
     ::kill(started.pid, SIGKILL);

@@ -1,5 +1,6 @@
-// Runs the engine binary with command-line arguments in a fresh temporary directory, with no
-// standard input, and collects what it writes.
+// Runs the engine binary with command-line arguments in a fresh temporary directory and collects
+// what it writes. Its standard input is /dev/null, or with `silentInput` a pipe that stays open
+// and silent, as from a GUI that has not spoken yet.
 #pragma once
 
 #include <optional>
@@ -13,6 +14,6 @@ struct BinaryRun {
   std::string output;          // standard output
 };
 
-BinaryRun runBinary(const std::vector<std::string>& arguments, double timeoutSeconds);
+BinaryRun runBinary(const std::vector<std::string>& arguments, double timeoutSeconds, bool silentInput = false);
 
 }  // namespace testing_support

@@ -2,13 +2,17 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "board/fen.h"
 #include "board/game.h"
+#include "board/play.h"
 #include "board/setup.h"
 #include "records/book.h"
+#include "search/clock.h"
+#include "search/limits.h"
 #include "search/state.h"
 #include "shell/startup.h"
 #include "support/capture.h"
@@ -21,38 +25,20 @@ using testing_support::captureStdout;
 
 namespace {
 
-// The parser's settings and requests, compared as one record.
-struct GoState {
-  double clock[2];
-  int increment[2];
-  double movetime;
-  int nodes, depth, mate, movestogo;
-  int infinite, useTheClock, useClock, movetimeFlag, nodesFlag, movestogoFlag, depthFlag, mateFlag;
-  int levelMax, goReceived, goPonderReceived;
-  bool operator==(const GoState&) const = default;
-};
-
-GoState goState() {
-  using namespace uci;
-  return {{clockTime[0], clockTime[1]}, {increment[0], increment[1]}, goMovetime, goNodes, goDepth, goMate,
-          goMovestogo, goInfinite, goClock, goUseClock, goMovetimeFlag, goNodesFlag, goMovestogoFlag,
-          goDepthFlag, goMateFlag, search::levelMax, goReceived, goPonderReceived};
-}
-
-std::ostream& operator<<(std::ostream& out, const GoState& s) {
-  return out << "clock " << s.clock[0] << "/" << s.clock[1] << " inc " << s.increment[0] << "/" << s.increment[1]
-             << " movetime " << s.movetime << " nodes " << s.nodes << " depth " << s.depth << " mate " << s.mate
-             << " mtg " << s.movestogo << " flags inf " << s.infinite << " clock " << s.useTheClock << " use "
-             << s.useClock << " mt " << s.movetimeFlag << " nod " << s.nodesFlag << " mtg " << s.movestogoFlag
-             << " dep " << s.depthFlag << " mate " << s.mateFlag << " levelMax " << s.levelMax << " go "
-             << s.goReceived << " ponder " << s.goPonderReceived;
+// The go's limits as a text, so that a table compares them whole and shows the difference.
+std::string limitsText(const search::Limits& l) {
+  std::ostringstream out;
+  out << "clock " << int(l.clockGiven) << " " << l.timeMs[0] << "/" << l.timeMs[1] << " inc " << l.incrementMs[0] << "/"
+      << l.incrementMs[1] << " mtg " << l.movestogo << " movetime " << int(l.movetimeGiven) << " " << l.movetimeMs
+      << " nodes " << int(l.nodesGiven) << " " << l.nodes << " depth " << int(l.depthGiven) << " " << int(l.depth)
+      << " mate " << int(l.mateGiven) << " " << int(l.mate) << " infinite " << int(l.infinite);
+  return out.str();
 }
 
 class Parser : public ::testing::Test {
  protected:
   void SetUp() override {
     uci::giveStartValues();
-    uci::setStartClocks();
     uci::allocateTokens();
     search::levelMax = search::DEFAULT_LEVEL_MAX;
     search::nodes = search::nodeLimit = 0;
@@ -71,59 +57,77 @@ class Parser : public ::testing::Test {
   }
 };
 
-TEST_F(Parser, GoParametersSetTheirValuesAndFlags) {
+// Each go line with a limit gives the search a fresh set of limits, every one it names
+// standing whatever the order; a line without any keeps the last ones.
+TEST_F(Parser, GoLinesGiveTheirLimits) {
   struct Case {
     std::vector<std::string> lines;   // dispatched in order; only the last one is checked
-    std::function<void(GoState&)> change;
+    std::function<void(search::Limits&)> change;   // to the limits of a fresh go line
+    bool refused = false;             // the last line sends an info string
   };
+  using search::Limits;
+  const auto keepLast = [](Limits& l) { l = search::startLimits(); };
   const Case cases[] = {
       {{"go wtime 300000 btime 295500 winc 2000 binc 2000"},
-       [](GoState& s) {
-         s.clock[1] = 300, s.clock[0] = 295, s.increment[1] = s.increment[0] = 2;
-         s.useTheClock = s.useClock = 1, s.movestogo = 0;
-       }},
-      {{"go movetime 2500"}, [](GoState& s) { s.movetime = 2, s.movetimeFlag = 1, s.useTheClock = 1, s.useClock = 0; }},
-      {{"go nodes 5000"}, [](GoState& s) { s.nodes = 5000, s.nodesFlag = 1, s.useTheClock = s.useClock = 0; }},
-      {{"go depth 7"}, [](GoState& s) { s.depth = 7, s.depthFlag = 1, s.infinite = 1, s.useTheClock = 0; }},
-      {{"go infinite"}, [](GoState& s) { s.infinite = 1, s.useTheClock = 0; }},
+       [](Limits& l) { l.clockGiven = 1, l.timeMs[1] = 300000, l.timeMs[0] = 295500, l.incrementMs[0] = l.incrementMs[1] = 2000; }},
+      {{"go movetime 2500"}, [](Limits& l) { l.movetimeGiven = 1, l.movetimeMs = 2500; }},
+      {{"go nodes 5000"}, [](Limits& l) { l.nodesGiven = 1, l.nodes = 5000; }},
+      {{"go nodes -5"}, [](Limits& l) { l.nodesGiven = 1, l.nodes = 0; }},
+      {{"go depth 7"}, [](Limits& l) { l.depthGiven = 1, l.depth = 7; }},
+      {{"go infinite"}, [](Limits& l) { l.infinite = 1; }},
       {{"go wtime 1000 btime 1000 movestogo 10"},
-       [](GoState& s) { s.clock[1] = s.clock[0] = 1, s.movestogo = 10, s.movestogoFlag = 1, s.useTheClock = s.useClock = 1; }},
-      // A go without parameters searches with the previous settings.
-      {{"go movetime 9000", "go"}, [](GoState& s) { s.movetime = 9, s.movetimeFlag = 1, s.useTheClock = 1, s.useClock = 0; }},
-      // Depth and mate exclude each other; the later word wins.
-      {{"go depth 5 mate 4"}, [](GoState& s) { s.mate = 4, s.mateFlag = 1, s.infinite = 1, s.useTheClock = 0; }},
-      // The deepest ply is the search's to limit, for one mate search only.
-      {{"go mate 3", "go mate 5"}, [](GoState& s) { s.mate = 5, s.mateFlag = 1, s.infinite = 1, s.useTheClock = 0; }},
-      // A depth is read within 1 and the deepest ply.
-      {{"go depth 0"}, [](GoState& s) { s.depth = 1, s.depthFlag = 1, s.infinite = 1, s.useTheClock = 0; }},
-      {{"go depth 90"}, [](GoState& s) { s.depth = 38, s.depthFlag = 1, s.infinite = 1, s.useTheClock = 0; }},
-      // movestogo stands whatever its place among the clocks.
+       [](Limits& l) { l.clockGiven = 1, l.timeMs[0] = l.timeMs[1] = 1000, l.movestogo = 10; }},
       {{"go movestogo 10 wtime 1000 btime 1000"},
-       [](GoState& s) { s.clock[1] = s.clock[0] = 1, s.movestogo = 10, s.movestogoFlag = 1, s.useTheClock = s.useClock = 1; }},
-      {{"go mate 0"}, [](GoState& s) { s.mateFlag = 1, s.infinite = 1, s.useTheClock = 0; }},
-      {{"go mate 200"}, [](GoState& s) { s.mate = -56, s.mateFlag = 1, s.infinite = 1, s.useTheClock = 0; }},
+       [](Limits& l) { l.clockGiven = 1, l.timeMs[0] = l.timeMs[1] = 1000, l.movestogo = 10; }},
+      // A go without parameters searches with the last limits.
+      {{"go movetime 9000", "go"}, [](Limits& l) { l.movetimeGiven = 1, l.movetimeMs = 9000; }},
+      {{"go"}, keepLast},
+      // Every limit applies, in any order.
+      {{"go depth 5 mate 4"}, [](Limits& l) { l.depthGiven = 1, l.depth = 5, l.mateGiven = 1, l.mate = 4; }},
+      {{"go nodes 100 wtime 200 btime 300 movetime 50 depth 3 mate 2 infinite"},
+       [](Limits& l) {
+         l.nodesGiven = 1, l.nodes = 100, l.clockGiven = 1, l.timeMs[1] = 200, l.timeMs[0] = 300;
+         l.movetimeGiven = 1, l.movetimeMs = 50, l.depthGiven = 1, l.depth = 3, l.mateGiven = 1, l.mate = 2, l.infinite = 1;
+       }},
+      {{"go mate 3", "go mate 5"}, [](Limits& l) { l.mateGiven = 1, l.mate = 5; }},
+      // A depth is read within 1 and the deepest ply, a mate within 1 and the longest the
+      // search can find; a mate below 1 is refused and the rest of the line stands.
+      {{"go depth 0"}, [](Limits& l) { l.depthGiven = 1, l.depth = 1; }},
+      {{"go depth 90"}, [](Limits& l) { l.depthGiven = 1, l.depth = 38; }},
+      {{"go mate 200"}, [](Limits& l) { l.mateGiven = 1, l.mate = search::MAX_MATE_MOVES; }},
+      {{"go mate 256"}, [](Limits& l) { l.mateGiven = 1, l.mate = search::MAX_MATE_MOVES; }},
+      {{"go mate 0"}, keepLast, true},
+      {{"go mate -1 movetime 300"}, [](Limits& l) { l.movetimeGiven = 1, l.movetimeMs = 300; }, true},
       // Values are read as the runtime reads integers; case does not matter after poll.
-      {{"GO WTIME -2500x BTIME abc"}, [](GoState& s) { s.clock[1] = -2, s.clock[0] = 0, s.useTheClock = s.useClock = 1, s.movestogo = 0; }},
-      // A value never comes from the next line.
-      {{"go wtime", "position"}, [](GoState& s) { s.goReceived = 1, s.useTheClock = s.useClock = 1; }},
+      {{"GO WTIME -2500x BTIME abc"}, [](Limits& l) { l.clockGiven = 1, l.timeMs[1] = -2500, l.timeMs[0] = 0; }},
+      // A value never comes from the next line; a word without its value gives no limit.
+      {{"go wtime", "position"}, keepLast},
+      {{"go winc 100"}, keepLast},
   };
+  testing_support::InTempDir here;   // refusals also go to the log
   for (const Case& c : cases) {
     SetUp();
-    GoState expected = goState();
-    expected.goReceived = 1;
+    Limits expected{};
+    expected.timeMs[0] = expected.timeMs[1] = search::START_CLOCK_MS;
     c.change(expected);
-    for (const std::string& line : c.lines) EXPECT_EQ(dispatch(line), "") << line;
-    EXPECT_EQ(goState(), expected) << c.lines.back();
+    std::string output;
+    for (const std::string& line : c.lines) output = dispatch(line);
+    EXPECT_EQ(limitsText(search::limits), limitsText(expected)) << c.lines.back();
+    EXPECT_EQ(output.rfind("info string", 0) == 0, c.refused) << c.lines.back() << ": " << output;
   }
 }
 
-// The clocks keep whole seconds for the node budget and the GUI's milliseconds for the guard.
-TEST_F(Parser, GoKeepsTheMillisecondsTheGuiSent) {
-  dispatch("go wtime 900 btime -40 movetime 2500");
-  EXPECT_EQ(uci::clockTime[board::WHITE], 0);
-  EXPECT_EQ(uci::clockMs[board::WHITE], 900);
-  EXPECT_EQ(uci::clockMs[board::BLACK], -40);
-  EXPECT_EQ(uci::movetimeMs, 2500);
+// The clocks of the last go are the clock's, in whole seconds.
+TEST_F(Parser, GoWithAClockSetsTheClocks) {
+  dispatch("go wtime 300000 btime 295500 winc 2000 binc 1500");
+  EXPECT_EQ(search::clockTime[board::WHITE], 300);
+  EXPECT_EQ(search::clockTime[board::BLACK], 295);
+  EXPECT_EQ(search::increment[board::WHITE], 2);
+  EXPECT_EQ(search::increment[board::BLACK], 1);
+  dispatch("go wtime 900");
+  EXPECT_EQ(search::limits.timeMs[board::BLACK], 295500) << "a clock not sent keeps its last value";
+  dispatch("go movetime 100");
+  EXPECT_EQ(search::clockTime[board::WHITE], 0) << "whole seconds";
 }
 
 // A GUI sends go ponder only when it means the engine to ponder: a move before its verdict
@@ -147,9 +151,9 @@ TEST_F(Parser, GoPonderIsAPonderRequestWhateverTheOption) {
 
 TEST_F(Parser, CheckOptionsTakeTrueAndFalse) {
   dispatch("setoption name Reserve_five_seconds_for_input value true");
-  EXPECT_EQ(uci::reserve5s, 1);
+  EXPECT_EQ(search::reserve5s, 1);
   dispatch("setoption name Reserve_five_seconds_for_input value false");
-  EXPECT_EQ(uci::reserve5s, 0);
+  EXPECT_EQ(search::reserve5s, 0);
   dispatch("setoption name Ownbook value false");
   EXPECT_EQ(uci::ownBookSaved + records::ownBookOption + records::ownBookActive, 0);
   dispatch("setoption name Ownbook value true");
@@ -185,7 +189,7 @@ TEST_F(Parser, OptionNamesAndValuesIgnoreCaseInLinesNotLowerCased) {
   EXPECT_EQ(dispatchAsItCame("setoption name OwnBook value TRUE"), "");
   EXPECT_EQ(uci::ownBookSaved + records::ownBookOption + records::ownBookActive, 3);
   EXPECT_EQ(dispatchAsItCame("setoption name Reserve_Five_Seconds_For_Input value True"), "");
-  EXPECT_EQ(uci::reserve5s, 1);
+  EXPECT_EQ(search::reserve5s, 1);
   EXPECT_EQ(dispatchAsItCame("SETOPTION NAME PONDER VALUE FALSE"), "");
   EXPECT_EQ(uci::ponderOption, 0);
   EXPECT_EQ(dispatchAsItCame("setoption name Ponder value True"), "");
@@ -213,7 +217,7 @@ TEST_F(Parser, OptionsWithoutValueOrWithAMalformedOneAreIgnoredWithALine) {
       {"setoption name Hash value -5", "info string Option ignoree, valeur invalide : hash -5\n"},
   };
   testing_support::InTempDir here;   // the messages also go to the log
-  uci::reserve5s = 1;
+  search::reserve5s = 1;
   uci::ownBookSaved = 1;
   uci::soundOption = 1;
   for (const Case& c : cases) {
@@ -221,7 +225,7 @@ TEST_F(Parser, OptionsWithoutValueOrWithAMalformedOneAreIgnoredWithALine) {
     EXPECT_EQ(uci::ponderOption, 1) << c.line;
     EXPECT_EQ(uci::soundOption, 1) << c.line;
     EXPECT_EQ(uci::ownBookSaved, 1) << c.line;
-    EXPECT_EQ(uci::reserve5s, 1) << c.line;
+    EXPECT_EQ(search::reserve5s, 1) << c.line;
     EXPECT_EQ(uci::pendingNumber, uci::PENDING_NONE) << c.line;
     EXPECT_EQ(uci::pendingSwitch, uci::PENDING_NONE) << c.line;
   }
@@ -235,7 +239,8 @@ TEST_F(Parser, CommandWordsAnswerByteForByte) {
   for (const char* ignored : {"uci", "ucinewgame", "debug on", "", "   ", "register later"}) {
     EXPECT_EQ(dispatch(ignored), "") << ignored;
   }
-  EXPECT_EQ(goState().goReceived, 0) << "unknown words change nothing";
+  EXPECT_EQ(uci::goReceived, 0) << "unknown words change nothing";
+  EXPECT_EQ(limitsText(search::limits), limitsText(search::startLimits()));
 }
 
 TEST_F(Parser, StopEndsTheSearchAndAnswersOnlyAGoPonder) {
@@ -290,7 +295,7 @@ TEST_F(Parser, LongLinesKeepEveryTokenAndSeparatorRunsMakeNoEmptyTokens) {
   std::string line = "go  nodes\n\n42";
   for (int i = 0; i < 2500; ++i) line += " w" + std::to_string(i);
   dispatch(line);
-  EXPECT_EQ(uci::goNodes, 42);
+  EXPECT_EQ(search::limits.nodes, 42);
   ASSERT_EQ(uci::tokenCount, 3 + 2500);
   EXPECT_GE(uci::tokenCapacity, uci::tokenCount);
   EXPECT_EQ(uci::tokens[2], "42");
@@ -314,11 +319,21 @@ class PollOnPipe : public Parser {
 };
 
 TEST_F(PollOnPipe, APositionDuringASearchWaitsForThePollBetweenSearches) {
+  // A ponder search is abandoned before ponderhit; after it, the search is the engine's own and
+  // ends with its move.
+  for (const uint8_t hit : {0, 1}) {
+    search::pondering = 1;
+    search::ponderhit = hit;
+    search::ponderStop = search::abortSearch = uci::positionPending = 0;
+    dispatch("position startpos moves e2e4 e7e5", uci::POLL_SEARCHING);
+    EXPECT_EQ(search::abortSearch, 1) << int(hit);
+    EXPECT_EQ(search::ponderStop, 1 - hit) << int(hit);
+  }
+  search::pondering = search::ponderhit = search::ponderStop = uci::positionPending = 0;
   board::newPosition = 0;
   dispatch("position startpos moves e2e4", uci::POLL_SEARCHING);
   EXPECT_EQ(uci::positionPending, 1);
   EXPECT_EQ(search::abortSearch, 1);
-  EXPECT_EQ(search::ponderStop, 1);
   EXPECT_EQ(board::newPosition, 0) << "not applied inside the search";
 
   send("IsReady\n");
@@ -352,11 +367,11 @@ TEST(StartValues, DepthAverageFollowsWhitesClockForBothSides) {
   const Case cases[] = {{60, 60, 30},     {3000, 300, 30},  {60, 301, 40}, {60, 600, 40},
                         {60, 601, 44},    {60, 1199, 44},   {60, 1200, 50}, {1200, 60, 30}};
   for (const Case& c : cases) {
-    uci::clockTime[board::BLACK] = c.black;
-    uci::clockTime[board::WHITE] = c.white;
+    search::clockTime[board::BLACK] = c.black;
+    search::clockTime[board::WHITE] = c.white;
     uci::setStartDepthAverage();
-    EXPECT_EQ(uci::depthAverage[board::BLACK], c.depth) << c.black << " " << c.white;
-    EXPECT_EQ(uci::depthAverage[board::WHITE], c.depth) << c.black << " " << c.white;
+    EXPECT_EQ(search::depthAverage[board::BLACK], c.depth) << c.black << " " << c.white;
+    EXPECT_EQ(search::depthAverage[board::WHITE], c.depth) << c.black << " " << c.white;
   }
 }
 
@@ -378,9 +393,9 @@ TEST(MoveText, CoordinatesWithThePromotionLetterInLowerCase) {
   for (const Case& c : cases) {
     board::MoveRecord record{};
     record.from = c.from, record.to = c.to, record.special = c.special, record.promo = c.promo;
-    EXPECT_EQ(uci::moveText({'C', 0, 0, board::NO_SLOT, &record}), c.text);
+    EXPECT_EQ(board::moveText({'C', 0, 0, board::NO_SLOT, &record}), c.text);
   }
-  EXPECT_EQ(uci::moveText({'C', 0, 0, board::NO_SLOT, nullptr}), "0000") << "no move";
+  EXPECT_EQ(board::moveText({'C', 0, 0, board::NO_SLOT, nullptr}), "0000") << "no move";
 }
 
 }  // namespace

@@ -269,6 +269,36 @@ TEST(PonderPlay, AGoWithoutStopAnswersTheGoPonderFirst) {
   expectQuietUntilReady(gui, "after the go");
 }
 
+// A new position after ponderhit, before the move: the go ponder is answered with the move of
+// its search, the position is taken, and the engine reads its input all along.
+TEST(PonderPlay, APositionAfterPonderhitGetsTheMoveAndTheEngineKeepsReading) {
+  for (const char* limits : {"infinite", "wtime 300000 btime 300000", "movetime 97684"}) {
+    EngineProcess engine;
+    Gui gui(engine);
+    gui.ponder(PONDERED, limits);
+    pause(0.3);
+    gui.send("ponderhit");
+    pause(0.1);
+    const std::string next = "startpos moves e2e4";
+    gui.send("position " + next);
+    pause(0.5);
+    gui.send("isready");
+    const std::vector<std::string> lines = engine.readUntil("readyok", 1.0);
+    ASSERT_FALSE(lines.empty()) << limits << ": isready is answered";
+    std::vector<std::string> moves;
+    for (const std::string& line : lines) {
+      if (line.rfind("bestmove ", 0) == 0) moves.push_back(wordAfter(line, "bestmove"));
+    }
+    ASSERT_EQ(moves.size(), 1u) << limits << ": the go ponder gets one answer";
+    EXPECT_TRUE(isLegalIn(PONDERED, moves[0])) << limits << ": " << moves[0];
+    const GoAnswer answer = gui.go("go depth 2", 5.0);
+    ASSERT_TRUE(answer.answered) << limits;
+    EXPECT_TRUE(isLegalIn(next, answer.move)) << limits << ": " << answer.move;
+    gui.send("quit");
+    EXPECT_EQ(engine.waitExit(2.0), 0) << limits;
+  }
+}
+
 TEST(PonderPlay, TheEndOfInputWhilePonderingAnswersAndEndsTheEngine) {
   for (const char* position : {PONDERED, MATE_IN_ONE}) {
     EngineProcess engine;

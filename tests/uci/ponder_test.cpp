@@ -7,8 +7,9 @@
 
 #include "base/output.h"
 #include "board/game.h"
-#include "board/perft.h"
+#include "board/play.h"
 #include "search/search_support.h"
+#include "search/limits.h"
 #include "search/state.h"
 #include "shell/main_loop.h"
 #include "shell/shell_support.h"
@@ -39,9 +40,9 @@ class Pondering : public search_test::SearchTest {
   void sendLine(const std::string& line) { ASSERT_TRUE(input.write(line + "\n")) << line; }
   // Ponders as go ponder depth would: the search ends by itself at that depth.
   static void ponderToDepth(int depth) {
-    uci::goInfinite = uci::goDepthFlag = 1;
-    uci::goClock = uci::goUseClock = uci::goMateFlag = 0;
-    uci::goDepth = int8_t(depth);
+    search::limits = search::Limits{};
+    search::limits.depthGiven = 1;
+    search::limits.depth = int8_t(depth);
     testing_support::captureStdout([] { uci::ponder(); });
   }
 
@@ -100,8 +101,8 @@ TEST_F(Pondering, AStoppedPonderSearchKeepsNoResultButAnswersWithItsMove) {
   ponderToDepth(2);
   ASSERT_EQ(uci::ponderResultReady, 1);
 
-  uci::goInfinite = 1;
-  uci::goDepthFlag = 0;
+  search::limits = search::Limits{};
+  search::limits.infinite = 1;
   sendLine("stop");
   testing_support::captureStdout([] { uci::ponder(); });
   EXPECT_EQ(search::stopReceived, 1);

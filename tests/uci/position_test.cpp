@@ -17,6 +17,7 @@
 #include "eval/evaluate.h"
 #include "records/book.h"
 #include "records/game_file.h"
+#include "search/clock.h"
 #include "search/state.h"
 #include "shell/startup.h"
 #include "support/capture.h"
@@ -159,7 +160,7 @@ TEST_F(Position, TheFirstBadMoveTokenEndsTheListAndIsNamed) {
     EXPECT_EQ(board::positionFen(), c.fen) << c.line;
     EXPECT_EQ(board::gamePly, c.place - 1) << c.line;
     EXPECT_EQ(board::newPosition, 1) << "the legal moves stand: " << c.line;
-    EXPECT_EQ(uci::clockTime[board::WHITE], 5) << "the rest of the line stands: " << c.line;
+    EXPECT_EQ(search::clockTime[board::WHITE], 5) << "the rest of the line stands: " << c.line;
   }
 }
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <thread>
 
-namespace shell {
+namespace base {
 
 class InputReader {
  public:
@@ -36,7 +36,8 @@ class InputReader {
  private:
   void threadBody();
   bool readLines();   // false once input has ended
-  void appendWithoutZeroBytes(const char* chunk, size_t length);
+  bool appendWithoutZeroBytes(const char* chunk, size_t length);
+  bool inputWaiting() const;
 
   int descriptor;
   std::atomic<uint8_t> lineReady{0};    // 0: the reader owns lineQueue, 1: the main thread does
@@ -53,4 +54,4 @@ class InputReader {
 extern InputReader* inputReader;
 void startInputReader();
 
-}  // namespace shell
+}  // namespace base

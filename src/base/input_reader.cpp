@@ -1,5 +1,6 @@
-#include "shell/input_reader.h"
+#include "base/input_reader.h"
 
+#include <poll.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -7,12 +8,13 @@
 #include "base/output.h"
 #include "base/platform.h"
 
-namespace shell {
+namespace base {
 
 InputReader* inputReader = nullptr;
 
 namespace {
 constexpr size_t READ_CHUNK = 256;
+constexpr size_t DRAIN_LIMIT = size_t(1) << 20;   // input taken in one hand-over at most
 constexpr const char* WHITE_SPACE = " \t\r\n\v\f";
 }  // namespace
 
@@ -47,21 +49,33 @@ void InputReader::threadBody() {
 }
 
 // Zero bytes would end the line as a C string further on: they are dropped, the rest kept.
-void InputReader::appendWithoutZeroBytes(const char* chunk, size_t length) {
+// Returns whether the chunk held a line feed.
+bool InputReader::appendWithoutZeroBytes(const char* chunk, size_t length) {
+  bool lineFeed = false;
   for (size_t at = 0; at < length; ++at) {
     if (chunk[at] != '\0') pendingText.push_back(chunk[at]);
+    lineFeed = lineFeed || chunk[at] == '\n';
   }
+  return lineFeed;
 }
 
-// Reads until pendingText holds a line feed, then queues every complete line. At the end of
-// input a last unterminated line is queued as if its line feed had come.
+// Whether input is waiting to be read (or its end to be seen) without blocking.
+bool InputReader::inputWaiting() const {
+  pollfd watched{descriptor, POLLIN, 0};
+  return ::poll(&watched, 1, 0) > 0;
+}
+
+// Reads until pendingText holds a line feed, and then on while more input has already
+// arrived, so that a burst of lines is handed over at once; then queues every complete line.
+// At the end of input a last unterminated line is queued as if its line feed had come.
 bool InputReader::readLines() {
   bool open = true;
-  while (pendingText.find('\n') == std::string::npos) {
+  bool complete = pendingText.find('\n') != std::string::npos;
+  while (!complete || (pendingText.size() < DRAIN_LIMIT && inputWaiting())) {
     char chunk[READ_CHUNK];
     const ssize_t got = ::read(descriptor, chunk, READ_CHUNK);
     if (got > 0) {
-      appendWithoutZeroBytes(chunk, size_t(got));
+      complete = appendWithoutZeroBytes(chunk, size_t(got)) || complete;
       continue;
     }
     if (got < 0 && (errno == EINTR || errno == EAGAIN)) {
@@ -70,16 +84,18 @@ bool InputReader::readLines() {
       continue;
     }
     open = false;   // end of file, or a descriptor that cannot be read any more
-    if (!pendingText.empty()) pendingText.push_back('\n');
+    if (!pendingText.empty() && pendingText.back() != '\n') pendingText.push_back('\n');
     break;
   }
-  size_t lineFeed;
   const double now = base::clock();
-  while ((lineFeed = pendingText.find('\n')) != std::string::npos) {
-    lineQueue.push_back(pendingText.substr(0, lineFeed + 1));
+  size_t start = 0;
+  size_t lineFeed;
+  while ((lineFeed = pendingText.find('\n', start)) != std::string::npos) {
+    lineQueue.push_back(pendingText.substr(start, lineFeed + 1 - start));
     arrivalQueue.push_back(now);
-    pendingText.erase(0, lineFeed + 1);
+    start = lineFeed + 1;
   }
+  pendingText.erase(0, start);
   return open;
 }
 
@@ -96,4 +112,4 @@ std::string InputReader::getLine() {
   return line;
 }
 
-}  // namespace shell
+}  // namespace base

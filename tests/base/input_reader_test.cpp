@@ -5,8 +5,8 @@
 #include <string>
 #include <thread>
 
+#include "base/input_reader.h"
 #include "base/output.h"
-#include "shell/input_reader.h"
 #include "support/piped_input.h"
 
 namespace {
@@ -20,7 +20,7 @@ class ReaderOnPipe : public ::testing::Test {
   // Waits up to a second for the reader to hand over a line.
   bool waitForLine() { return input.waitForLine(); }
   testing_support::PipedInput input;
-  shell::InputReader* reader = &input.reader();
+  base::InputReader* reader = &input.reader();
 };
 
 TEST_F(ReaderOnPipe, LineSplitAcrossTwoWritesIsQueuedOnceWhole) {
