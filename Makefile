@@ -16,6 +16,10 @@ TEST_DIR     := build/test
 SANITIZE_DIR := build/sanitize
 SPEED_FLAGS  := -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DQUILLON_LTO=ON -DQUILLON_NATIVE=$(NATIVE)
 PGO_STAMP    := $(RELEASE_DIR)/pgo-built
+# The npm packages of the tests, in one shared tests/node/package.json; installed when missing
+# or older than the package list.
+NODE_DIR     := tests/node
+NODE_STAMP   := $(NODE_DIR)/node_modules/.package-lock.json
 PGO_SOURCES  := $(shell find src -type f) CMakeLists.txt Makefile
 
 .PHONY: run release pgo install test sanitize perft bench clean
@@ -52,13 +56,17 @@ run: release
 	cd run && ../$(RELEASE_DIR)/quillon
 
 # The layer check comes first: it takes a second and names any include pointing up the layers.
-test:
+$(NODE_STAMP): $(NODE_DIR)/package.json $(wildcard $(NODE_DIR)/package-lock.json)
+	npm --prefix $(NODE_DIR) install --no-audit --no-fund
+	touch $@
+
+test: $(NODE_STAMP)
 	bash .ci/layers
 	cmake -S . -B $(TEST_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON >/dev/null
 	cmake --build $(TEST_DIR) -j $(JOBS)
 	ctest --test-dir $(TEST_DIR) --output-on-failure -j $(JOBS)
 
-sanitize:
+sanitize: $(NODE_STAMP)
 	cmake -S . -B $(SANITIZE_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLON_SANITIZE=ON -DBUILD_TESTING=ON >/dev/null
 	cmake --build $(SANITIZE_DIR) -j $(JOBS)
 	ctest --test-dir $(SANITIZE_DIR) --output-on-failure -j $(JOBS)

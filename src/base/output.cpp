@@ -74,6 +74,8 @@ void error(const char* text) {
   writeLine("info string ", oneLine(text));
 }
 
+void logOnly(const char* text) { appendToLog(text); }
+
 void errorWithValue(const char* format, int32_t value) {
   std::string line = oneLine(format);
   const size_t mark = line.find(VALUE_MARK);

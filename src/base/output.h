@@ -23,6 +23,9 @@ void info(const char* text);
 // Appends the text as given to the log, then sends it as an "info string" line.
 void error(const char* text);
 
+// Appends the text as given to the log; nothing is sent.
+void logOnly(const char* text);
+
 // Sends "info string " and the format with its "%d" replaced by the value; logs nothing.
 void errorWithValue(const char* format, int32_t value);
 

@@ -119,9 +119,15 @@ void writeProtocolLine(const std::string& line) {
   base::flushOut();
 }
 
+// The GUI has its bestmove for this turn: the turn's status lines from now on go to the log
+// only. Client libraries take the last line they received for the answer they wait for, and a
+// line after the bestmove would hide it.
+bool answerSent = false;
+
 void reportMove(const board::MoveEntry& move, int8_t result) {
   if (uci::soundOption) base::bell();
   writeProtocolLine(bestmoveText(move, search::ponderMove, result));
+  answerSent = true;
 }
 
 // A mated or stalemated engine says so, then answers with the null move.
@@ -129,6 +135,16 @@ void reportNoMove(int8_t result) {
   if (uci::soundOption) base::bell();
   base::info(result == RESULT_STALEMATE ? "depth 0 score cp 0" : "depth 0 score mate 0");
   writeProtocolLine("bestmove 0000\n");
+  answerSent = true;
+}
+
+// A status line of the turn: an info line before the bestmove, a log entry after it.
+void status(const char* text) {
+  if (answerSent) {
+    base::logOnly(text);
+  } else {
+    base::info(text);
+  }
 }
 
 // Step 8: once the game has left the book with a clear score, the book learns from the moves
@@ -138,10 +154,10 @@ void learnFromResult() {
       !records::bookMovePlayed) {
     return;
   }
-  base::info("\nMise \xe0 jour biblioth\xe8que d'ouverture en cours ...\n");
+  status("\nMise \xe0 jour biblioth\xe8que d'ouverture en cours ...\n");
   const int8_t failed = records::updateBookWeights(search::referenceScore > CLEAR_RESULT ? 1 : -1);
   records::bookUpdated = 1;
-  base::info(failed == 0 ? "\nMise \xe0 jour termin\xe9" "e\n" : "\nEchec mise \xe0 jour\n");
+  status(failed == 0 ? "\nMise \xe0 jour termin\xe9" "e\n" : "\nEchec mise \xe0 jour\n");
 }
 
 // Step 10.4: the move enters the repetition history, which holds the plies since the last
@@ -237,7 +253,7 @@ void playGameMove(const board::MoveEntry& move) {
   board::plyRecords[0].lastIrreversiblePly = board::historyBase;
   // 10.3. Tables.
   board::updateTables();
-  base::info("\nAjustement parametres globaux apr\xe8s coup");
+  status("\nAjustement parametres globaux apr\xe8s coup");
   // 10.4. Repetition history.
   noteHistory(record);
   // 10.5. Room in the game record; a record that cannot grow keeps the plies it holds.
@@ -252,6 +268,7 @@ void mainLoop() {
   for (;;) {
     // 2.
     board::searchPly = 0;
+    answerSent = false;
     // 3-4.
     int8_t result = uci::ponderResultValid ? takePonderResult() : takeTurn();
     // 6. The opponent's turn hands back a new position, not a move.

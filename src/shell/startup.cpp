@@ -93,7 +93,7 @@ void buildTables() {
 
 // Every table a command can reach is built before the first command is dispatched, so that
 // lines arriving before "isready" are safe; the standard position is set up before them too,
-// so that a position they bring is not replaced. The book is loaded after them, as the
+// so that a position they bring is not replaced. The book is loaded by the first isready, as the
 // Ownbook option among them decides. The steps keep their numbers.
 void initialise() {
   // 1. Hash tables.
@@ -111,11 +111,9 @@ void initialise() {
   // 18-19. Standard position.
   board::installStandardPosition();
   board::setupPosition();
-  // 6. Commands up to and including "isready".
+  // 6, 12. Commands up to and including "isready", which reads the book before its answer.
+  uci::readBookAtFirstReady();
   dispatchUntilReady();
-  // 12. Book, after the options that may have turned it off. The option decides, not the game
-  // that an early position command set up: a later game may well start from the book.
-  if (records::ownBookOption) records::loadBook();
   // 15. The three empty lines are not sent: a client that takes the last line it received for
   // the answer to its isready would miss the readyok before them.
 }

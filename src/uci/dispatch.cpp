@@ -66,6 +66,7 @@ int8_t pollContext = POLL_WAITING;
 int16_t previousGamePly = 0;
 uint8_t ownBookSaved = 0;
 uint8_t readyAnswered = 0;
+uint8_t startBookDue = 0;
 
 namespace {
 
@@ -199,9 +200,19 @@ void runAskedPerft(int8_t context) {
   base::flushOut();
 }
 
+// Start-up reads the book at the first isready, after the options that may have switched it
+// off, and before the readyok, so that its messages do not follow the answer a client waits
+// for. The option decides, not the game that an early position command set up: a later game
+// may well start from the book.
+void loadStartBook() {
+  startBookDue = 0;
+  if (records::ownBookOption) records::loadBook();
+}
+
 // Rule for a token while the line has no command word yet; false when it is none.
 bool takeCommandWord(const std::string& token) {
   if (sameWord(token, "isready")) {
+    if (startBookDue) loadStartBook();
     writeLine("readyok\n");
     readyAnswered = 1;
     commandSeen = positionArgSeen = 0;
@@ -418,6 +429,8 @@ void dispatchNextLine(int8_t context) {
 }  // namespace
 
 void clearLine() { inputLine.clear(); }
+
+void readBookAtFirstReady() { startBookDue = 1; }
 
 void allocateTokens() {
   tokens.assign(size_t(TOKEN_TABLE_START), std::string());

@@ -66,11 +66,15 @@ extern int8_t pollContext;
 extern int16_t previousGamePly;        // gamePly before the last position command
 extern uint8_t ownBookSaved;           // book switch kept across position commands
 extern uint8_t readyAnswered;          // "readyok" has been sent: the start-up wait is over
+extern uint8_t startBookDue;           // the next isready reads the book first (start-up)
 
 // Takes every waiting line, lower-cases each and dispatches it; first applies a waiting
 // position and go when polled between searches. While one waits, a poll from a search reads
 // nothing. With context 0 it ends the engine once input has ended.
 void poll(int8_t context);
+
+// Start-up: the next isready reads the book (when Ownbook is on) before it answers.
+void readBookAtFirstReady();
 
 // Dispatches every token of inputLine (after applying a waiting position and go) and finishes
 // the line.

@@ -24,6 +24,7 @@ TEST(EngineSession, HandshakeThenReadyThenQuit) {
   EngineProcess engine;
   engine.send("uci\nisready\nquit\n");
   EXPECT_EQ(handshakeOf(engine), handshakeLines());
+  EXPECT_EQ(engine.readLine(), testing_support::NO_BOOK_LINE) << "the book is read before the first readyok";
   EXPECT_EQ(engine.readLine(), "readyok");
   EXPECT_EQ(engine.waitExit(), 0);
 }
@@ -43,7 +44,8 @@ TEST(EngineSession, LinesBeforeUciAreDroppedAndEarlyQuitIsNotObeyed) {
   EXPECT_EQ(handshakeOf(engine), handshakeLines());
   EXPECT_EQ(engine.waitExit(0.3), std::nullopt) << "an early quit must not end the engine";
   engine.sendLine("isready");
-  EXPECT_EQ(engine.readLine(), "readyok") << "the early isready must not have been answered";
+  EXPECT_EQ(testing_support::linesUntilReady(engine), (std::vector<std::string>{testing_support::NO_BOOK_LINE, "readyok"}))
+      << "the early isready must not have been answered; the first one reads the book before its answer";
   engine.sendLine("quit");
   EXPECT_EQ(engine.waitExit(), 0);
 }
@@ -63,6 +65,7 @@ TEST(EngineSession, EndOfInputEndsTheEngineAfterItsLines) {
   engine.send("uci\nisready\nisready");   // the last line has no line feed
   engine.closeInput();
   EXPECT_EQ(handshakeOf(engine), handshakeLines());
+  EXPECT_EQ(engine.readLine(), testing_support::NO_BOOK_LINE);
   EXPECT_EQ(engine.readLine(), "readyok");
   std::vector<std::string> afterReady;
   for (const std::string& line : engine.readUntil("readyok")) {

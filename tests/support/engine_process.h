@@ -57,6 +57,9 @@ class EngineProcess {
   bool exited = false;
 };
 
+// What the first isready reads in a working directory without a book, before its readyok.
+constexpr const char* NO_BOOK_LINE = "info string Erreur P_456 : Disque - Pas de biblioth\xE8que d'ouverture !";
+
 // The lines of the UCI handshake, in order, ending with "uciok".
 std::vector<std::string> handshakeLines();
 

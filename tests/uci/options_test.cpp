@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -61,17 +62,17 @@ const std::string QUEEN_LOST = "position startpos moves e2e4 e7e5 d1h5 b8c6 h5h7
 const std::string LEARNT = "e4 (27) e5 (37) Nf3 (30)";
 
 // The book reply to e4 comes from the named book, and the learning rewrites that file.
-void playFromTheBookAndLearn(Gui& gui, const std::string& bookPath) {
+void playFromTheBookAndLearn(Gui& gui, const std::string& bookPath, const TempDir& dir) {
   gui.send("position startpos moves e2e4");
   const GoAnswer reply = gui.go("go depth 3");
   EXPECT_NE(reply.lastWith("Move found"), "");
   EXPECT_EQ(reply.move, "e7e5");
   // The game goes on from the book's last move, so the book is left, and the result learnt,
-  // only in the engine's turn: the messages follow its bestmove.
+  // only in the engine's turn: its messages follow the bestmove and go to the log alone.
   gui.send(QUEEN_LOST);
   EXPECT_TRUE(gui.go("go depth 1").answered);
-  const std::vector<std::string> after = gui.ready();
-  EXPECT_NE(std::find(after.begin(), after.end(), "info Mise \xe0 jour termin\xe9" "e"), after.end());
+  for (const std::string& line : gui.ready()) EXPECT_EQ(line, "readyok") << "nothing after the bestmove";
+  EXPECT_NE(dir.read("Error_log.txt").find("\nMise \xe0 jour termin\xe9" "e\n"), std::string::npos);
   std::ifstream in(bookPath, std::ios::binary);
   const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_NE(text.find(LEARNT), std::string::npos) << bookPath << ": " << text;
@@ -106,7 +107,7 @@ TEST(BookFileOption, ARelativeAnAbsoluteAndALinkedNameAreReadAndLearntInto) {
       gui.send("setoption name Book_file value " + c.value);
       gui.ready();
     }
-    playFromTheBookAndLearn(gui, target);
+    playFromTheBookAndLearn(gui, target, dir);
     if (c.link) {
       EXPECT_TRUE(std::filesystem::is_symlink(dir.file(c.value))) << "the link stays a link";
     }
@@ -120,13 +121,21 @@ TEST(BookFileOption, AMissingBookIsReportedAndTheEngineSearches) {
   TempDir dir;
   dir.write("quillon.txt", BOOK);
   EngineProcess engine(dir.path());
-  Gui gui(engine, {"Book_file=nothing/here.txt"});
-  gui.send("position startpos moves e2e4");
-  const GoAnswer answer = gui.go("go depth 3");
-  ASSERT_TRUE(answer.answered);
-  EXPECT_NE(answer.lastWith("info string Erreur P_456 : Disque - Pas de biblioth\xe8que d'ouverture !"), "");
-  EXPECT_EQ(answer.lastWith("Move found"), "") << "searched, not taken from a book";
-  EXPECT_NE(answer.lastWith(" pv "), "");
+  engine.send("uci\nsetoption name Book_file value nothing/here.txt\nisready\n");
+  ASSERT_FALSE(engine.readUntil("uciok").empty());
+  EXPECT_EQ(testing_support::linesUntilReady(engine), (std::vector<std::string>{testing_support::NO_BOOK_LINE, "readyok"}));
+  engine.sendLine("position startpos moves e2e4");
+  engine.sendLine("go depth 3");
+  std::vector<std::string> lines;
+  while (std::optional<std::string> line = engine.readLine(10.0)) {
+    if (line->rfind("bestmove", 0) == 0) break;
+    lines.push_back(*line);
+  }
+  const auto has = [&](const char* word) {
+    return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(word) != std::string::npos; });
+  };
+  EXPECT_FALSE(has("Move found")) << "searched, not taken from a book";
+  EXPECT_TRUE(has(" pv "));
   EXPECT_EQ(dir.read("quillon.txt"), BOOK);
 }
 

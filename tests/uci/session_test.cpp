@@ -32,7 +32,7 @@ TEST(Session, CommandsBeforeTheFirstIsreadyAreAllObeyed) {
   EngineProcess engine;
   handshake(engine);
   engine.send("setoption name Sound value true\nwhere\nstop\nisready\n");
-  EXPECT_EQ(linesUntilReady(engine), (std::vector<std::string>{"info option Sound ok", "info Waiting ....", "readyok"}))
+  EXPECT_EQ(linesUntilReady(engine), (std::vector<std::string>{"info option Sound ok", "info Waiting ....", testing_support::NO_BOOK_LINE, "readyok"}))
       << "a stop with nothing to stop answers nothing";
   engine.sendLine("quit");
   EXPECT_EQ(engine.waitExit(), 0);
@@ -59,11 +59,9 @@ TEST(Session, AnEarlyPositionDoesNotKeepTheBookFromLoading) {
     EngineProcess engine;
     handshake(engine);
     engine.send(early + "\nisready\nisready\n");
-    ASSERT_FALSE(engine.readUntil("readyok").empty());
-    EXPECT_EQ(linesUntilReady(engine),
-              (std::vector<std::string>{"info string Erreur P_456 : Disque - Pas de biblioth\xE8que d'ouverture !",
-                                        "readyok"}))
-        << early.substr(0, 40);
+    EXPECT_EQ(linesUntilReady(engine), (std::vector<std::string>{testing_support::NO_BOOK_LINE, "readyok"}))
+        << early.substr(0, 40) << ": the book is read before the first readyok";
+    EXPECT_EQ(linesUntilReady(engine), std::vector<std::string>{"readyok"});
     engine.sendLine("quit");
     EXPECT_EQ(engine.waitExit(), 0);
   }
@@ -73,7 +71,7 @@ TEST(Session, QuitEndsTheEngineWithStatusZero) {
   EngineProcess engine;
   handshake(engine);
   engine.send("isready\nquit\n");
-  EXPECT_EQ(linesUntilReady(engine), std::vector<std::string>{"readyok"});
+  EXPECT_EQ(linesUntilReady(engine), (std::vector<std::string>{testing_support::NO_BOOK_LINE, "readyok"}));
   EXPECT_EQ(engine.waitExit(), 0);
 }
 
@@ -89,7 +87,7 @@ TEST(Session, APositionFromAFenIsCountedByGoPerft) {
   engine.send("go perft 0\ngo perft deep\nisready\n");
   EXPECT_EQ(linesUntilReady(engine), (std::vector<std::string>{"info string Profondeur de perft invalide : 0",
                                                                 "info string Profondeur de perft invalide : deep",
-                                                                "readyok"}));
+                                                                testing_support::NO_BOOK_LINE, "readyok"}));
   engine.sendLine("quit");
   EXPECT_EQ(engine.waitExit(), 0);
 }
@@ -185,7 +183,7 @@ TEST(Session, HashResizesOnlyOnItsOptionAndKeepsItsTableForAnImpossibleSize) {
   ASSERT_FALSE(start.empty());
   EXPECT_EQ(start.front(), "info Taille des hash tables : 128");
   engine.send("setoption name Hash value 64\nucinewgame\nposition startpos moves e2e4\nisready\n");
-  EXPECT_EQ(linesUntilReady(engine), (std::vector<std::string>{"info Taille des hash tables : 64", "readyok"}));
+  EXPECT_EQ(linesUntilReady(engine), (std::vector<std::string>{"info Taille des hash tables : 64", testing_support::NO_BOOK_LINE, "readyok"}));
 
   engine.sendLine("isready");
   linesUntilReady(engine);   // past the message of the missing book, which follows the first readyok
