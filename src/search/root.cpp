@@ -95,11 +95,9 @@ void sendPvLine(const FullWidthNode& node) {
   std::string text = "depth " + std::to_string(iterationDepth);
   text += " time " + std::to_string(int64_t((timeNow - moveStart) * 1000));
   text += " nodes " + std::to_string(nodesUsed());
-  text += scoreText(best);
-  if (best <= node.alpha)
-    text += " upperbound";
-  else if (best >= node.beta)
-    text += " lowerbound";
+  text += scoreText(best, best <= node.alpha  ? ScoreBound::UPPER
+                          : best >= node.beta ? ScoreBound::LOWER
+                                              : ScoreBound::EXACT);
   // While pondering too the line starts at the root: the GUI reads it from the position it sent
   // with go ponder, which already holds the move pondered on.
   text += " pv ";
@@ -321,10 +319,29 @@ uint32_t rootResultCode() {
   return 0;
 }
 
-std::string scoreText(int32_t score) {
-  if (std::abs(score) <= MATE_THRESHOLD) return " score cp " + std::to_string(score / 100);
+namespace {
+
+// The smallest magnitude of a mate score: a side mated at the deepest ply of the search.
+constexpr int32_t LONGEST_MATE = MATE_SCORE - (SEARCH_PLIES - 1);
+
+// A score that lies between the centipawn and the mate scores is moved to the nearest edge
+// of them on the side the bound leaves open: an upper bound down, a lower bound up.
+int32_t scoreInRange(int32_t score, ScoreBound bound) {
+  const int32_t magnitude = std::abs(score);
+  if (magnitude <= MATE_THRESHOLD || magnitude >= LONGEST_MATE) return score;
+  const int32_t sign = score < 0 ? -1 : 1;
+  const bool towardMate = (bound == ScoreBound::LOWER && sign > 0) || (bound == ScoreBound::UPPER && sign < 0);
+  return sign * (towardMate ? LONGEST_MATE : MATE_THRESHOLD);
+}
+
+}  // namespace
+
+std::string scoreText(int32_t score, ScoreBound bound) {
+  score = scoreInRange(score, bound);
+  const char* boundText = bound == ScoreBound::UPPER ? " upperbound" : bound == ScoreBound::LOWER ? " lowerbound" : "";
+  if (std::abs(score) <= MATE_THRESHOLD) return " score cp " + std::to_string(score / 100) + boundText;
   const int32_t moves = (MATE_SCORE - std::abs(score)) / 2;
-  return " score mate " + std::to_string(score < 0 ? -moves : moves);
+  return " score mate " + std::to_string(score < 0 ? -moves : moves) + boundText;
 }
 
 int32_t hashfull() {

@@ -42,8 +42,14 @@ uint32_t rootResultCode();
 // Deepest iteration this search may run: levelMax, or less for go depth and go mate.
 int8_t iterationCap();
 
-// The score part of a pv line: " score cp N" or " score mate N".
-std::string scoreText(int32_t score);
+// What the score of a pv line is: the score, or a bound on it from a pass that failed.
+enum class ScoreBound : uint8_t { EXACT, LOWER, UPPER };
+
+// The score part of a pv line: " score cp N" or " score mate N", and " lowerbound" or
+// " upperbound" for a bound. No score of the search lies between the largest centipawn score
+// and the longest mate its plies can hold, but a window edge may: such a bound is sent as the
+// nearest score in range that bounds the same side, and such a score as centipawns.
+std::string scoreText(int32_t score, ScoreBound bound = ScoreBound::EXACT);
 
 // Hashfull figure: per mille of the stores that displaced another position, at most 999.
 int32_t hashfull();

@@ -6,11 +6,16 @@
 
 #include "base/input_reader.h"
 #include "base/output.h"
+#include "base/platform.h"
 #include "records/book.h"
 #include "search/control.h"
 #include "uci/state.h"
 
 namespace shell {
+
+namespace {
+constexpr int WAIT_STEP_MS = 1;
+}  // namespace
 
 int8_t takeLine() {
   if (!base::inputReader->hasLine()) return -1;
@@ -29,6 +34,8 @@ void waitForFirstLine() {
       if (::strcasecmp(uci::inputLine.c_str(), "quit") == 0) break;
     } else if (base::inputReader->inputEnded()) {
       break;   // nothing more can come: announce the engine now
+    } else {
+      base::sleepMilliseconds(WAIT_STEP_MS);   // the GUI's line is seen within a step, without spinning
     }
     search::timeNow = base::clock();
   }

@@ -6,6 +6,8 @@
 #include "base/output.h"
 #include "base/platform.h"
 #include "board/game.h"
+#include "board/legal_moves.h"
+#include "board/play.h"
 #include "eval/evaluate.h"
 #include "hash/hash.h"
 #include "search/bench.h"
@@ -49,12 +51,23 @@ void takeSideToMove() {
   board::gameMode = board::sideToMove == board::WHITE ? board::MODE_ENGINE_WHITE : board::MODE_ENGINE_BLACK;
 }
 
+// The answer of a dropped go ponder that no search move backs: a legal move of the position all
+// the same (the GUI discards it, but must not get the null move where there is a move), the
+// null move where there is none.
+std::string answerWithoutSearchMove() {
+  std::string answer = NULL_ANSWER;
+  board::forEachLegalMove(board::lastGameMove, [&](const board::MoveEntry& entry) {
+    if (answer == NULL_ANSWER) answer = "bestmove " + board::moveText(entry) + "\n";
+  });
+  return answer;
+}
+
 // Step 7 of ponder: the search's move found again among the legal moves of the game position
 // becomes the answer of a dropped go ponder and, when the search ended normally, the result.
 void keepPonderResult() {
   board::MoveEntry found{};
   const bool legal = search::bestMove.kind <= search::KIND_INTERIOR && shell::findGameMove(search::bestMove, found);
-  ponderAnswer = legal ? shell::bestmoveText(found, search::ponderMove, search::searchResult) : NULL_ANSWER;
+  ponderAnswer = legal ? shell::bestmoveText(found, search::ponderMove, search::searchResult) : answerWithoutSearchMove();
   if (search::ponderStop || !legal) return;
   ponderResult = PonderResult{search::prevIterScore, search::lastScore, search::ponderMove, found, hash::positionKey(search::nullMode)};
   ponderResultReady = 1;
@@ -66,10 +79,11 @@ void keepPonderResult() {
 // ponder only when it means the engine to ponder, and must not get a move before its verdict.
 void takePonderRequest() {
   goPonderReceived = 0;
+  board::newPosition = 0;   // set again by a position that drops the go ponder
   ponderHitSeen = 0;
   ponderAnswerDue = 1;
   ponderResultValid = 0;
-  ponderAnswer = NULL_ANSWER;
+  ponderAnswer = answerWithoutSearchMove();
   if (board::gamePly > 0) {
     takeSideToMove();
     ponder();
@@ -87,12 +101,6 @@ bool takePonderHit() {
   if (!ponderAnswerDue) return false;
   // 6.
   ponderResultValid = ponderResultReady && ponderResult.positionKey == hash::positionKey(search::nullMode);
-  // A position that came after the ponderhit replaces the one confirmed: no new search is
-  // started for it, and the ponder search's move answers.
-  if (positionPending && !ponderResultValid) {
-    answerPonderRequest();
-    return false;
-  }
   ponderAnswerDue = 0;
   ponderResultReady = 0;
   // Under go ponder infinite the stored move, like a search's, waits for the GUI's stop.
@@ -136,7 +144,10 @@ int8_t opponentTurn() {
   for (;;) {
     // A go or go ponder while a go ponder waits for its verdict: the GUI has dropped that one
     // without a stop, and it gets its answer first.
-    if ((goReceived || goPonderReceived) && ponderAnswerDue) answerPonderRequest();
+    // So has a new position: a ponderhit after it would confirm a move of another position.
+    if ((goReceived || goPonderReceived || board::newPosition || positionPending) && ponderAnswerDue) {
+      answerPonderRequest();
+    }
     // 4.
     if (goReceived) break;
     // 3.

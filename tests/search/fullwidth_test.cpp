@@ -201,4 +201,25 @@ TEST_F(FullWidthTest, ScoreTextOfCentipawnsAndMates) {
   for (const auto& c : cases) EXPECT_EQ(search::scoreText(c.score), c.text) << c.score;
 }
 
+// A window edge two pawns from a mate lies between the centipawn and the mate scores: a bound
+// there is sent as the nearest score in range on the side it leaves open.
+TEST_F(FullWidthTest, ScoreTextOfBoundsStaysInRange) {
+  using search::ScoreBound;
+  const struct {
+    int32_t score;
+    ScoreBound bound;
+    const char* text;
+  } cases[] = {
+      {998981 - 20000, ScoreBound::UPPER, " score cp 9000 upperbound"},
+      {998981 - 20000, ScoreBound::LOWER, " score mate 20 lowerbound"},
+      {-(998981 - 20000), ScoreBound::UPPER, " score mate -20 upperbound"},
+      {-(998981 - 20000), ScoreBound::LOWER, " score cp -9000 lowerbound"},
+      {998981 - 20000, ScoreBound::EXACT, " score cp 9000"},
+      {998981, ScoreBound::UPPER, " score mate 10 upperbound"},
+      {-998998, ScoreBound::LOWER, " score mate -1 lowerbound"},
+      {12345, ScoreBound::LOWER, " score cp 123 lowerbound"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(search::scoreText(c.score, c.bound), c.text) << c.score << " " << int(c.bound);
+}
+
 }  // namespace

@@ -1,7 +1,12 @@
 // The engine's first exchange with a GUI, through the real binary.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <chrono>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
 
 #include "support/engine_process.h"
 
@@ -82,14 +87,34 @@ TEST(EngineSession, EndOfInputDuringTheFirstWaitStillSendsTheHandshake) {
   EXPECT_EQ(engine.waitExit(1.0), 0);
 }
 
-// The only slow test: with input open and silent the handshake comes after ten seconds.
+// Processor seconds the process has used so far (user and system), from /proc.
+double cpuSeconds(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+  // The fields after the command name, which ends with the last ')': state is field 3, utime 14.
+  std::istringstream fields(text.substr(text.rfind(')') + 2));
+  std::string field;
+  double ticks = 0;
+  for (int number = 3; number <= 15 && fields >> field; ++number) {
+    if (number >= 14) ticks += std::stod(field);
+  }
+  return ticks / double(::sysconf(_SC_CLK_TCK));
+}
+
+// The only slow test: with input open and silent the handshake comes after ten seconds, and
+// the engine waits for it without keeping a core busy.
 TEST(EngineSession, SilentInputGetsTheHandshakeAfterTheWait) {
   EngineProcess engine;
   const auto start = std::chrono::steady_clock::now();
   const auto elapsed = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(); };
+  ASSERT_TRUE(engine.readLine(5.0)) << "the hash size line";
+  const double cpuBefore = cpuSeconds(engine.processId());
+  const double wallBefore = elapsed();
   while (auto line = engine.readLine(9.0 - elapsed())) {
     EXPECT_EQ(line->rfind("info ", 0), 0u) << "before the wait ends only start-up info may come: " << *line;
   }
+  const double cpuUsed = cpuSeconds(engine.processId()) - cpuBefore;
+  EXPECT_LT(cpuUsed, 0.1 * (elapsed() - wallBefore)) << "processor seconds during the wait";
   EXPECT_EQ(handshakeOf(engine, 4.0), handshakeLines());
   EXPECT_GE(elapsed(), 9.9);
   engine.sendLine("quit");

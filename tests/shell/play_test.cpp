@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <string>
 #include <thread>
 #include <vector>
@@ -107,6 +108,24 @@ TEST(Play, MatesAreFoundWithTheirDistance) {
       EXPECT_EQ(wordAfter(answer.lastWith("score"), "mate"), c.mate) << c.fen << " " << go;
     }
   }
+}
+
+// The search's window two pawns from a mate lies beyond the longest mate it can see: a pass that
+// fails there sends a bound in range.
+TEST(Play, MateScoresOfBoundLinesStayInRange) {
+  EngineProcess engine;
+  Gui gui(engine);
+  gui.send("position fen 8/8/8/8/8/8/6k1/4K2R w K - 0 1 moves h1f1 g2h3 f1g1 h3h4 e1f2 h4h5");
+  const GoAnswer answer = gui.go("go depth 13");
+  ASSERT_TRUE(answer.answered);
+  int mates = 0;
+  for (const std::string& line : answer.lines) {
+    const std::string mate = wordAfter(line, "mate");
+    if (mate.empty()) continue;
+    ++mates;
+    EXPECT_LE(std::abs(std::stoi(mate)), 20) << line;
+  }
+  EXPECT_GT(mates, 0) << "the mate is found";
 }
 
 TEST(Play, InfiniteAnswersOnlyAfterStopAndIsreadyIsAnsweredMeanwhile) {

@@ -46,6 +46,7 @@ class EngineProcess {
   std::optional<int> waitExit(double timeoutSeconds = 5.0);
 
   const std::string& dir() const { return workDir; }
+  pid_t processId() const { return pid; }
 
  private:
   std::optional<TempDir> ownDir;

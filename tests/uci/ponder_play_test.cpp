@@ -153,13 +153,21 @@ TEST(PonderPlay, WhereTellsEachWaitingState) {
   EXPECT_EQ(statusOf(gui), "Waiting permanent-brain uci");
   gui.send("stop");
   ASSERT_TRUE(gui.waitBestmove(1.0).answered);
-  // Before any ply there is no move to ponder on: the engine only waits.
-  gui.ponder("startpos", THREE_SECONDS);
-  EXPECT_EQ(statusOf(gui), "Waiting permanent-brain uci");
+  // Before any ply there is no move to ponder on: the engine only waits, and stop gets a legal
+  // move all the same (0000 only where there is none).
+  for (const char* position : {"startpos", "fen K7/b7/1b6/1b6/8/8/8/k6B b - - 0 1"}) {
+    gui.ponder(position, THREE_SECONDS);
+    EXPECT_EQ(statusOf(gui), "Waiting permanent-brain uci") << position;
+    gui.send("stop");
+    const GoAnswer unplayed = gui.waitBestmove(1.0);
+    ASSERT_TRUE(unplayed.answered) << position;
+    EXPECT_TRUE(isLegalIn(position, unplayed.move)) << position << ": " << unplayed.move;
+  }
+  gui.ponder("fen 7k/5Q2/6K1/8/8/8/8/8 b - - 0 1", THREE_SECONDS);
   gui.send("stop");
-  const GoAnswer none = gui.waitBestmove(1.0);
-  ASSERT_TRUE(none.answered);
-  EXPECT_EQ(none.move, "0000");
+  const GoAnswer stalemated = gui.waitBestmove(1.0);
+  ASSERT_TRUE(stalemated.answered);
+  EXPECT_EQ(stalemated.move, "0000");
   expectQuietUntilReady(gui, "after the last stop");
 }
 
@@ -296,6 +304,25 @@ TEST(PonderPlay, APositionAfterPonderhitGetsTheMoveAndTheEngineKeepsReading) {
     EXPECT_TRUE(isLegalIn(next, answer.move)) << limits << ": " << answer.move;
     gui.send("quit");
     EXPECT_EQ(engine.waitExit(2.0), 0) << limits;
+  }
+}
+
+// A new position without stop drops the go ponder, which is answered from the position it
+// searched; a ponderhit after it confirms nothing.
+TEST(PonderPlay, APositionBeforeTheVerdictAnswersTheGoPonder) {
+  for (const double ponderSeconds : {0.0, 0.2}) {
+    EngineProcess engine;
+    Gui gui(engine);
+    gui.ponder(PONDERED, THREE_SECONDS);
+    pause(ponderSeconds);
+    const std::string other = "startpos moves d2d4 d7d5 c2c4";
+    gui.send("position " + other);
+    gui.send("ponderhit");
+    const GoAnswer dropped = gui.waitBestmove(1.0);
+    ASSERT_TRUE(dropped.answered) << ponderSeconds;
+    EXPECT_TRUE(isLegalIn(PONDERED, dropped.move)) << ponderSeconds << ": " << dropped.move;
+    gui.send("stop");
+    expectQuietUntilReady(gui, "after the ponderhit");
   }
 }
 
