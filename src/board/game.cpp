@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "base/output.h"
+#include "board/legal_moves.h"
 
 namespace board {
 
@@ -44,6 +45,28 @@ bool makeRoomForNextPly() {
   gameRecord = grown;
   gameRecordCapacity = int16_t(gameRecordCapacity + GAME_RECORD_GROWTH);
   return true;
+}
+
+bool findGameMove(int8_t from, int8_t to, uint8_t promo, MoveEntry& found) {
+  bool seen = false;
+  forEachLegalMove(lastGameMove, [&](const MoveEntry& entry) {
+    const MoveRecord& candidate = *entry.move;
+    const uint8_t candidatePromo = candidate.special == PROMOTION ? candidate.promo : 0;
+    if (seen || candidate.from != from || candidate.to != to || candidatePromo != promo) return;
+    found = entry;
+    seen = true;
+  });
+  return seen;
+}
+
+bool findGameMove(const MoveEntry& wanted, MoveEntry& found) {
+  const MoveRecord* record = wanted.move;
+  if (record == nullptr || wanted.kind >= KIND_LIST_END) return false;
+  return findGameMove(record->from, record->to, record->special == PROMOTION ? record->promo : 0, found);
+}
+
+bool isIrreversible(uint8_t letter, int8_t special, uint8_t capLetter) {
+  return letter == PAWN || special == PROMOTION || (capLetter != 0 && capLetter != uint8_t(NO_SLOT));
 }
 
 }  // namespace board

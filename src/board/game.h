@@ -65,6 +65,17 @@ extern uint8_t newPosition;         // 1 when the GUI set up a new game since th
 extern uint8_t standardStart;        // 1 when the game started from the standard position
 extern std::string startFen;          // FEN of the set-up position when standardStart is 0
 
+// Finds the legal move of the game position from `from` to `to` with the promotion letter (0
+// for none); false when there is none.
+bool findGameMove(int8_t from, int8_t to, uint8_t promo, MoveEntry& found);
+
+// The same for the entry's squares and promotion; false too for an entry that holds no move.
+bool findGameMove(const MoveEntry& wanted, MoveEntry& found);
+
+// True for a move after which no earlier position can repeat: a pawn's move, a promotion or a
+// capture (capLetter 0 or NO_SLOT for none).
+bool isIrreversible(uint8_t letter, int8_t special, uint8_t capLetter);
+
 // Allocates the record with room for gameRecordCapacity plies, all zero; reported when it cannot.
 void allocateGameRecord();
 

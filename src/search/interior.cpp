@@ -584,7 +584,7 @@ Next searchMove(InteriorNode& node, CandidateEntry& entry) {
   const uint8_t probe = hash::ttProbe(key, 0, uint8_t(nullMode + 2));
   // 25. Fifty-move base and the history entry.
   board::PlyRecord& child = board::plyRecords[ply + 1];
-  if (m.letter == board::PAWN || m.special == board::PROMOTION || isCapture(move.capLetter)) {
+  if (board::isIrreversible(m.letter, m.special, move.capLetter)) {
     child.lastIrreversiblePly = int16_t(board::gamePly + ply);
   }
   writeHistory(ply, m.from, m.to, board::board[m.to].occupant, node.sign);
