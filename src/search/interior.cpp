@@ -177,6 +177,7 @@ Next enterNode(InteriorNode& node) {
   node.firstSlot = board::sideToMove == board::WHITE ? board::WHITE_FIRST_SLOT : board::BLACK_FIRST_SLOT;
   plySign[ply] = node.sign;
   board::searchPly = ply;
+  if (ply > selDepth) selDepth = ply;
   // Every entry from the full-width search names the subtree's first ply; without one this
   // node opens the subtree, so that the check budget reads a record of this line.
   if (selectiveStartPly < 1 || selectiveStartPly > ply) {

@@ -93,6 +93,7 @@ void sendPvLine(const FullWidthNode& node) {
   timeNow = base::clock();
   const int32_t best = plyBest[ROOT_PLY];
   std::string text = "depth " + std::to_string(iterationDepth);
+  if (selDepth > 0) text += " seldepth " + std::to_string(selDepth);
   text += " time " + std::to_string(int64_t((timeNow - moveStart) * 1000));
   text += " nodes " + std::to_string(nodesUsed());
   text += scoreText(best, best <= node.alpha  ? ScoreBound::UPPER
@@ -222,6 +223,7 @@ bool startRootPass(FullWidthNode& node) {
     if (high > WINDOW_EDGE) high = FULL_WINDOW;
     plyWindow[ROOT_PLY] = Window{low, high};
     hash::ttStores = hash::ttDisplaced = hash::pawnStores = hash::pawnDisplaced = 0;
+    selDepth = 0;
   }
   node.alpha = node.entryAlpha = plyWindow[ROOT_PLY].alpha;
   node.beta = plyWindow[ROOT_PLY].beta;
