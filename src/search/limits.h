@@ -49,6 +49,7 @@ Limits startLimits();
 bool untilStop(const Limits& l);
 
 // True when the move has a node budget, with its end-of-pass rules: under a clock or go nodes.
+// go movetime has none: it is searched to its end, by the clock guard.
 bool hasBudget(const Limits& l);
 
 // The restart after a first iteration's overrun gets this share of the budget more.

@@ -42,6 +42,7 @@ constexpr ArgumentWord ARGUMENT_WORDS[] = {
     {"depth",                           true,   PENDING_DEPTH,      PENDING_NONE},
     {"mate",                            true,   PENDING_MATE,       PENDING_NONE},
     {"hash",                            false,  PENDING_HASH,       PENDING_NONE},
+    {"move_overhead",                   false,  PENDING_MOVE_OVERHEAD, PENDING_NONE},
     {"ownbook",                         false,  PENDING_NONE,       PENDING_OWNBOOK},
     {"reserve_five_seconds_for_input",  false,  PENDING_NONE,       PENDING_RESERVE},
 };
@@ -88,6 +89,7 @@ void takeGoNumber(const std::string& token, int32_t v) {
 
 const char* pendingOptionName() {
   if (pendingNumber == PENDING_HASH) return "hash";
+  if (pendingNumber == PENDING_MOVE_OVERHEAD) return "move_overhead";
   if (pendingSwitch == PENDING_OWNBOOK) return "ownbook";
   if (pendingSwitch == PENDING_RESERVE) return "reserve_five_seconds_for_input";
   return nullptr;
@@ -102,9 +104,21 @@ void takeHashValue(const std::string& token) {
   hash::sizeHashTables(decimalValue(token), HASH_PAWN_MB);
 }
 
+// Move_overhead takes the milliseconds within the announced bounds; any other value is refused.
+void takeOverheadValue(const std::string& token) {
+  const int32_t v = decimalValue(token);
+  if (!isWholeNumber(token) || v < 0 || v > search::MAX_MOVE_OVERHEAD_MS) {
+    reportIgnoredOption("move_overhead", token);
+    return;
+  }
+  search::moveOverheadMs = v;
+}
+
 void takeNumber(const std::string& token) {
   if (pendingNumber == PENDING_HASH)
     takeHashValue(token);
+  else if (pendingNumber == PENDING_MOVE_OVERHEAD)
+    takeOverheadValue(token);
   else
     takeGoNumber(token, decimalValue(token));
   pendingNumber = PENDING_NONE;

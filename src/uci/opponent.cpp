@@ -10,11 +10,11 @@
 #include "board/play.h"
 #include "eval/evaluate.h"
 #include "hash/hash.h"
-#include "search/bench.h"
 #include "search/clock.h"
 #include "search/control.h"
 #include "search/driver.h"
 #include "search/limits.h"
+#include "uci/bench.h"
 #include "uci/settings.h"
 #include "uci/state.h"
 
@@ -110,7 +110,7 @@ bool takePonderHit() {
 void runRequestedBench() {
   const int depth = benchDepth;
   benchDepth = 0;
-  search::runBench(depth);
+  runBench(benchLimits(depth));
   // The bench has searched other positions: no stored result answers this one any more.
   ponderResultReady = 0;
   search::setStatus(ponderAnswerDue ? search::STATUS_PONDER_WAIT : search::STATUS_WAITING);
@@ -185,7 +185,7 @@ void ponder() {
   // 2.
   const int32_t material = board::plyRecords[0].E_materiel;
   search::setPlyMaterial(1, (2 * s - 1) * material);
-  eval::expectedMaterialGain = search::referenceScore - material;
+  eval::expectedMaterialGain = board::expectedMaterialNow() - material;
   // 3. The result of an earlier ponder search answers nothing here.
   ponderHitSeen = 0;
   ponderResultReady = 0;
