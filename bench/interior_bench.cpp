@@ -22,10 +22,10 @@
 #include "board/play.h"
 #include "board/setup.h"
 #include "hash/hash.h"
-#include "search/bench.h"
 #include "search/state.h"
 #include "shell/startup.h"
 #include "support/horizon_search.h"
+#include "uci/bench.h"
 
 namespace {
 
@@ -73,9 +73,9 @@ int main(int argc, char** argv) {
   for (int round = 0; round < rounds; ++round) {
     int64_t total = 0;
     const Clock::time_point start = Clock::now();
-    for (int i = 0; i < search::BENCH_POSITION_COUNT; ++i) {
+    for (int i = 0; i < uci::BENCH_POSITION_COUNT; ++i) {
       int rootMoves = 0;
-      const int64_t nodes = searchPosition(search::BENCH_POSITIONS[i], rootMoves);
+      const int64_t nodes = searchPosition(uci::BENCH_POSITIONS[i], rootMoves);
       if (round == 0) std::printf("position %2d: %3d root moves %9" PRId64 " nodes\n", i + 1, rootMoves, nodes);
       total += nodes;
     }

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Speed of Quillon and of classical peers on the bench positions, in one run.
 
-Every engine analyses every bench position (the list in src/search/bench.cpp) for the same
+Every engine analyses every bench position (the list in src/uci/bench.cpp) for the same
 wall-clock time, single-threaded; the last nodes and time it reports together are summed over
 the positions, and the speed is their quotient.
 The peers are measuring tools only (apt-get install toga2 glaurung hoichess); a missing one is
@@ -31,7 +31,7 @@ PEERS = [
 
 
 def bench_positions():
-    with open(os.path.join(ROOT, "src", "search", "bench.cpp")) as source:
+    with open(os.path.join(ROOT, "src", "uci", "bench.cpp")) as source:
         text = source.read()
     block = text[text.index("BENCH_POSITIONS[] = {"):text.index("};", text.index("BENCH_POSITIONS[] = {"))]
     return re.findall(r'"([^"]+)"', block)

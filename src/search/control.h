@@ -16,6 +16,19 @@ constexpr int LINE_LENGTH = 44;
 // Move kinds of search moves: 'C' made by the interior search, 'B' by the full-width search.
 constexpr uint8_t KIND_INTERIOR = 'C';
 
+// Result codes of a turn.
+constexpr int8_t RESULT_MOVE = 0;
+constexpr int8_t RESULT_WHITE_MATES = 1;       // the move gives mate
+constexpr int8_t RESULT_BLACK_MATES = 2;
+constexpr int8_t RESULT_WHITE_HAS_MATED = 3;   // the side to move is mated: no move to play
+constexpr int8_t RESULT_BLACK_HAS_MATED = 4;
+constexpr int8_t RESULT_STALEMATE = 5;
+constexpr int8_t RESULT_REPETITION = 6;
+constexpr int8_t RESULT_FIFTY_MOVES = 7;
+
+// True for the codes of a move that gives mate.
+constexpr bool givesMate(int8_t result) { return result == RESULT_WHITE_MATES || result == RESULT_BLACK_MATES; }
+
 // --- Node counting, limits and stop flags ---
 extern int64_t nodes;          // 64-bit: a long analysis passes 2^31 nodes
 extern int64_t nodesAtStart;

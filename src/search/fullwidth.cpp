@@ -20,6 +20,7 @@
 #include "search/ordering.h"
 #include "search/repetition.h"
 #include "search/root.h"
+#include "search/searchmoves.h"
 #include "search/state.h"
 #include "search/tactics.h"
 
@@ -66,7 +67,6 @@ int opponentSide() { return 1 - board::sideToMove; }
 
 bool isPromotion(const MoveRecord& move) { return move.special == board::PROMOTION; }
 bool movesPawn(const MoveRecord& move) { return move.letter == board::PAWN; }
-bool isIrreversible(const MoveRecord& move) { return movesPawn(move) || isPromotion(move) || isCapture(move); }
 
 // Polls the input when the node count is at a multiple of 65536.
 void pollInput() {
@@ -493,6 +493,7 @@ Outcome searchMove(FullWidthNode& node, int8_t index, int8_t moveClass) {
   if (entry.legal != board::LEGAL && legalityFilter(move, playedMove[ply], node.legalSeen, entry.legal) != board::LEGAL) {
     return Outcome::NEXT;
   }
+  if (ply == ROOT_PLY && rootMoveExcluded(move)) return Outcome::NEXT;   // go searchmoves
   // 19. The move into the child's slot.
   playedMove[ply + 1] = MoveEntry{board::KIND_PLAYED, move.mover, move.capLetter, move.capSlot, &move};
   ++nodes;
@@ -518,7 +519,7 @@ Outcome searchMove(FullWidthNode& node, int8_t index, int8_t moveClass) {
       if (skippedAfterMove(node, entry, probe, moveClass)) return Outcome::NEXT;
     }
     // 24. Fifty-move base and history entry.
-    if (isIrreversible(move)) board::plyRecords[ply + 1].lastIrreversiblePly = int16_t(board::gamePly + ply);
+    if (board::isIrreversible(move.letter, move.special, move.capLetter)) board::plyRecords[ply + 1].lastIrreversiblePly = int16_t(board::gamePly + ply);
     writeHistory(ply, move);
     // 24-27. The child's score: a shortcut, its static value at levelMax, or its search.
     int32_t alpha = nodeAlpha;

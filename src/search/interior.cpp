@@ -177,6 +177,7 @@ Next enterNode(InteriorNode& node) {
   node.firstSlot = board::sideToMove == board::WHITE ? board::WHITE_FIRST_SLOT : board::BLACK_FIRST_SLOT;
   plySign[ply] = node.sign;
   board::searchPly = ply;
+  if (ply > selDepth) selDepth = ply;
   // Every entry from the full-width search names the subtree's first ply; without one this
   // node opens the subtree, so that the check budget reads a record of this line.
   if (selectiveStartPly < 1 || selectiveStartPly > ply) {
@@ -584,7 +585,7 @@ Next searchMove(InteriorNode& node, CandidateEntry& entry) {
   const uint8_t probe = hash::ttProbe(key, 0, uint8_t(nullMode + 2));
   // 25. Fifty-move base and the history entry.
   board::PlyRecord& child = board::plyRecords[ply + 1];
-  if (m.letter == board::PAWN || m.special == board::PROMOTION || isCapture(move.capLetter)) {
+  if (board::isIrreversible(m.letter, m.special, move.capLetter)) {
     child.lastIrreversiblePly = int16_t(board::gamePly + ply);
   }
   writeHistory(ply, m.from, m.to, board::board[m.to].occupant, node.sign);

@@ -68,6 +68,7 @@ uint8_t noNewIteration = 0;
 uint8_t firstIterationOverrun = 0;
 uint8_t overrunRestarted = 0;
 int8_t rootMovesDone = 0;
+int8_t selDepth = 0;
 uint8_t hardStop = 0;
 
 int32_t exchangeValue = 0;

@@ -140,6 +140,7 @@ extern uint8_t noNewIteration;        // the budget is too far used for another 
 extern uint8_t firstIterationOverrun; // half over budget before any iteration completed
 extern uint8_t overrunRestarted;      // restarted at depth 3 after that overrun
 extern int8_t rootMovesDone;          // root moves whose subtree returned this pass
+extern int8_t selDepth;               // deepest ply an interior node reached this iteration (seldepth)
 extern uint8_t hardStop;              // the GUI's stop or the clock guard ended the search
 
 // --- Results of the tactical tests ---

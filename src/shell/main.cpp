@@ -8,9 +8,9 @@
 
 #include "base/input_reader.h"
 #include "base/platform.h"
-#include "search/bench.h"
 #include "shell/main_loop.h"
 #include "shell/startup.h"
+#include "uci/bench.h"
 
 namespace {
 
@@ -43,7 +43,7 @@ bool printedFlagText(const char* argument) {
 // The depth given after "bench", or the bench's own.
 int benchDepth(int argc, char** argv) {
   const int depth = argc > 2 ? std::atoi(argv[2]) : 0;
-  return depth >= 1 ? depth : search::BENCH_DEPTH;
+  return depth >= 1 ? depth : uci::BENCH_DEPTH;
 }
 
 }  // namespace
@@ -60,7 +60,7 @@ int main(int argc, char** argv) {
   }
   if (argc > 1 && std::strcmp(argv[1], "bench") == 0) {
     shell::initialiseForBench();
-    search::runBench(benchDepth(argc, argv));
+    uci::runBench(uci::benchLimits(benchDepth(argc, argv)));
     base::endProcess(0);
   }
   shell::initialise();

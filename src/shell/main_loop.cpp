@@ -16,9 +16,9 @@
 #include "records/book.h"
 #include "records/game_file.h"
 #include "search/clock.h"
+#include "search/control.h"
 #include "search/driver.h"
 #include "search/repetition.h"
-#include "search/control.h"
 #include "uci/opponent.h"
 #include "uci/settings.h"
 #include "uci/state.h"
@@ -30,9 +30,7 @@ namespace {
 constexpr int32_t CLEAR_RESULT = 30000;   // three pawns: a result the book learns from
 constexpr uint8_t KIND_NO_REPLY = 125;     // ponderMove kind when the move expects no reply
 
-bool noMoveToPlay(int8_t result) { return result >= RESULT_WHITE_HAS_MATED && result <= RESULT_STALEMATE; }
-
-bool givesMate(int8_t result) { return result == RESULT_WHITE_MATES || result == RESULT_BLACK_MATES; }
+bool noMoveToPlay(int8_t result) { return result >= search::RESULT_WHITE_HAS_MATED && result <= search::RESULT_STALEMATE; }
 
 // Step 3: the ponder search answered the move the opponent played; its result is the turn's.
 int8_t takePonderResult() {
@@ -42,7 +40,7 @@ int8_t takePonderResult() {
   search::lastScore = uci::ponderResult.lastScore;
   search::prevIterScore = uci::ponderResult.prevIterScore;
   uci::ponderResultValid = 0;
-  return RESULT_MOVE;
+  return search::RESULT_MOVE;
 }
 
 // Step 4: the engine's turn when it plays the side to move, else the opponent's.
@@ -58,8 +56,8 @@ int8_t takeTurn() {
 // Step 5: a game that has ended is written whole to the game file with its result mark.
 void markGameEnd(int8_t result) {
   if (board::gameRecord != nullptr) {
-    board::gameRecord[board::gamePly].mark = result == RESULT_WHITE_HAS_MATED ? board::MARK_WHITE_MATES
-                               : result == RESULT_BLACK_HAS_MATED ? board::MARK_BLACK_MATES
+    board::gameRecord[board::gamePly].mark = result == search::RESULT_WHITE_HAS_MATED ? board::MARK_WHITE_MATES
+                               : result == search::RESULT_BLACK_HAS_MATED ? board::MARK_BLACK_MATES
                                                                   : board::MARK_STALEMATE;
   }
   records::pgnFile = records::writeGameFile(records::pgnFile, records::pgnFileName, board::gameRecord, board::gamePly);
@@ -67,8 +65,8 @@ void markGameEnd(int8_t result) {
 
 // The code of a position without a legal move: mated in check, else stalemate.
 int8_t noMoveResult() {
-  if (board::inCheck[0] == board::NOT_IN_CHECK) return RESULT_STALEMATE;
-  return board::sideToMove == board::WHITE ? RESULT_BLACK_HAS_MATED : RESULT_WHITE_HAS_MATED;
+  if (board::inCheck[0] == board::NOT_IN_CHECK) return search::RESULT_STALEMATE;
+  return board::sideToMove == board::WHITE ? search::RESULT_BLACK_HAS_MATED : search::RESULT_WHITE_HAS_MATED;
 }
 
 // The game file follows the game after each of the engine's moves, on the opponent's time: a
@@ -89,7 +87,7 @@ void recordEngineMove() {
 // move must not corrupt the board: the first legal move stands in, and a position without one
 // gets its no-move code.
 bool takeMove(int8_t& result, board::MoveEntry& move) {
-  if (findGameMove(search::bestMove, move)) return true;
+  if (board::findGameMove(search::bestMove, move)) return true;
   bool any = false;
   board::forEachLegalMove(board::lastGameMove, [&](const board::MoveEntry& entry) {
     if (!any) move = entry;
@@ -126,14 +124,14 @@ bool answerSent = false;
 
 void reportMove(const board::MoveEntry& move, int8_t result) {
   if (uci::soundOption) base::bell();
-  writeProtocolLine(bestmoveText(move, search::ponderMove, result));
+  writeProtocolLine(uci::bestmoveText(move, search::ponderMove, result));
   answerSent = true;
 }
 
 // A mated or stalemated engine says so, then answers with the null move.
 void reportNoMove(int8_t result) {
   if (uci::soundOption) base::bell();
-  base::info(result == RESULT_STALEMATE ? "depth 0 score cp 0" : "depth 0 score mate 0");
+  base::info(result == search::RESULT_STALEMATE ? "depth 0 score cp 0" : "depth 0 score mate 0");
   writeProtocolLine("bestmove 0000\n");
   answerSent = true;
 }
@@ -198,46 +196,38 @@ void noteRecord(const board::MoveEntry& move) {
   records::recordMoveText();
 }
 
-// Steps 11-13: the scores and material the next turn starts from, and the book's moves.
-void prepareNextTurn() {
+// What the search of the move just played expects: the material at the end of its line, for
+// the position the opponent's reply will give. A book move expects nothing.
+void rememberExpectation(bool searched) {
+  board::lineEndPly = searched ? board::gamePly : int16_t(-1);
+  board::lineEndMaterial = search::prevIterScore;
+  board::materialAfterEngineMove = board::plyRecords[0].E_materiel;
+}
+
+// Steps 11-13: the scores and material the next turn starts from, and the book's moves. The
+// expected gain is the material expected minus the material now: after the engine's move that
+// of its own search; for the engine's next move, that of its last search when the opponent's
+// move follows it, else the material before that move, so that a plain recapture is seen.
+void prepareNextTurn(bool engineMoved) {
   search::referenceScore = search::lastScore;
   board::expectedMaterial = search::prevIterScore;
+  if (engineMoved) rememberExpectation(search::ponderMove.kind != KIND_NO_REPLY);
   records::prepareBookMoves();
   const int32_t material = board::plyRecords[0].E_materiel;
   search::setPlyMaterial(0, material * (2 * board::sideToMove - 1));
   if (search::ponderMove.kind == KIND_NO_REPLY) search::prevIterScore = material;
-  eval::expectedMaterialGain = board::expectedMaterial - material;
+  const int32_t expected = engineMoved ? board::expectedMaterial : board::expectedMaterialNow();
+  eval::expectedMaterialGain = expected - material;
 }
 
 }  // namespace
-
-std::string bestmoveText(const board::MoveEntry& move, const board::MoveEntry& reply, int8_t result) {
-  std::string text = "bestmove " + board::moveText(move);
-  const bool replyKnown = reply.kind < board::KIND_LIST_END && board::moveText(reply) != "0000";
-  if (uci::ponderOption && !givesMate(result) && replyKnown) text += " ponder " + board::moveText(reply);
-  return text + "\n";
-}
-
-bool findGameMove(const board::MoveEntry& wanted, board::MoveEntry& found) {
-  const board::MoveRecord* record = wanted.move;
-  if (record == nullptr || wanted.kind >= board::KIND_LIST_END) return false;
-  const uint8_t promo = record->special == board::PROMOTION ? record->promo : 0;
-  bool seen = false;
-  board::forEachLegalMove(board::lastGameMove, [&](const board::MoveEntry& entry) {
-    const board::MoveRecord& candidate = *entry.move;
-    const uint8_t candidatePromo = candidate.special == board::PROMOTION ? candidate.promo : 0;
-    if (seen || candidate.from != record->from || candidate.to != record->to || candidatePromo != promo) return;
-    found = entry;
-    seen = true;
-  });
-  return seen;
-}
 
 void playGameMove(const board::MoveEntry& move) {
   const board::MoveRecord& record = *move.move;
   // 10.1. The move on the board.
   board::updateCastling(move.mover, record.from, record.to);
   ++board::gamePly;
+  board::materialBeforeLastMove = board::plyRecords[0].E_materiel;
   board::makeMove(move.mover, record.from, record.to, record.special, record.promo, 1);
   eval::pawnStructure();
   board::lastGameMoveRecord = record;
@@ -247,9 +237,9 @@ void playGameMove(const board::MoveEntry& move) {
   board::refreshAll();
   board::regenList[0][0] = 0;
   // 10.2. The last irreversible move.
-  const bool irreversible = board::pieceList[move.mover].letter == board::PAWN || record.special == board::PROMOTION ||
-                            (move.capLetter != 0 && move.capLetter != uint8_t(board::NO_SLOT));
-  if (irreversible) board::historyBase = board::gamePly;
+  if (board::isIrreversible(board::pieceList[move.mover].letter, record.special, move.capLetter)) {
+    board::historyBase = board::gamePly;
+  }
   board::plyRecords[0].lastIrreversiblePly = board::historyBase;
   // 10.3. Tables.
   board::updateTables();
@@ -280,6 +270,7 @@ void mainLoop() {
       board::gameMode = board::MODE_COMMANDS;
     }
     // 7.
+    const bool engineMove = toPlay && isEngineMove();
     if (isEngineMove()) {
       if (toPlay) reportMove(move, result);
       if (noMoveToPlay(result)) reportNoMove(result);
@@ -296,7 +287,7 @@ void mainLoop() {
       recordEngineMove();
     }
     // 11-13.
-    prepareNextTurn();
+    prepareNextTurn(engineMove);
   }
 }
 

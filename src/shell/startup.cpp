@@ -11,10 +11,10 @@
 #include "hash/hash.h"
 #include "records/book.h"
 #include "records/game_file.h"
-#include "search/bench.h"
 #include "search/control.h"
 #include "search/tactics.h"
 #include "shell/handshake.h"
+#include "uci/bench.h"
 #include "uci/settings.h"
 #include "uci/state.h"
 
@@ -71,7 +71,7 @@ void prepareGame() {
 }  // namespace
 
 void initialiseForBench() {
-  hash::sizeHashTables(search::BENCH_HASH_MB, START_PAWN_MB);
+  hash::sizeHashTables(uci::BENCH_HASH_MB, START_PAWN_MB);
   giveSettingsStartValues();
   records::ownBookOption = records::ownBookActive = 0;
   prepareGame();

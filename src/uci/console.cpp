@@ -9,9 +9,9 @@
 #include "board/fen.h"
 #include "board/state.h"
 #include "hash/hash.h"
-#include "search/bench.h"
 #include "search/control.h"
 #include "uci/arguments.h"
+#include "uci/bench.h"
 #include "uci/state.h"
 
 namespace uci {
@@ -63,7 +63,7 @@ void displayCommand() {
 
 void benchCommand() {
   const std::string& depthToken = tokenAt(tokenIndex + 1);
-  int32_t depth = search::BENCH_DEPTH;
+  int32_t depth = uci::BENCH_DEPTH;
   if (isWholeNumber(depthToken)) {
     depth = std::clamp<int32_t>(decimalValue(depthToken), 1, search::levelMax);
     ++tokenIndex;

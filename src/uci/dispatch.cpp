@@ -30,12 +30,12 @@
 #include "eval/evaluate.h"
 #include "hash/hash.h"
 #include "records/book.h"
-#include "search/bench.h"
 #include "search/clock.h"
+#include "search/control.h"
 #include "search/driver.h"
 #include "search/limits.h"
-#include "search/control.h"
 #include "uci/arguments.h"
+#include "uci/bench.h"
 #include "uci/console.h"
 #include "uci/opponent.h"
 #include "uci/settings.h"
@@ -499,7 +499,7 @@ void poll(int8_t context) {
       answerPonderRequest();
       quit();
     }
-    if (!search::stopReceived && !search::benchRunning) stopCommand();
+    if (!search::stopReceived && !uci::benchRunning) stopCommand();
   }
 }
 

@@ -10,12 +10,11 @@
 #include "board/play.h"
 #include "eval/evaluate.h"
 #include "hash/hash.h"
-#include "search/bench.h"
 #include "search/clock.h"
+#include "search/control.h"
 #include "search/driver.h"
 #include "search/limits.h"
-#include "search/control.h"
-#include "shell/main_loop.h"
+#include "uci/bench.h"
 #include "uci/settings.h"
 #include "uci/state.h"
 
@@ -66,8 +65,8 @@ std::string answerWithoutSearchMove() {
 // becomes the answer of a dropped go ponder and, when the search ended normally, the result.
 void keepPonderResult() {
   board::MoveEntry found{};
-  const bool legal = search::bestMove.kind <= search::KIND_INTERIOR && shell::findGameMove(search::bestMove, found);
-  ponderAnswer = legal ? shell::bestmoveText(found, search::ponderMove, search::searchResult) : answerWithoutSearchMove();
+  const bool legal = search::bestMove.kind <= search::KIND_INTERIOR && board::findGameMove(search::bestMove, found);
+  ponderAnswer = legal ? bestmoveText(found, search::ponderMove, search::searchResult) : answerWithoutSearchMove();
   if (search::ponderStop || !legal) return;
   ponderResult = PonderResult{search::prevIterScore, search::lastScore, search::ponderMove, found, hash::positionKey(search::nullMode)};
   ponderResultReady = 1;
@@ -111,7 +110,7 @@ bool takePonderHit() {
 void runRequestedBench() {
   const int depth = benchDepth;
   benchDepth = 0;
-  search::runBench(depth);
+  runBench(benchLimits(depth));
   // The bench has searched other positions: no stored result answers this one any more.
   ponderResultReady = 0;
   search::setStatus(ponderAnswerDue ? search::STATUS_PONDER_WAIT : search::STATUS_WAITING);
@@ -119,6 +118,13 @@ void runRequestedBench() {
 
 }  // namespace
 
+
+std::string bestmoveText(const board::MoveEntry& move, const board::MoveEntry& reply, int8_t result) {
+  std::string text = "bestmove " + board::moveText(move);
+  const bool replyKnown = reply.kind < board::KIND_LIST_END && board::moveText(reply) != "0000";
+  if (ponderOption && !search::givesMate(result) && replyKnown) text += " ponder " + board::moveText(reply);
+  return text + "\n";
+}
 
 void answerPonderRequest() {
   if (!ponderAnswerDue) return;
@@ -179,7 +185,7 @@ void ponder() {
   // 2.
   const int32_t material = board::plyRecords[0].E_materiel;
   search::setPlyMaterial(1, (2 * s - 1) * material);
-  eval::expectedMaterialGain = search::referenceScore - material;
+  eval::expectedMaterialGain = board::expectedMaterialNow() - material;
   // 3. The result of an earlier ponder search answers nothing here.
   ponderHitSeen = 0;
   ponderResultReady = 0;

@@ -38,6 +38,10 @@ extern std::string ponderAnswer;
 // move: the position the GUI sent is already on the board.
 int8_t opponentTurn();
 
+// The answer to a go: "bestmove" and the move, with " ponder " and the expected reply when
+// Ponder is on, the move does not mate and a reply is known; ends with a line feed.
+std::string bestmoveText(const board::MoveEntry& move, const board::MoveEntry& reply, int8_t result);
+
 // Waits, answering isready, until "stop", a new position or go, or the end of input; a search
 // under go infinite must not answer before the GUI asks for the move. A new position or go
 // without a stop ends the wait too: the GUI has moved on.

@@ -71,18 +71,6 @@ bool readCoordinateMove(const std::string& token, CoordinateMove& move) {
   return move.from != 0 && move.to != 0 && (token.size() == 4 || move.promo != 0);
 }
 
-// The legal move of the game position that the coordinates name; false when there is none.
-bool findLegalMove(const CoordinateMove& move, board::MoveEntry& found) {
-  bool seen = false;
-  board::forEachLegalMove(board::lastGameMove, [&](const board::MoveEntry& entry) {
-    const board::MoveRecord& record = *entry.move;
-    if (seen || record.from != move.from || record.to != move.to || record.promo != move.promo) return;
-    found = entry;
-    seen = true;
-  });
-  return seen;
-}
-
 void reportBadMove(const std::string& token, int place) {
   const std::string message = "\nCoup illegal ou mal forme : " + base::quotedText(token) + " (coup " + std::to_string(place) + ")";
   base::error(message.c_str());
@@ -146,9 +134,9 @@ void noteLastGameMove(const board::GameMoveRecord& entry, const board::MoveRecor
 // base while they fit; later ones are not kept.
 void noteHistory(const board::GameMoveRecord& entry) {
   const board::SquareRecord& arrival = board::board[entry.to];
-  const bool irreversible = board::pieceList[entry.mover].letter == board::PAWN || entry.special == board::PROMOTION ||
-                            (entry.capLetter != 0 && entry.capLetter != uint8_t(board::NO_SLOT));
-  if (irreversible) board::historyBase = board::gamePly;
+  if (board::isIrreversible(board::pieceList[entry.mover].letter, entry.special, entry.capLetter)) {
+    board::historyBase = board::gamePly;
+  }
   board::plyRecords[0].lastIrreversiblePly = board::historyBase;
   const int index = board::gamePly - board::historyBase;
   if (index < 0 || index >= board::GAME_HISTORY_SIZE) return;
@@ -169,7 +157,7 @@ void noteHistory(const board::GameMoveRecord& entry) {
 bool playMoveToken(const std::string& token, int place) {
   CoordinateMove move{};
   board::MoveEntry legal{};
-  if (!readCoordinateMove(token, move) || !findLegalMove(move, legal)) {
+  if (!readCoordinateMove(token, move) || !board::findGameMove(move.from, move.to, move.promo, legal)) {
     reportBadMove(token, place);
     return false;
   }
@@ -178,6 +166,7 @@ bool playMoveToken(const std::string& token, int place) {
   board::GameMoveRecord& entry = board::gameRecord[board::gamePly];
   describeMove(entry, move);
   board::updateCastling(entry.mover, entry.from, entry.to);
+  board::materialBeforeLastMove = board::plyRecords[0].E_materiel;
   board::makeMove(entry.mover, entry.from, entry.to, entry.special, entry.promo, 1);
   // The position reached is made whole, as the main loop does, so that the next token is
   // checked against its moves and the check state below is its own.

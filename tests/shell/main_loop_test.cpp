@@ -40,7 +40,7 @@ class EngineTurn : public search_test::SearchTest {
     board::MoveEntry chosen{};
     testing_support::captureStdout([&] {
       search::engineTurn();
-      if (!shell::findGameMove(search::bestMove, chosen)) chosen.move = nullptr;
+      if (!board::findGameMove(search::bestMove, chosen)) chosen.move = nullptr;
     });
     return chosen.move == nullptr ? "none" : board::moveText(*chosen.move);
   }
@@ -104,7 +104,7 @@ TEST_F(EngineTurn, MainLoopMovesAgreeWithThePositionCommand) {
       const std::string move = searchToDepth(2);
       if (move == "none") break;   // the game has ended
       board::MoveEntry chosen{};
-      ASSERT_TRUE(shell::findGameMove(search::bestMove, chosen));
+      ASSERT_TRUE(board::findGameMove(search::bestMove, chosen));
       testing_support::captureStdout([&] { shell::playGameMove(chosen); });
       position += " " + move;
       EXPECT_EQ(board_test::sumErrors(board::plyRecords[0], false), "") << position;

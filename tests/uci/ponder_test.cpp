@@ -8,8 +8,8 @@
 #include "base/output.h"
 #include "board/game.h"
 #include "board/play.h"
-#include "search/search_support.h"
 #include "search/limits.h"
+#include "search/search_support.h"
 #include "search/state.h"
 #include "shell/main_loop.h"
 #include "shell/shell_support.h"
@@ -77,7 +77,7 @@ TEST_F(Pondering, TheStateAfterTheHitAndAfterAMissIsThatOfAFreshSetUp) {
     EXPECT_EQ(gameState(), fresh) << pondered << ": the pondered position stays as the GUI sent it";
     ASSERT_EQ(uci::ponderResultReady, 1) << pondered;
     board::MoveEntry reply{};
-    ASSERT_TRUE(shell::findGameMove(uci::ponderResult.bestMove, reply)) << pondered;
+    ASSERT_TRUE(board::findGameMove(uci::ponderResult.bestMove, reply)) << pondered;
     const std::string replyText = board::moveText(*reply.move);
     // The hit: the main loop plays the stored reply on the pondered position.
     testing_support::captureStdout([&] { shell::playGameMove(reply); });

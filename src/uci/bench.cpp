@@ -1,4 +1,4 @@
-#include "search/bench.h"
+#include "uci/bench.h"
 
 #include <algorithm>
 #include <cinttypes>
@@ -12,13 +12,13 @@
 #include "hash/hash.h"
 #include "records/book.h"
 #include "search/clock.h"
+#include "search/control.h"
 #include "search/driver.h"
 #include "search/limits.h"
-#include "search/state.h"
 #include "uci/settings.h"
 #include "uci/state.h"
 
-namespace search {
+namespace uci {
 
 // Openings, middlegames, endgames, tactics and positions in check, one of each kind of node
 // the search meets.
@@ -77,9 +77,10 @@ constexpr double MILLISECONDS_PER_SECOND = 1000.0;
 constexpr int16_t START_DEPTH_AVERAGE = 30;   // its start-up value with the start clocks
 
 // What a bench changes besides the position and must give back: the go's limits, the speed
-// estimate, the book switch, the depth statistics and the table size.
+// estimate, the book switch, the depth statistics, the node count, the table size and the side
+// the engine plays.
 struct KeptSettings {
-  Limits limits;
+  search::Limits limits;
   int32_t npsEst;
   uint8_t npsMeasured;
   uint8_t ownBookActive;
@@ -91,78 +92,83 @@ struct KeptSettings {
 };
 
 KeptSettings keepSettings() {
-  using namespace uci;
-  KeptSettings kept{limits, npsEst, npsMeasured, records::ownBookActive,
-                    {depthAverage[0], depthAverage[1]}, {sideDepthRef[0], sideDepthRef[1]}, nodes,
-                    int32_t(int64_t(hash::ttEntrySize) * hash::ttEntries / hash::MEGABYTE), board::gameMode};
-  return kept;
+  return KeptSettings{search::limits,
+                      search::npsEst,
+                      search::npsMeasured,
+                      records::ownBookActive,
+                      {search::depthAverage[0], search::depthAverage[1]},
+                      {search::sideDepthRef[0], search::sideDepthRef[1]},
+                      search::nodes,
+                      int32_t(int64_t(hash::ttEntrySize) * hash::ttEntries / hash::MEGABYTE),
+                      board::gameMode};
 }
 
 void giveBack(const KeptSettings& kept) {
-  using namespace uci;
-  limits = kept.limits;
-  npsEst = kept.npsEst;
-  npsMeasured = kept.npsMeasured;
-  std::memcpy(depthAverage, kept.depthAverage, sizeof depthAverage);
-  std::memcpy(sideDepthRef, kept.sideDepthRef, sizeof sideDepthRef);
-  nodes = kept.nodes;
-  if (kept.tableMegabytes != BENCH_HASH_MB) hash::sizeHashTables(kept.tableMegabytes, uci::HASH_PAWN_MB);
+  search::limits = kept.limits;
+  search::npsEst = kept.npsEst;
+  search::npsMeasured = kept.npsMeasured;
+  std::memcpy(search::depthAverage, kept.depthAverage, sizeof search::depthAverage);
+  std::memcpy(search::sideDepthRef, kept.sideDepthRef, sizeof search::sideDepthRef);
+  search::nodes = kept.nodes;
+  if (kept.tableMegabytes != BENCH_HASH_MB) hash::sizeHashTables(kept.tableMegabytes, HASH_PAWN_MB);
   records::ownBookActive = kept.ownBookActive;
   board::gameMode = kept.gameMode;
 }
 
-// The limits of go depth: no clock, no node limit, no book.
-void setDepthSearch(int depth) {
-  limits = Limits{};
-  limits.depthGiven = 1;
-  limits.depth = int8_t(depth);
-}
-
 // Sets up the position as the GUI's position command does.
 void setUpPosition(const std::string& arguments) {
-  uci::inputLine = "position " + arguments;
-  uci::dispatchLine(uci::POLL_WAITING);
+  inputLine = "position " + arguments;
+  dispatchLine(POLL_WAITING);
 }
 
 // Forgets everything an earlier search or game left that steers the next: what Clear Hash
 // forgets, and the depth statistics and the node count too.
 void forgetEarlierGames() {
-  forgetEarlierSearches();
+  search::forgetEarlierSearches();
   search::depthAverage[0] = search::depthAverage[1] = START_DEPTH_AVERAGE;
-  search::sideDepthRef[0] = search::sideDepthRef[1] = uci::START_SIDE_DEPTH_REF;
+  search::sideDepthRef[0] = search::sideDepthRef[1] = START_SIDE_DEPTH_REF;
   records::ownBookActive = 0;
-  nodes = nodesAtStart = 0;
+  search::nodes = search::nodesAtStart = 0;
+}
+
+// Searches one bench position under the limits through the search driver; returns its nodes.
+int64_t searchPosition(int index, const search::Limits& go) {
+  const std::string fen = BENCH_POSITIONS[index];
+  // The engine plays the side to move, as after a go; the set-up's evaluation leans on it.
+  board::gameMode = fen.find(" b ") == std::string::npos ? board::MODE_ENGINE_WHITE : board::MODE_ENGINE_BLACK;
+  setUpPosition("fen " + fen);
+  forgetEarlierGames();
+  search::limits = go;
+  search::nodeLimit = search::nodeCap = search::NO_NODE_LIMIT;
+  search::moveStart = search::timeStart = base::clock();
+  search::hardDeadline = 0;
+  search::searchDriver();
+  const int64_t milliseconds = int64_t((base::clock() - search::moveStart) * MILLISECONDS_PER_SECOND);
+  char line[96];
+  std::snprintf(line, sizeof line, "bench position %d nodes %" PRId64 " time %" PRId64, index + 1, search::nodes,
+                milliseconds);
+  base::info(line);
+  return search::nodes;
 }
 
 }  // namespace
 
 uint8_t benchRunning = 0;
 
-int64_t runBench(int depth) {
-  depth = std::clamp(depth, 1, int(levelMax));
+search::Limits benchLimits(int depth) {
+  search::Limits go{};
+  go.depthGiven = 1;
+  go.depth = int8_t(std::clamp(depth, 1, int(search::levelMax)));
+  return go;
+}
+
+int64_t runBench(const search::Limits& go) {
   benchRunning = 1;
   const KeptSettings kept = keepSettings();
-  if (kept.tableMegabytes != BENCH_HASH_MB) hash::sizeHashTables(BENCH_HASH_MB, uci::HASH_PAWN_MB);
-  setDepthSearch(depth);
+  if (kept.tableMegabytes != BENCH_HASH_MB) hash::sizeHashTables(BENCH_HASH_MB, HASH_PAWN_MB);
   int64_t total = 0;
   const double start = base::clock();
-  for (int i = 0; i < BENCH_POSITION_COUNT; ++i) {
-    const std::string fen = BENCH_POSITIONS[i];
-    // The engine plays the side to move, as after a go; the set-up's evaluation leans on it.
-    board::gameMode = fen.find(" b ") == std::string::npos ? board::MODE_ENGINE_WHITE : board::MODE_ENGINE_BLACK;
-    setUpPosition("fen " + fen);
-    forgetEarlierGames();
-    nodeLimit = nodeCap = NO_NODE_LIMIT;
-    moveStart = timeStart = base::clock();
-    hardDeadline = 0;
-    searchDriver();
-    total += nodes;
-    const int64_t milliseconds = int64_t((base::clock() - moveStart) * MILLISECONDS_PER_SECOND);
-    char line[96];
-    std::snprintf(line, sizeof line, "bench position %d nodes %" PRId64 " time %" PRId64, i + 1, nodes,
-                  milliseconds);
-    base::info(line);
-  }
+  for (int i = 0; i < BENCH_POSITION_COUNT; ++i) total += searchPosition(i, go);
   const double elapsed = base::clock() - start;
   const int64_t speed = elapsed > 0 ? int64_t(double(total) / elapsed) : 0;
   char line[96];
@@ -175,4 +181,4 @@ int64_t runBench(int depth) {
   return total;
 }
 
-}  // namespace search
+}  // namespace uci
