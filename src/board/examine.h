@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "board/state.h"
+
 namespace board {
 
 // A king's exposure looks this far along its diagonals and along its file and rank.
@@ -14,6 +16,18 @@ extern int8_t attackedCount;  // entries written so far to the current piece's a
 // Examines curPiece at searchPly: marks its usable moves and captures, rebuilds its activity
 // record and moves its contribution to the sums of plyRecords[searchPly].
 void examinePiece();
+
+// Asks for the piece's move lists of searchPly and its activity record of that ply ahead of its
+// examination, so that the wait for memory overlaps the work before it. Always inlined: GCC
+// takes a function that only prefetches for one without effects and drops its calls.
+[[gnu::always_inline]] inline void prefetchExamination(const PieceEntry& piece) {
+  constexpr int RECORDS_PER_LINE = 4;
+  // Cache lines of a list block by kind: pawns, knight, bishop, rook, queen, kings.
+  constexpr int8_t BLOCK_LINES[MOVE_KINDS] = {3, 3, 3, 5, 5, 9, 3, 3};
+  const MoveRecord* head = moveListHead[piece.square][searchPly][piece.kind][0];
+  for (int line = 0; line < BLOCK_LINES[piece.kind]; ++line) __builtin_prefetch(head + line * RECORDS_PER_LINE);
+  __builtin_prefetch(&activityPool[piece.slot][searchPly]);
+}
 
 // Counts the capture at curMove as a threat of curActivity (force, fork squares, attacked list).
 void recordThreat();

@@ -6,6 +6,7 @@
 
 #include "base/output.h"
 #include "board/legal_moves.h"
+#include "board/state.h"
 
 namespace board {
 
@@ -19,9 +20,19 @@ RepetitionEntry* historyCursor = gameHistory;
 MoveEntry lastGameMove;
 MoveRecord lastGameMoveRecord;
 int32_t expectedMaterial = 0;
+int32_t lineEndMaterial = 0;
+int16_t lineEndPly = -1;
+int32_t materialAfterEngineMove = 0;
+int32_t materialBeforeLastMove = 0;
 uint8_t newPosition = 0;
 uint8_t standardStart = 1;
 std::string startFen;
+
+int32_t expectedMaterialNow() {
+  if (gamePly == 0) return plyRecords[0].E_materiel;
+  const bool searched = gamePly == lineEndPly + 1 && materialBeforeLastMove == materialAfterEngineMove;
+  return searched ? lineEndMaterial : materialBeforeLastMove;
+}
 
 void allocateGameRecord() {
   gameRecord = static_cast<GameMoveRecord*>(std::calloc(size_t(gameRecordCapacity) + 2, sizeof(GameMoveRecord)));

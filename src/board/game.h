@@ -61,9 +61,20 @@ extern RepetitionEntry* historyCursor;
 extern MoveEntry lastGameMove;
 extern MoveRecord lastGameMoveRecord;  // private copy of the played record
 extern int32_t expectedMaterial;     // material score the engine expected after its last move
+// What the engine's last search expected of the game, kept across the GUI's position commands:
+// the material at the end of its line, for the position one move after the engine's move.
+extern int32_t lineEndMaterial;
+extern int16_t lineEndPly;            // game ply after the engine's move; -1 for no expectation
+extern int32_t materialAfterEngineMove;
+extern int32_t materialBeforeLastMove;   // E_materiel before the game's last move was made
 extern uint8_t newPosition;         // 1 when the GUI set up a new game since the engine's last turn
 extern uint8_t standardStart;        // 1 when the game started from the standard position
 extern std::string startFen;          // FEN of the set-up position when standardStart is 0
+
+// The material expected for the game position: that of the engine's last search when the game
+// is the one it searched, one move on; otherwise that before the last move (the move was not
+// expected to change it); the material now when no move has been played.
+int32_t expectedMaterialNow();
 
 // Finds the legal move of the game position from `from` to `to` with the promotion letter (0
 // for none); false when there is none.

@@ -90,6 +90,14 @@ uint64_t firstDependents(int bit) {
          (rays::STEP_MASKS.king[bit] & both(SET_KING)) | pawns;
 }
 
+// Prefetches the examinations that refreshAround(square) will make, but for the occupant's.
+void prefetchAround(int8_t square) {
+  const int bit = board[square].bit;
+  uint64_t pieces = firstDependents(bit) |
+                    (rays::STEP_MASKS.knight[bit] & (pieceSets[BLACK][SET_KNIGHT] | pieceSets[WHITE][SET_KNIGHT]));
+  for (; pieces != 0; pieces &= pieces - 1) prefetchExamination(*board[squareOfBit(std::countr_zero(pieces))].piece);
+}
+
 // Pawn-threat bits of a non-pawn piece of colour c on the square: s - 9c (left), s + 11c (right).
 void setThreatBits(PlyRecord& record, int8_t side, int square, bool set) {
   const int8_t colour = colourOfSide(side);
@@ -214,6 +222,9 @@ void refresh(const MoveEntry* entry) {
     const MoveRecord& move = *entry->move;
     PieceEntry* moved = board[move.to].piece;
     if (move.letter == KING) fullScan[moved->side] = true;
+    prefetchExamination(*moved);
+    prefetchAround(move.from);
+    prefetchAround(move.to);
     refreshAround(move.from, 0);
     refreshAround(move.to, 1);
     const bool castling = isCastling(move.special);

@@ -87,7 +87,9 @@ uint64_t positionKey(int8_t nullMode);
 uint64_t keyAfter(const board::MoveRecord& move, int8_t nullMode);
 
 // Asks for both slots of the key ahead of its probe, so that the wait for memory overlaps other work.
-inline void prefetchSlots(uint64_t key) {
+// Always inlined: GCC takes a function that only prefetches for one without effects and drops
+// its calls.
+[[gnu::always_inline]] inline void prefetchSlots(uint64_t key) {
   if (hashEnabled == 0) return;
   const TtEntry* slot1 = &ttTable[uint32_t(key) & ttMask];
   __builtin_prefetch(slot1);

@@ -17,12 +17,17 @@ constexpr int64_t MIN_SHORT_CLOCK_BUDGET = 1000;  // about a first iteration in 
 constexpr int64_t LIMIT_PERCENT_OF_BUDGET = 110;  // the node limit lies 10 % past the budget
 constexpr int64_t SPEED_NODES_ADDED = 385;        // added to the nodes counted when measuring the speed
 constexpr int32_t START_NPS_ESTIMATE = 500000;
-constexpr double START_CREDIT = 1.0;              // seconds, for the opponent's and the engine's move
 constexpr double UNMEASURED_MOVE_SECONDS = 1.0;   // charged when the clock saw no time pass
 
+// Move_overhead: what each move costs on the GUI's clock beyond the search, for the GUI, the
+// pipes and the operating system. Under go movetime 1000 the match runner counted 991 ms a move
+// (median; 995 for nine moves in ten, 1008 at most, on a loaded machine) against the engine's
+// own 990: the default leaves room for a slower GUI or a busier machine.
+constexpr int32_t DEFAULT_MOVE_OVERHEAD_MS = 30;
+constexpr int32_t MAX_MOVE_OVERHEAD_MS = 5000;
+
 // The hard guard on the real clock: the move ends by the remaining clock less the larger of
-// these margins, or by movetime less MOVETIME_MARGIN_MS.
-constexpr int32_t CLOCK_MARGIN_MS = 30;
+// Move_overhead and CLOCK_MARGIN_PERCENT of that clock, or by movetime less MOVETIME_MARGIN_MS.
 constexpr int32_t CLOCK_MARGIN_PERCENT = 5;
 constexpr int32_t MOVETIME_MARGIN_MS = 10;
 
@@ -31,30 +36,30 @@ extern double clockTime[2];     // seconds on each clock, from the last go with 
 extern double increment[2];     // Fischer increment, seconds
 extern double allotTime[2];     // seconds allotted to the current move
 extern double usedTime[2];      // seconds charged so far
-extern double kbdCredit;        // seconds credited for entering the opponent's move
-extern double moveCredit;       // seconds credited for playing the engine's move
+extern int32_t moveOverheadMs;  // the option Move_overhead
 extern int32_t npsEst;          // nodes per second that turn time into nodes
 extern uint8_t reserve5s;       // the option Reserve_five_seconds_for_input
 extern double moveElapsed;      // seconds charged for the last engine move
 
 // Gives the clock state its start values: both clocks at the start clock, nothing used, the
-// credits, the start speed estimate, no reserve.
+// default overhead, the start speed estimate, no reserve.
 void resetClock();
 
 // Takes the clocks and increments of a go that gave a clock.
 void takeClocks(const Limits& go);
 
 // Seconds allotted to the side's move at the game ply: its share of the clock (over movestogo,
-// or MOVES_WITHOUT_MOVESTOGO moves, with the reserve) or movetime, at least both credits.
+// or MOVES_WITHOUT_MOVESTOGO moves, with the reserve) less the overhead, at least 0; under
+// movetime alone, movetime.
 double allotment(const Limits& go, int8_t side, int32_t gamePly);
 
-// Nodes that the allotment buys at npsEst once both credits are taken off; at least
-// MIN_NODE_BUDGET, or under a clock or movetime too short to pay for that floor, what the
-// side's share of the GUI's milliseconds buys (at least MIN_SHORT_CLOCK_BUDGET).
+// Nodes that the allotment buys at npsEst; at least MIN_NODE_BUDGET, or under a clock too
+// short to pay for that floor, what the side's share of the clock buys (at least
+// MIN_SHORT_CLOCK_BUDGET).
 int64_t budgetFor(const Limits& go, int8_t side, double allotSeconds);
 
 // The node count, from `nodesNow`, at which the search stops: 10 % past the budget under a
-// clock or movetime, else the go's nodes on; NO_NODE_LIMIT for none.
+// clock, and at most the go's nodes on; NO_NODE_LIMIT for none (movetime is the clock guard's).
 int64_t nodeLimitFor(const Limits& go, int64_t budget, int64_t nodesNow);
 
 // The node count, from `nodesNow`, that the search never passes: the go's nodes on;
@@ -65,7 +70,7 @@ int64_t nodeCapFor(const Limits& go, int64_t nodesNow);
 // the milliseconds the GUI sent for the clock or for movetime.
 double deadlineFor(const Limits& go, int8_t side, double start);
 
-// Charges a searched move to the side (both credits and `elapsed` seconds), with the
+// Charges a searched move to the side (`elapsed` seconds and the overhead), with the
 // increment, under a clock; other searches leave the side's clock and used time at 0. The
 // charge stays in moveElapsed.
 void chargeAfterSearch(const Limits& go, int8_t side, double elapsed);
@@ -73,7 +78,7 @@ void chargeAfterSearch(const Limits& go, int8_t side, double elapsed);
 // Charges the move confirmed by ponderhit: the seconds since the go ponder.
 void chargeAfterPonderhit(int8_t side, double elapsed);
 
-// Charges the opponent the credits of its move, when the stored ponder result answers it.
+// Charges the opponent the overhead of its move, when the stored ponder result answers it.
 void chargeOpponentMove(int8_t opponent);
 
 // The speed of a search of `searched` nodes in `seconds` becomes the estimate; a search that

@@ -18,7 +18,7 @@ Limits startLimits() {
 
 bool untilStop(const Limits& l) { return l.infinite != 0; }
 
-bool hasBudget(const Limits& l) { return l.clockGiven || l.movetimeGiven || l.nodesGiven; }
+bool hasBudget(const Limits& l) { return l.clockGiven || l.nodesGiven; }
 
 namespace {
 
@@ -159,8 +159,7 @@ void limitCheck() {
 }
 
 void realTimeCheck() {
-  const bool timed = limits.clockGiven || limits.movetimeGiven;
-  if ((pondering && !ponderhit) || npsMeasured || !timed || !iterationDone || nodes % REAL_TIME_INTERVAL != 0) return;
+  if ((pondering && !ponderhit) || npsMeasured || !limits.clockGiven || !iterationDone || nodes % REAL_TIME_INTERVAL != 0) return;
   timeNow = base::clock();
   const double elapsed = timeNow - timeStart;
   const double allotted = allotTime[rootSide()];

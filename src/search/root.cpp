@@ -38,6 +38,9 @@ constexpr int32_t HASHFULL_MAX = 999;
 constexpr int32_t PER_MILLE = 1000;
 constexpr int16_t DEPTH_TENTHS = 10;
 
+// Legal moves of the root position, counted when the best line is seeded.
+int rootLegalMoves = 0;
+
 int8_t rootSide() { return plySign[ROOT_PLY] > 0 ? board::WHITE : board::BLACK; }
 
 bool isRealMove(const MoveEntry& entry) {
@@ -53,7 +56,8 @@ void setIterationDepth(int depth) {
   depthLimit[ROOT_PLY] = depthTarget[ROOT_PLY] = iterationDepth;
 }
 
-// The budget tests apply to searches limited by time or nodes, not to infinite, depth or mate.
+// The budget tests apply to searches limited by a clock or nodes, not to movetime, infinite,
+// depth or mate.
 bool budgetApplies() { return hasBudget(limits); }
 
 bool ponderingBeforeHit() { return pondering != 0 && ponderhit == 0; }
@@ -67,7 +71,9 @@ void seedBestLine(const board::MoveRecord* hint) {
   MoveEntry chosen{};
   bool found = false;
   bool hintTaken = false;
+  rootLegalMoves = 0;
   board::forEachLegalMove(playedMove[ROOT_PLY], [&](const MoveEntry& entry) {
+    ++rootLegalMoves;
     const board::MoveRecord& move = *entry.move;
     const bool isHint = hint != nullptr && move.from == hint->from && move.to == hint->to && move.promo == hint->promo;
     if (!found || (isHint && !hintTaken)) chosen = entry;
@@ -81,12 +87,6 @@ void seedBestLine(const board::MoveRecord* hint) {
   bestLine[1].kind = END_NO_LINE;
 }
 
-bool lastMoveWonMaterial() {
-  const MoveEntry& last = board::lastGameMove;
-  const bool captured = last.capLetter != 0 && last.capLetter != board::NO_SLOT;
-  const bool promoted = last.move != nullptr && (last.move->promo != 0 || last.move->special == board::PROMOTION);
-  return captured || promoted;
-}
 
 // The pv line of the root's best move.
 void sendPvLine(const FullWidthNode& node) {
@@ -155,6 +155,16 @@ bool mateFound() {
   return plySign[ROOT_PLY] * lastScore >= MATE_SCORE - 2 * int32_t(limits.mate);
 }
 
+// Whether the move of a go movetime search can no longer change, so that it may answer before
+// its time: the only legal move, or a mate for the root side that the iteration searched
+// through (its plies within the iteration's depth).
+bool movetimeSettled() {
+  if (!limits.movetimeGiven || budgetApplies() || !iterationDone) return false;
+  if (rootLegalMoves == 1) return true;
+  const int32_t score = plySign[ROOT_PLY] * lastScore;
+  return score > MATE_THRESHOLD && MATE_SCORE - score - 1 <= iterationDepth;
+}
+
 // Step 13 on a pass outside its window: the budget tests, then the full-window re-search.
 bool afterFailedWindow(FullWidthNode& node) {
   const int64_t used = nodesUsed();
@@ -171,6 +181,14 @@ bool afterFailedWindow(FullWidthNode& node) {
 }
 
 }  // namespace
+
+bool lastMoveWonMaterial() {
+  const MoveEntry& last = board::lastGameMove;
+  const bool captured = last.capLetter != 0 && last.capLetter != board::NO_SLOT;
+  // The set-up's placeholder move carries promo 99: only a promotion's special says it is one.
+  const bool promoted = last.move != nullptr && last.move->special == board::PROMOTION;
+  return captured || promoted;
+}
 
 void setFirstIterationDepth() {
   board::sideToMove = int8_t(1 - board::sideToMove);
@@ -297,7 +315,8 @@ bool endRootPass(FullWidthNode& node) {
   if (abortSearch) return finishSearch();
   // 17. The next iteration. A root without a legal move has nothing deeper to find.
   const bool noMove = first.kind == END_MATE || first.kind == END_STALEMATE;
-  if (iterationDepth + 1 > iterationCap() || stopCmd || noNewIteration || best > MATE_IN_ONE || mateFound() || noMove) {
+  if (iterationDepth + 1 > iterationCap() || stopCmd || noNewIteration || best > MATE_IN_ONE || mateFound() || noMove ||
+      movetimeSettled()) {
     return finishSearch();
   }
   setIterationDepth(iterationDepth + 1);

@@ -39,6 +39,9 @@ bool endRootPass(FullWidthNode& node);
 // The root's result code from the best line and the last score.
 uint32_t rootResultCode();
 
+// True when the game's last move captured or promoted; the set-up's placeholder move does neither.
+bool lastMoveWonMaterial();
+
 // Deepest iteration this search may run: levelMax, or less for go depth and go mate.
 int8_t iterationCap();
 

@@ -8,6 +8,7 @@
 #include "base/output.h"
 #include "base/platform.h"
 #include "records/book.h"
+#include "search/clock.h"
 #include "search/control.h"
 #include "uci/state.h"
 
@@ -56,6 +57,8 @@ void sendHandshake() {
     base::flushOut();
   }
   base::writeOut("option name Reserve_five_seconds_for_input type check default false\n");
+  base::writeOut(("option name Move_overhead type spin default " + std::to_string(search::DEFAULT_MOVE_OVERHEAD_MS) +
+                  " min 0 max " + std::to_string(search::MAX_MOVE_OVERHEAD_MS) + "\n").c_str());
   base::writeOut("option name Clear Hash type button\n");
   base::writeOut(("option name Book_file type string default " + std::string(records::BOOK_FILE_NAME) + "\n").c_str());
   base::writeOut("uciok\n");

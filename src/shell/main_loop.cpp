@@ -196,15 +196,28 @@ void noteRecord(const board::MoveEntry& move) {
   records::recordMoveText();
 }
 
-// Steps 11-13: the scores and material the next turn starts from, and the book's moves.
-void prepareNextTurn() {
+// What the search of the move just played expects: the material at the end of its line, for
+// the position the opponent's reply will give. A book move expects nothing.
+void rememberExpectation(bool searched) {
+  board::lineEndPly = searched ? board::gamePly : int16_t(-1);
+  board::lineEndMaterial = search::prevIterScore;
+  board::materialAfterEngineMove = board::plyRecords[0].E_materiel;
+}
+
+// Steps 11-13: the scores and material the next turn starts from, and the book's moves. The
+// expected gain is the material expected minus the material now: after the engine's move that
+// of its own search; for the engine's next move, that of its last search when the opponent's
+// move follows it, else the material before that move, so that a plain recapture is seen.
+void prepareNextTurn(bool engineMoved) {
   search::referenceScore = search::lastScore;
   board::expectedMaterial = search::prevIterScore;
+  if (engineMoved) rememberExpectation(search::ponderMove.kind != KIND_NO_REPLY);
   records::prepareBookMoves();
   const int32_t material = board::plyRecords[0].E_materiel;
   search::setPlyMaterial(0, material * (2 * board::sideToMove - 1));
   if (search::ponderMove.kind == KIND_NO_REPLY) search::prevIterScore = material;
-  eval::expectedMaterialGain = board::expectedMaterial - material;
+  const int32_t expected = engineMoved ? board::expectedMaterial : board::expectedMaterialNow();
+  eval::expectedMaterialGain = expected - material;
 }
 
 }  // namespace
@@ -214,6 +227,7 @@ void playGameMove(const board::MoveEntry& move) {
   // 10.1. The move on the board.
   board::updateCastling(move.mover, record.from, record.to);
   ++board::gamePly;
+  board::materialBeforeLastMove = board::plyRecords[0].E_materiel;
   board::makeMove(move.mover, record.from, record.to, record.special, record.promo, 1);
   eval::pawnStructure();
   board::lastGameMoveRecord = record;
@@ -256,6 +270,7 @@ void mainLoop() {
       board::gameMode = board::MODE_COMMANDS;
     }
     // 7.
+    const bool engineMove = toPlay && isEngineMove();
     if (isEngineMove()) {
       if (toPlay) reportMove(move, result);
       if (noMoveToPlay(result)) reportNoMove(result);
@@ -272,7 +287,7 @@ void mainLoop() {
       recordEngineMove();
     }
     // 11-13.
-    prepareNextTurn();
+    prepareNextTurn(engineMove);
   }
 }
 

@@ -7,6 +7,7 @@
 #include <cctype>
 #include <climits>
 #include <cstdint>
+#include <cstring>
 
 #include "base/output.h"
 #include "hash/hash.h"
@@ -41,6 +42,7 @@ constexpr ArgumentWord ARGUMENT_WORDS[] = {
     {"depth",                           true,   PENDING_DEPTH,      PENDING_NONE},
     {"mate",                            true,   PENDING_MATE,       PENDING_NONE},
     {"hash",                            false,  PENDING_HASH,       PENDING_NONE},
+    {"move_overhead",                   false,  PENDING_MOVE_OVERHEAD, PENDING_NONE},
     {"ownbook",                         false,  PENDING_NONE,       PENDING_OWNBOOK},
     {"reserve_five_seconds_for_input",  false,  PENDING_NONE,       PENDING_RESERVE},
 };
@@ -49,6 +51,7 @@ constexpr ArgumentWord ARGUMENT_WORDS[] = {
 // word gave one.
 search::Limits goLine{};
 uint8_t goLineActive = 0;
+uint8_t takingSearchmoves = 0;   // after searchmoves: the values are root moves until the next word
 
 bool givesALimit(const search::Limits& l) {
   return l.clockGiven || l.movetimeGiven || l.nodesGiven || l.depthGiven || l.mateGiven || l.infinite;
@@ -86,6 +89,7 @@ void takeGoNumber(const std::string& token, int32_t v) {
 
 const char* pendingOptionName() {
   if (pendingNumber == PENDING_HASH) return "hash";
+  if (pendingNumber == PENDING_MOVE_OVERHEAD) return "move_overhead";
   if (pendingSwitch == PENDING_OWNBOOK) return "ownbook";
   if (pendingSwitch == PENDING_RESERVE) return "reserve_five_seconds_for_input";
   return nullptr;
@@ -100,9 +104,21 @@ void takeHashValue(const std::string& token) {
   hash::sizeHashTables(decimalValue(token), HASH_PAWN_MB);
 }
 
+// Move_overhead takes the milliseconds within the announced bounds; any other value is refused.
+void takeOverheadValue(const std::string& token) {
+  const int32_t v = decimalValue(token);
+  if (!isWholeNumber(token) || v < 0 || v > search::MAX_MOVE_OVERHEAD_MS) {
+    reportIgnoredOption("move_overhead", token);
+    return;
+  }
+  search::moveOverheadMs = v;
+}
+
 void takeNumber(const std::string& token) {
   if (pendingNumber == PENDING_HASH)
     takeHashValue(token);
+  else if (pendingNumber == PENDING_MOVE_OVERHEAD)
+    takeOverheadValue(token);
   else
     takeGoNumber(token, decimalValue(token));
   pendingNumber = PENDING_NONE;
@@ -121,6 +137,17 @@ void takeSwitch(const std::string& token) {
   }
   setoptionActive = 0;
   pendingNumber = pendingSwitch = PENDING_NONE;
+}
+
+// A root move of go searchmoves, kept as its lower-case text.
+void takeSearchmove(const std::string& token) {
+  if (goLine.searchmovesCount >= search::SEARCHMOVES_MAX) return;
+  char* text = goLine.searchmoves[goLine.searchmovesCount++];
+  size_t length = 0;
+  for (; length < token.size() && length + 1 < size_t(search::SEARCHMOVE_CHARS); ++length) {
+    text[length] = char(std::tolower(static_cast<unsigned char>(token[length])));
+  }
+  text[length] = '\0';
 }
 
 }  // namespace
@@ -163,14 +190,21 @@ void reportIgnoredOption(const std::string& option, const std::string& value) {
 }
 
 bool takeArgumentWord(const std::string& token) {
-  // A go word counts on any line, as on a go line.
+  // A go word counts on any line, as on a go line. Any word ends the moves of searchmoves.
+  if (token == "searchmoves") {
+    if (!goLineActive) startGoLine();
+    takingSearchmoves = 1;
+    return true;
+  }
   if (token == "infinite") {
     if (!goLineActive) startGoLine();
     goLine.infinite = 1;
+    takingSearchmoves = 0;
     return true;
   }
   for (const ArgumentWord& a : ARGUMENT_WORDS) {
     if (a.goWord ? token != a.word : !sameWord(token, a.word)) continue;
+    takingSearchmoves = 0;
     if (a.goWord && !goLineActive) startGoLine();
     pendingNumber = a.pendingNumber;
     pendingSwitch = a.pendingSwitch;
@@ -191,12 +225,22 @@ void startGoLine() {
 void finishGoLine() {
   if (!goLineActive) return;
   goLineActive = 0;
-  if (!givesALimit(goLine)) return;
+  takingSearchmoves = 0;
+  // The root moves belong to this go alone, also to one that keeps the last go's limits.
+  if (!givesALimit(goLine)) {
+    search::limits.searchmovesCount = goLine.searchmovesCount;
+    std::memcpy(search::limits.searchmoves, goLine.searchmoves, sizeof goLine.searchmoves);
+    return;
+  }
   search::limits = goLine;
   if (goLine.clockGiven) search::takeClocks(goLine);
 }
 
 void takeValue(const std::string& token) {
+  if (takingSearchmoves && pendingNumber == PENDING_NONE && pendingSwitch == PENDING_NONE) {
+    takeSearchmove(token);
+    return;
+  }
   if (pendingNumber != PENDING_NONE) takeNumber(token);
   if (pendingSwitch != PENDING_NONE) takeSwitch(token);
 }

@@ -185,7 +185,7 @@ void ponder() {
   // 2.
   const int32_t material = board::plyRecords[0].E_materiel;
   search::setPlyMaterial(1, (2 * s - 1) * material);
-  eval::expectedMaterialGain = search::referenceScore - material;
+  eval::expectedMaterialGain = board::expectedMaterialNow() - material;
   // 3. The result of an earlier ponder search answers nothing here.
   ponderHitSeen = 0;
   ponderResultReady = 0;

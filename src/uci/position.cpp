@@ -166,6 +166,7 @@ bool playMoveToken(const std::string& token, int place) {
   board::GameMoveRecord& entry = board::gameRecord[board::gamePly];
   describeMove(entry, move);
   board::updateCastling(entry.mover, entry.from, entry.to);
+  board::materialBeforeLastMove = board::plyRecords[0].E_materiel;
   board::makeMove(entry.mover, entry.from, entry.to, entry.special, entry.promo, 1);
   // The position reached is made whole, as the main loop does, so that the next token is
   // checked against its moves and the check state below is its own.

@@ -8,7 +8,9 @@
 #include "base/output.h"
 #include "board/game.h"
 #include "board/play.h"
+#include "eval/evaluate.h"
 #include "search/limits.h"
+#include "search/root.h"
 #include "search/root_fixture.h"
 #include "search/search_support.h"
 #include "search/state.h"
@@ -243,6 +245,57 @@ TEST_F(LimitCheckTest, StopAndTheClockGuardEndTheSearchInEveryMode) {
   search::hardDeadline = base::clock() - 1;
   for (int check = 0; check < 2048 && search::abortSearch == 0; ++check) search::limitCheck();
   EXPECT_EQ(search::abortSearch, 1);
+}
+
+}  // namespace
+
+namespace {
+
+constexpr const char* KNIGHT_TAKEN = "fen r1bqkbnr/pppp1ppp/2n5/8/3NP3/8/PPP2PPP/RNBQKB1R b KQkq - 0 4 moves c6d4";
+
+// The gain the main loop hands the next search: the material expected less the material now.
+void takeExpectedGain() {
+  eval::expectedMaterialGain = board::expectedMaterialNow() - board::plyRecords[0].E_materiel;
+}
+
+// A plain recapture, the position set up with the capture as its last move: no search of the
+// engine's expected anything else, so the material before the capture is what was expected,
+// and the root gives the recapture a quarter of its budget.
+TEST_F(RootTest, APlainRecaptureIsAQuickMove) {
+  search_test::setPosition(KNIGHT_TAKEN);
+  ASSERT_TRUE(search::lastMoveWonMaterial());
+  takeExpectedGain();
+  EXPECT_GT(eval::expectedMaterialGain, 30000) << "a knight";
+  root_test::goNodes(400000);
+  const root_test::RootResult result = root_test::search();
+  EXPECT_EQ(search::quickMove[1], 1);
+  EXPECT_EQ(result.best, "d1d4");
+}
+
+// The engine's own search expected the capture: its line ended a knight down, and the gain is
+// what it expected less what there is, nothing.
+TEST_F(RootTest, ACaptureTheEngineExpectedIsNoQuickMove) {
+  search_test::setPosition(KNIGHT_TAKEN);
+  board::lineEndPly = int16_t(board::gamePly - 1);
+  board::materialAfterEngineMove = board::materialBeforeLastMove;
+  board::lineEndMaterial = board::plyRecords[0].E_materiel;
+  takeExpectedGain();
+  board::lineEndPly = -1;
+  EXPECT_EQ(eval::expectedMaterialGain, 0);
+  root_test::goNodes(40000);
+  root_test::search();
+  EXPECT_EQ(search::quickMove[1], 0);
+}
+
+// A position set up without moves has no last move: nothing was captured or promoted.
+TEST_F(RootTest, ABareSetUpHasNoLastCaptureOrPromotion) {
+  for (const char* position : {"startpos", "fen 8/P5k1/8/8/8/8/6Kp/8 w - - 0 1", KNIGHT_TAKEN}) {
+    search_test::setPosition(std::string(position).substr(0, std::string(position).find(" moves")));
+    EXPECT_FALSE(search::lastMoveWonMaterial()) << position;
+    EXPECT_EQ(board::expectedMaterialNow(), board::plyRecords[0].E_materiel) << position;
+  }
+  search_test::setPosition("fen 8/P5k1/8/8/8/8/6K1/8 w - - 0 1 moves a7a8q");
+  EXPECT_TRUE(search::lastMoveWonMaterial()) << "a promotion";
 }
 
 }  // namespace

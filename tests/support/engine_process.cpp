@@ -123,6 +123,7 @@ std::vector<std::string> handshakeLines() {
           "option name Hash type spin default 16 min 8 max 128",
           "option name Ownbook type check default true",
           "option name Reserve_five_seconds_for_input type check default false",
+          "option name Move_overhead type spin default 30 min 0 max 5000",
           "option name Clear Hash type button",
           "option name Book_file type string default quillon.txt",
           "uciok"};

@@ -52,6 +52,45 @@ TEST(GoLimits, TheFirstLimitReachedEndsTheSearchInAnyWordOrder) {
   }
 }
 
+// go movetime N is searched to N less a small margin, unless the move cannot change.
+TEST(GoLimits, MovetimeIsSearchedToItsEnd) {
+  EngineProcess engine;
+  Gui gui(engine, {"Ownbook=false"});
+  gui.send("position " + std::string(MIDDLEGAME));
+  const GoAnswer answer = gui.go("go movetime 1000");
+  ASSERT_TRUE(answer.answered);
+  EXPECT_GT(answer.seconds, 0.9);
+  EXPECT_LT(answer.seconds, 1.3);
+}
+
+TEST(GoLimits, MovetimeEndsEarlyOnlyWhenTheMoveCannotChange) {
+  struct Case {
+    const char* position;
+    const char* go;
+    const char* move;   // empty: any legal move
+    double seconds;     // the answer comes before this
+  };
+  const Case cases[] = {
+      {ONE_LEGAL_MOVE, "go movetime 5000", "a8a7", 1.0},
+      {MATE_IN_TWO, "go movetime 5000", "e2e8", 1.5},
+      {MIDDLEGAME, "go movetime 5", "", 0.2},              // below the margin: at once
+      {MIDDLEGAME, "go movetime 0", "", 0.2},
+  };
+  EngineProcess engine;
+  Gui gui(engine, {"Ownbook=false"});
+  for (const Case& c : cases) {
+    gui.send("position " + std::string(c.position));
+    gui.ready();
+    const GoAnswer answer = gui.go(c.go, 10.0);
+    ASSERT_TRUE(answer.answered) << c.position << " " << c.go;
+    EXPECT_TRUE(isLegalIn(c.position, answer.move)) << c.position << " " << c.go;
+    if (*c.move != '\0') {
+      EXPECT_EQ(answer.move, c.move) << c.position;
+    }
+    EXPECT_LT(answer.seconds, c.seconds) << c.position << " " << c.go;
+  }
+}
+
 // No info line of a go nodes search reports more nodes than it was given.
 TEST(GoLimits, GoNodesIsACap) {
   const char* positions[] = {"startpos", MIDDLEGAME, "fen 8/5pk1/6p1/8/8/5KP1/5P2/8 w - - 0 50",

@@ -117,17 +117,17 @@ TEST_F(Parser, GoLinesGiveTheirLimits) {
   }
 }
 
-// The clocks of the last go are the clock's, in whole seconds.
+// The clocks of the last go are the clock's, to the millisecond: a second cut from a short
+// clock would be half of it.
 TEST_F(Parser, GoWithAClockSetsTheClocks) {
   dispatch("go wtime 300000 btime 295500 winc 2000 binc 1500");
-  EXPECT_EQ(search::clockTime[board::WHITE], 300);
-  EXPECT_EQ(search::clockTime[board::BLACK], 295);
-  EXPECT_EQ(search::increment[board::WHITE], 2);
-  EXPECT_EQ(search::increment[board::BLACK], 1);
+  EXPECT_DOUBLE_EQ(search::clockTime[board::WHITE], 300);
+  EXPECT_DOUBLE_EQ(search::clockTime[board::BLACK], 295.5);
+  EXPECT_DOUBLE_EQ(search::increment[board::WHITE], 2);
+  EXPECT_DOUBLE_EQ(search::increment[board::BLACK], 1.5);
   dispatch("go wtime 900");
+  EXPECT_DOUBLE_EQ(search::clockTime[board::WHITE], 0.9);
   EXPECT_EQ(search::limits.timeMs[board::BLACK], 295500) << "a clock not sent keeps its last value";
-  dispatch("go movetime 100");
-  EXPECT_EQ(search::clockTime[board::WHITE], 0) << "whole seconds";
 }
 
 // A GUI sends go ponder only when it means the engine to ponder: a move before its verdict
@@ -147,6 +147,15 @@ TEST_F(Parser, GoPonderIsAPonderRequestWhateverTheOption) {
   dispatch("setoption name Ponder value true");
   EXPECT_EQ(uci::goReceived, 1) << "the option leaves a go not yet taken as it is";
   EXPECT_EQ(uci::goPonderReceived, 0);
+}
+
+TEST_F(Parser, MoveOverheadTakesMillisecondsWithinItsBounds) {
+  EXPECT_EQ(search::moveOverheadMs, search::DEFAULT_MOVE_OVERHEAD_MS);
+  for (const int ms : {0, 250, 5000}) {
+    EXPECT_EQ(dispatch("setoption name Move_overhead value " + std::to_string(ms)), "");
+    EXPECT_EQ(search::moveOverheadMs, ms);
+  }
+  search::moveOverheadMs = search::DEFAULT_MOVE_OVERHEAD_MS;
 }
 
 TEST_F(Parser, CheckOptionsTakeTrueAndFalse) {
@@ -214,6 +223,9 @@ TEST_F(Parser, OptionsWithoutValueOrWithAMalformedOneAreIgnoredWithALine) {
       {"setoption name Hash value", "info string Option ignoree, valeur manquante : hash\n"},
       // Below one megabyte there would be no table at all.
       {"setoption name Hash value 0", "info string Option ignoree, valeur invalide : hash 0\n"},
+      {"setoption name Move_overhead value -1", "info string Option ignoree, valeur invalide : move_overhead -1\n"},
+      {"setoption name Move_overhead value 5001", "info string Option ignoree, valeur invalide : move_overhead 5001\n"},
+      {"setoption name Move_overhead value", "info string Option ignoree, valeur manquante : move_overhead\n"},
       {"setoption name Hash value -5", "info string Option ignoree, valeur invalide : hash -5\n"},
   };
   testing_support::InTempDir here;   // the messages also go to the log
@@ -226,6 +238,7 @@ TEST_F(Parser, OptionsWithoutValueOrWithAMalformedOneAreIgnoredWithALine) {
     EXPECT_EQ(uci::soundOption, 1) << c.line;
     EXPECT_EQ(uci::ownBookSaved, 1) << c.line;
     EXPECT_EQ(search::reserve5s, 1) << c.line;
+    EXPECT_EQ(search::moveOverheadMs, search::DEFAULT_MOVE_OVERHEAD_MS) << c.line;
     EXPECT_EQ(uci::pendingNumber, uci::PENDING_NONE) << c.line;
     EXPECT_EQ(uci::pendingSwitch, uci::PENDING_NONE) << c.line;
   }
