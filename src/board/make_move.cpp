@@ -1,3 +1,4 @@
+#include "board/keys.h"
 #include "board/make_move.h"
 
 #include <cstdlib>
@@ -7,7 +8,6 @@
 #include "board/occupancy.h"
 #include "board/squares.h"
 #include "eval/evaluate.h"
-#include "hash/hash.h"
 
 namespace board {
 
@@ -130,7 +130,7 @@ void makeMove(int8_t slot, int8_t from, int8_t to, int8_t special, uint8_t promo
   undoPieces[searchPly][doingRookMove ? UNDO_ROOK : UNDO_MOVER] = mover;
   leaveSets(from);
   if (doingRookMove == 0) undoPieceKey[searchPly] = pieceKey;
-  pieceKey ^= hash::pieceKeyOf(mover);
+  pieceKey ^= board::pieceKeyOf(mover);
   // 3.
   epBit[searchPly] = enPassantBitAfter(mover, from, to);
   // 4.
@@ -145,7 +145,7 @@ void makeMove(int8_t slot, int8_t from, int8_t to, int8_t special, uint8_t promo
     leaveSets(victimSquare->square);
     PieceEntry& victim = *victimSquare->piece;
     if (updateSums == 1) removeVictim(record, victim);
-    pieceKey ^= hash::pieceKeyOf(victim);
+    pieceKey ^= board::pieceKeyOf(victim);
     victim.letter = 0;
     if (special == EN_PASSANT) emptySquare(*victimSquare);
   }
@@ -166,7 +166,7 @@ void makeMove(int8_t slot, int8_t from, int8_t to, int8_t special, uint8_t promo
   target.side = mover.side;
   target.occupant = mover.letter;
   target.value = std::abs(mover.value);
-  pieceKey ^= hash::pieceKeyOf(mover);
+  pieceKey ^= board::pieceKeyOf(mover);
   // 8.
   emptySquare(board[from]);
   enterSets(to);
