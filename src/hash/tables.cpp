@@ -6,6 +6,7 @@
 #include "base/output.h"
 #include "base/platform.h"
 #include "board/init.h"
+#include "board/keys.h"
 #include "hash/hash.h"
 
 namespace hash {
@@ -109,7 +110,7 @@ void sizeHashTables(int32_t ttMB, int32_t pawnMB) {
   // 5. Each new table is had before its old one is released. A table that cannot be had keeps
   // the old one in use, or, without one, is left null with no entries; the GUI is told either
   // way and the engine runs on.
-  generateKeys();
+  board::generateKeys();
   board::resetPieceKey();
   const bool ttKept = ttTable != nullptr;
   if (!replaceTable(ttTable, tt, ttWanted)) base::errorWithValue(ttKept ? TT_KEPT : TT_NONE, ttMB);

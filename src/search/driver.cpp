@@ -14,7 +14,7 @@
 #include "search/clock.h"
 #include "search/fullwidth.h"
 #include "search/limits.h"
-#include "search/searchmoves.h"
+#include "search/root_moves.h"
 #include "search/state.h"
 
 namespace search {

@@ -14,6 +14,7 @@
 #include "records/book.h"
 #include "search/clock.h"
 #include "search/limits.h"
+#include "search/root_moves.h"
 #include "search/control.h"
 #include "uci/state.h"
 
@@ -43,6 +44,7 @@ constexpr ArgumentWord ARGUMENT_WORDS[] = {
     {"mate",                            true,   PENDING_MATE,       PENDING_NONE},
     {"hash",                            false,  PENDING_HASH,       PENDING_NONE},
     {"move_overhead",                   false,  PENDING_MOVE_OVERHEAD, PENDING_NONE},
+    {"multipv",                         false,  PENDING_MULTIPV,    PENDING_NONE},
     {"ownbook",                         false,  PENDING_NONE,       PENDING_OWNBOOK},
     {"reserve_five_seconds_for_input",  false,  PENDING_NONE,       PENDING_RESERVE},
 };
@@ -90,6 +92,7 @@ void takeGoNumber(const std::string& token, int32_t v) {
 const char* pendingOptionName() {
   if (pendingNumber == PENDING_HASH) return "hash";
   if (pendingNumber == PENDING_MOVE_OVERHEAD) return "move_overhead";
+  if (pendingNumber == PENDING_MULTIPV) return "multipv";
   if (pendingSwitch == PENDING_OWNBOOK) return "ownbook";
   if (pendingSwitch == PENDING_RESERVE) return "reserve_five_seconds_for_input";
   return nullptr;
@@ -114,11 +117,23 @@ void takeOverheadValue(const std::string& token) {
   search::moveOverheadMs = v;
 }
 
+// MultiPV takes the number of lines within the announced bounds; any other value is refused.
+void takeMultiPvValue(const std::string& token) {
+  const int32_t v = decimalValue(token);
+  if (!isWholeNumber(token) || v < 1 || v > search::MULTIPV_MAX) {
+    reportIgnoredOption("multipv", token);
+    return;
+  }
+  search::multiPv = int8_t(v);
+}
+
 void takeNumber(const std::string& token) {
   if (pendingNumber == PENDING_HASH)
     takeHashValue(token);
   else if (pendingNumber == PENDING_MOVE_OVERHEAD)
     takeOverheadValue(token);
+  else if (pendingNumber == PENDING_MULTIPV)
+    takeMultiPvValue(token);
   else
     takeGoNumber(token, decimalValue(token));
   pendingNumber = PENDING_NONE;

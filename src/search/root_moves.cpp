@@ -1,4 +1,4 @@
-#include "search/searchmoves.h"
+#include "search/root_moves.h"
 
 #include <string>
 
@@ -10,9 +10,13 @@
 
 namespace search {
 
+int8_t multiPv = 1;
+int8_t multiPvLine = 1;
 uint8_t rootMovesRestricted = 0;
 int16_t allowedRootMoveCount = 0;
 board::MoveRecord* allowedRootMoves[SEARCHMOVES_MAX];
+int8_t excludedRootMoveCount = 0;
+board::MoveRecord* excludedRootMoves[MULTIPV_MAX];
 
 namespace {
 
