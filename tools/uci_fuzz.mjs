@@ -143,6 +143,18 @@ function runSeed(seed, index) {
 }
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+// Milliseconds the process's main thread has waited, ready to run, for a processor (Linux
+// schedstat; 0 where there is none). On a loaded machine an answer is late by the time the
+// engine, or the fuzzer reading it, waited for a processor: that time is taken off before a
+// lateness counts.
+function runQueueWaitMs(pid) {
+  try {
+    return Number(fs.readFileSync(`/proc/${pid}/schedstat`, 'latin1').split(' ')[1]) / 1e6;
+  } catch {
+    return 0;
+  }
+}
 const now = () => performance.now();
 
 // The legal moves in coordinates. chess.js's own list of move objects costs twenty times its
@@ -269,6 +281,18 @@ class EngineRun {
     this.stderr = '';
   }
 
+  // Processor waits of the engine and of the fuzzer so far.
+  waited() {
+    return runQueueWaitMs(this.child.pid) + runQueueWaitMs(process.pid);
+  }
+
+  // Sets the time by which the go must be answered, and the processor waits up to then.
+  owe(go, by, why) {
+    go.answerBy = by;
+    go.waitedAt = this.waited();
+    go.why = why;
+  }
+
   log(direction, text) {
     this.transcript.push(`${(now() - this.started).toFixed(1).padStart(9)} ${direction} ${text}`);
   }
@@ -328,7 +352,10 @@ class EngineRun {
     ++this.readies;
     const latency = t - ready.sentAt;
     this.slowestReady = Math.max(this.slowestReady, latency);
-    if (latency > ready.limit) this.find(`readyok ${latency.toFixed(0)} ms after isready (allowed ${ready.limit} ms)`);
+    const waited = this.waited() - ready.waitedAt;
+    if (latency - waited > ready.limit) {
+      this.find(`readyok ${latency.toFixed(0)} ms after isready (allowed ${ready.limit} ms, ${waited.toFixed(0)} ms waiting for a processor)`);
+    }
   }
 
   infoLine(line) {
@@ -348,7 +375,10 @@ class EngineRun {
     const reply = words[2] === 'ponder' ? words[3] : null;
     if (!go.released) this.find(`bestmove before stop in a ${go.kind} search (${go.text})`);
     if (go.answerBy !== null && t > go.answerBy) {
-      this.find(`bestmove ${(t - go.answerBy).toFixed(0)} ms late (${go.text}, ${go.why})`);
+      const waited = this.waited() - go.waitedAt;
+      if (t - waited > go.answerBy) {
+        this.find(`bestmove ${(t - go.answerBy).toFixed(0)} ms late (${go.text}, ${go.why}; ${waited.toFixed(0)} ms waiting for a processor)`);
+      }
     }
     const legal = go.legal;
     if (move === '0000') {
@@ -416,7 +446,9 @@ class EngineRun {
     // The engine takes the first word of a line as its command, whatever its case.
     const words = line.split(/[ \t]+/);
     const word = words[0].toLowerCase();
-    if (word === 'isready') this.readyQueue.push({ sentAt: t, limit: ISREADY_MS * this.f + this.allowance(t) });
+    if (word === 'isready') {
+      this.readyQueue.push({ sentAt: t, waitedAt: this.waited(), limit: ISREADY_MS * this.f + this.allowance(t) });
+    }
     if (word === 'stop') this.ends(t, 'stop');
     if (word === 'ponderhit') this.ponderhit(t);
     if (word === 'position' && (words[1] === 'startpos' || words[1] === 'fen')) this.ends(t, 'position');
@@ -429,31 +461,19 @@ class EngineRun {
     return t < this.heavyUntil || !this.firstReady ? HEAVY_MS * this.f : 0;
   }
 
-  // A stop, a new go or a position lets every search that waits answer, soon.
+  // A stop, a new go, a position or the end of input ends every search, which answers soon (a
+  // go ponder dropped by a position too).
   ends(t, why) {
     for (const go of this.outstanding) {
       go.released = true;
       const by = t + STOP_ANSWER_MS * this.f + this.allowance(t);
-      // A go ponder left by a position is answered at the next go or stop only.
-      if (why === 'position' && go.kind === 'ponder' && !go.hit) {
-        go.answerBy = null;
-        continue;
-      }
-      if (go.answerBy === null || by < go.answerBy) {
-        go.answerBy = by;
-        go.why = why;
-      }
+      if (go.answerBy === null || by < go.answerBy) this.owe(go, by, why);
     }
   }
 
-  // The end of input ends the searches that only stop ends; the others run to their limits.
+  // The end of input ends every search, with its bestmove, as a stop does.
   inputEnded(t) {
-    for (const go of this.outstanding) {
-      if (go.released) continue;
-      go.released = true;
-      go.answerBy = t + STOP_ANSWER_MS * this.f + this.allowance(t);
-      go.why = 'end of input';
-    }
+    this.ends(t, 'end of input');
   }
 
   ponderhit(t) {
@@ -464,8 +484,7 @@ class EngineRun {
     go.released = true;
     if (go.after === 'long') return;
     // The clock of the go ponder runs from the ponderhit on.
-    go.answerBy = t + (go.timeMs !== null ? go.timeMs + CLOCK_SLACK_MS : FINITE_MS) * this.f + this.allowance(t);
-    go.why = 'ponderhit';
+    this.owe(go, t + (go.timeMs !== null ? go.timeMs + CLOCK_SLACK_MS : FINITE_MS) * this.f + this.allowance(t), 'ponderhit');
   }
 
   // A go, after the position it searches: the engine plays its own moves on its board, so a
@@ -502,8 +521,7 @@ class EngineRun {
       const t = now();
       this.ends(t, 'go');
       if (released && limits.kind !== 'long') {
-        record.answerBy = t + (timed ? limits.timeMs + CLOCK_SLACK_MS : FINITE_MS) * this.f;
-        record.answerBy += this.allowance(t);
+        this.owe(record, t + (timed ? limits.timeMs + CLOCK_SLACK_MS : FINITE_MS) * this.f + this.allowance(t), record.why);
       }
       this.outstanding.push(record);
       ++this.gos;
@@ -589,13 +607,13 @@ class EngineRun {
   overdue() {
     const t = now();
     for (const go of this.outstanding) {
-      if (go.answerBy !== null && t > go.answerBy + 2000 * this.f) {
+      if (go.answerBy !== null && t - (this.waited() - go.waitedAt) > go.answerBy + 2000 * this.f) {
         this.find(`no bestmove for ${go.text} (owed since ${go.why})`);
         return true;
       }
     }
     const ready = this.readyQueue[0];
-    if (ready && t > ready.sentAt + ready.limit + 2000 * this.f) {
+    if (ready && t - (this.waited() - ready.waitedAt) > ready.sentAt + ready.limit + 2000 * this.f) {
       this.find('no readyok');
       return true;
     }
@@ -670,9 +688,7 @@ class EngineRun {
   async finish() {
     if (this.exited) return;
     const rng = this.rng;
-    // The end of input ends an infinite or ponder search, not a long finite one.
-    const longOpen = this.outstanding.some((g) => g.kind === 'long' || (g.kind === 'ponder' && g.after === 'long'));
-    const quit = longOpen || rng.chance(0.5);
+    const quit = rng.chance(0.5);
     if (quit) {
       await this.sendLines(['quit']);
       if (rng.chance(0.3)) await this.sendLines(['isready', 'go depth 3']);
@@ -687,7 +703,15 @@ class EngineRun {
         if (go.answerBy !== null) allowed = Math.max(allowed, go.answerBy - t + EXIT_MS * this.f);
       }
     }
+    // The time the engine waited for a processor meanwhile is granted on top, a few times over.
+    let waitedAt = this.waited();
     await Promise.race([this.exitPromise, sleep(allowed)]);
+    for (let round = 0; round < 5 && !this.exited; ++round) {
+      const waited = this.waited() - waitedAt;
+      if (waited < 1) break;
+      waitedAt += waited;
+      await Promise.race([this.exitPromise, sleep(waited)]);
+    }
     if (!this.exited) {
       this.find(`still running ${allowed.toFixed(0)} ms after ${quit ? 'quit' : 'the end of input'}`);
       this.child.kill('SIGKILL');
