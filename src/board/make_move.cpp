@@ -1,5 +1,6 @@
 #include "board/keys.h"
 #include "board/make_move.h"
+#include "board/sums.h"
 
 #include <cstdlib>
 #include <initializer_list>
@@ -7,7 +8,6 @@
 #include "board/init.h"
 #include "board/occupancy.h"
 #include "board/squares.h"
-#include "eval/evaluate.h"
 
 namespace board {
 
@@ -48,7 +48,7 @@ void removeVictim(PlyRecord& record, const PieceEntry& victim) {
       record.E_materiel_tours[side] -= value;
     }
   }
-  eval::updatePhase(record);
+  board::updatePhase(record);
   if (victim.letter == PAWN) {
     record.E_promo[side] -= a.promo;
     record.E_menace_promo[side] -= a.promoThreat;
@@ -70,7 +70,7 @@ void promote(PlyRecord& record, PieceEntry& pawn, uint8_t promo) {
   record.E_materiel_pions[side] -= PAWN_VALUE;
   record.E_materiel += pawn.value;
   record.E_materiel_pieces[side] += std::abs(pawn.value);
-  eval::updatePhase(record);
+  board::updatePhase(record);
   if (promo == QUEEN) record.E_materiel_dames[side] += QUEEN_VALUE;
   if (promo == ROOK) record.E_materiel_tours[side] += ROOK_VALUE;
 }
