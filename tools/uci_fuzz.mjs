@@ -240,7 +240,8 @@ function limitsForm(rng, pos) {
   if (form === 'mate') return { words: [`mate ${rng.int(1, 3)}`], kind: 'finite', timeMs: null };
   if (form === 'infinite') return { words: ['infinite'], kind: 'infinite', timeMs: null };
   if (form === 'long') {
-    const words = [rng.pick([`depth ${rng.int(30, 60)}`, `nodes ${rng.int(100000000, 2000000000)}`, 'movetime 600000'])];
+    const words = [rng.pick([`depth ${rng.int(30, 60)}`, `nodes ${rng.int(100000000, 2000000000)}`, 'movetime 600000',
+      `mate ${rng.int(20, 300)}`])];
     return { words, kind: 'long', timeMs: null };
   }
   // Every limit given applies, whatever the order of the words; the first reached ends the search.
@@ -358,9 +359,14 @@ class EngineRun {
     }
   }
 
+  // The lines of a search belong to the oldest go not yet answered: its pv starts with a move
+  // of that go's position (of its searchmoves, when it gave some).
   infoLine(line) {
     const mate = / score mate (-?\d+)/.exec(line);
     if (mate && Math.abs(Number(mate[1])) > MAX_MATE_MOVES) this.find(`mate score out of range: ${line}`);
+    const pv = / pv (\S+)/.exec(line);
+    const go = this.outstanding[0];
+    if (pv && go && !go.allowed.includes(pv[1])) this.find(`pv starts with ${pv[1]}, no move of ${go.text}: ${line.slice(0, 160)}`);
   }
 
   bestmove(line, t) {
@@ -389,6 +395,7 @@ class EngineRun {
       this.find(`illegal bestmove ${move} (${go.text}, position ${go.position.command().slice(0, 200)})`);
       return;
     }
+    if (!go.allowed.includes(move)) this.find(`bestmove ${move} is none of the searchmoves (${go.text})`);
     if (reply !== null && !go.position.plus(move).legalMoves().includes(reply)) {
       this.find(`illegal ponder move ${reply} after ${move} (${go.text})`);
     }
@@ -508,10 +515,17 @@ class EngineRun {
       this.lastGo = limits;
       text = ['go', ...(ponder ? ['ponder'] : []), ...limits.words].join(' ');
     }
+    // searchmoves, for this go alone: the answer is one of them.
+    const legal = pos.legalMoves();
+    let allowed = legal;
+    if (legal.length && rng.chance(0.08)) {
+      allowed = Array.from({ length: rng.int(1, 3) }, () => rng.pick(legal));
+      text += ' searchmoves ' + allowed.join(' ');
+    }
     const released = !ponder && limits.kind !== 'infinite';
     const timed = !ponder && limits.timeMs !== null;
     const record = {
-      text, position: pos, legal: pos.legalMoves(), kind: ponder ? 'ponder' : limits.kind, after: limits.kind,
+      text, position: pos, legal, allowed, kind: ponder ? 'ponder' : limits.kind, after: limits.kind,
       timeMs: limits.timeMs, hit: false, released, answerBy: null, why: timed ? 'its time' : 'its limits',
     };
     // The position line ends the searches that wait for it; the go is then outstanding. Sent
@@ -564,7 +578,8 @@ class EngineRun {
 
   setoptionLine() {
     const rng = this.rng;
-    const option = rng.weighted({ hash: 3, ponder: 3, ownbook: 2, reserve: 1, other: 2 });
+    const option = rng.weighted({ hash: 3, ponder: 3, ownbook: 2, reserve: 1, multipv: 1, other: 2 });
+    if (option === 'multipv') return `setoption name MultiPV value ${rng.pick([1, 1, 2, 3])}`;
     if (option === 'hash') {
       this.heavy();
       return `setoption name Hash value ${rng.pick([1, 2, 8, 16, 32, 64, 128])}`;
