@@ -6,6 +6,7 @@
 
 #include "base/output.h"
 #include "board/legal_moves.h"
+#include "board/setup.h"
 #include "board/state.h"
 
 namespace board {
@@ -33,6 +34,8 @@ int32_t expectedMaterialNow() {
   const bool searched = gamePly == lineEndPly + 1 && materialBeforeLastMove == materialAfterEngineMove;
   return searched ? lineEndMaterial : materialBeforeLastMove;
 }
+
+int16_t gamePlyOfNode() { return int16_t(setupPly + gamePly + searchPly); }
 
 void allocateGameRecord() {
   gameRecord = static_cast<GameMoveRecord*>(std::calloc(size_t(gameRecordCapacity) + 2, sizeof(GameMoveRecord)));

@@ -87,6 +87,10 @@ bool findGameMove(const MoveEntry& wanted, MoveEntry& found);
 // capture (capLetter 0 or NO_SLOT for none).
 bool isIrreversible(uint8_t letter, int8_t special, uint8_t capLetter);
 
+// Game ply of the node being searched, counted from the start of the game (a FEN set-up
+// position counts its own moves).
+int16_t gamePlyOfNode();
+
 // Allocates the record with room for gameRecordCapacity plies, all zero; reported when it cannot.
 void allocateGameRecord();
 

@@ -1,4 +1,5 @@
 #include "board/init.h"
+#include "board/keys.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -11,7 +12,6 @@
 #include "board/pst.h"
 #include "board/setup.h"
 #include "board/squares.h"
-#include "hash/hash.h"
 #include "search/control.h"
 
 namespace board {
@@ -157,7 +157,7 @@ bool occupancyMatchesBoard() {
   return same;
 }
 
-void resetPieceKey() { pieceKey = hash::piecesKey(); }
+void resetPieceKey() { pieceKey = board::piecesKey(); }
 
 void initRootRecord() {
   PlyRecord& root = plyRecords[0];

@@ -1,4 +1,6 @@
+#include "board/keys.h"
 #include "board/make_move.h"
+#include "board/sums.h"
 
 #include <cstdlib>
 #include <initializer_list>
@@ -6,8 +8,6 @@
 #include "board/init.h"
 #include "board/occupancy.h"
 #include "board/squares.h"
-#include "eval/evaluate.h"
-#include "hash/hash.h"
 
 namespace board {
 
@@ -48,7 +48,7 @@ void removeVictim(PlyRecord& record, const PieceEntry& victim) {
       record.E_materiel_tours[side] -= value;
     }
   }
-  eval::updatePhase(record);
+  board::updatePhase(record);
   if (victim.letter == PAWN) {
     record.E_promo[side] -= a.promo;
     record.E_menace_promo[side] -= a.promoThreat;
@@ -70,7 +70,7 @@ void promote(PlyRecord& record, PieceEntry& pawn, uint8_t promo) {
   record.E_materiel_pions[side] -= PAWN_VALUE;
   record.E_materiel += pawn.value;
   record.E_materiel_pieces[side] += std::abs(pawn.value);
-  eval::updatePhase(record);
+  board::updatePhase(record);
   if (promo == QUEEN) record.E_materiel_dames[side] += QUEEN_VALUE;
   if (promo == ROOK) record.E_materiel_tours[side] += ROOK_VALUE;
 }
@@ -130,7 +130,7 @@ void makeMove(int8_t slot, int8_t from, int8_t to, int8_t special, uint8_t promo
   undoPieces[searchPly][doingRookMove ? UNDO_ROOK : UNDO_MOVER] = mover;
   leaveSets(from);
   if (doingRookMove == 0) undoPieceKey[searchPly] = pieceKey;
-  pieceKey ^= hash::pieceKeyOf(mover);
+  pieceKey ^= board::pieceKeyOf(mover);
   // 3.
   epBit[searchPly] = enPassantBitAfter(mover, from, to);
   // 4.
@@ -145,7 +145,7 @@ void makeMove(int8_t slot, int8_t from, int8_t to, int8_t special, uint8_t promo
     leaveSets(victimSquare->square);
     PieceEntry& victim = *victimSquare->piece;
     if (updateSums == 1) removeVictim(record, victim);
-    pieceKey ^= hash::pieceKeyOf(victim);
+    pieceKey ^= board::pieceKeyOf(victim);
     victim.letter = 0;
     if (special == EN_PASSANT) emptySquare(*victimSquare);
   }
@@ -166,7 +166,7 @@ void makeMove(int8_t slot, int8_t from, int8_t to, int8_t special, uint8_t promo
   target.side = mover.side;
   target.occupant = mover.letter;
   target.value = std::abs(mover.value);
-  pieceKey ^= hash::pieceKeyOf(mover);
+  pieceKey ^= board::pieceKeyOf(mover);
   // 8.
   emptySquare(board[from]);
   enterSets(to);

@@ -1,4 +1,5 @@
 #include "board/pst.h"
+#include "board/sums.h"
 
 #include <cstring>
 
@@ -7,7 +8,6 @@
 #include "board/setup.h"
 #include "board/squares.h"
 #include "board/state.h"
-#include "eval/evaluate.h"
 
 namespace board {
 
@@ -233,7 +233,7 @@ void updateTables() {
     plyRecords[1].E_position = root.E_position;
   }
   // 3. Record 0's sums recomputed from the activity records.
-  eval::checkEvalTerms(0, true, eval::ALL_PLIES);
+  board::checkEvalTerms(0, true, board::ALL_PLIES);
 }
 
 }  // namespace board

@@ -1,4 +1,5 @@
 #include "board/setup.h"
+#include "board/sums.h"
 
 #include <algorithm>
 #include <cstring>
@@ -14,7 +15,6 @@
 #include "board/refresh.h"
 #include "board/squares.h"
 #include "board/state.h"
-#include "eval/evaluate.h"
 #include "eval/pawns.h"
 #include "records/book.h"
 #include "search/control.h"
@@ -150,7 +150,7 @@ int setUp(const GameContinuation& game) {
   setKingCoords(BLACK);
   setKingCoords(WHITE);
   PlyRecord& root = plyRecords[0];
-  eval::updatePhase(root);
+  board::updatePhase(root);
   for (int side = BLACK; side <= WHITE; ++side)
     root.castleSum[side] = int8_t(root.castleK[side] + root.castleQ[side]);
   const int16_t clock = game.halfmove < FIFTY_MOVE_PLIES ? game.halfmove : FIFTY_MOVE_PLIES;

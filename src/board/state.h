@@ -230,7 +230,7 @@ extern PlyRecord plyRecords[PLY_RECORDS];
 // Copies record ply into ply + 1, the copy every move made at ply starts from.
 inline void copyPlyRecord(int ply) { plyRecords[ply + 1] = plyRecords[ply]; }
 extern int8_t letterBoard[89];  // set-up board: letter for white, negated letter for black
-// XOR of the position key's piece keys (hash::pieceKeys) over the living pieces: kept by make
+// XOR of the position key's piece keys (board::pieceKeys) over the living pieces: kept by make
 // and unmake so that the key of a node needs no walk over the piece list.
 extern uint64_t pieceKey;
 

@@ -267,7 +267,6 @@ int32_t openingScore(const board::PlyRecord& record, EvalTerms& terms) {
 
 }  // namespace
 
-int16_t gamePlyOfNode() { return int16_t(board::setupPly + board::gamePly + board::searchPly); }
 
 int16_t pliesSinceIrreversible(const board::PlyRecord& record) {
   return int16_t(board::gamePly + board::searchPly - record.lastIrreversiblePly);
@@ -277,7 +276,7 @@ int32_t evaluateTerms(int8_t ply, EvalTerms& terms) {
   const board::PlyRecord& record = board::plyRecords[ply < 0 ? 0 : ply];
   terms = EvalTerms{};
   terms.phase = record.phase;
-  terms.nodeGamePly = gamePlyOfNode();
+  terms.nodeGamePly = board::gamePlyOfNode();
   terms.reversiblePlies = pliesSinceIrreversible(record);
   terms.materiel = record.E_materiel;
   terms.position = record.E_position;

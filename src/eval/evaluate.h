@@ -5,9 +5,16 @@
 #include <string>
 
 #include "board/state.h"
+#include "board/sums.h"
 #include "eval/pawn_ending.h"
 
 namespace eval {
+
+// The phases belong to the sums the board keeps.
+using board::PHASE_ENDING;
+using board::PHASE_MIDDLE;
+using board::PHASE_OPENING;
+using board::PHASE_PAWNS_ONLY;
 
 // materialDrawCode results.
 constexpr int32_t DRAW_NONE = 0;
@@ -16,11 +23,6 @@ constexpr int32_t WHITE_CANNOT_WIN = 2;
 constexpr int32_t DRAWISH = 3;
 constexpr int32_t DEAD_DRAW = 4;
 
-// Phases, from the piece material.
-constexpr int8_t PHASE_OPENING = 0;
-constexpr int8_t PHASE_MIDDLE = 1;
-constexpr int8_t PHASE_ENDING = 2;
-constexpr int8_t PHASE_PAWNS_ONLY = 3;
 
 // Weights of the kept sums in the score.
 constexpr int32_t POSITION_WEIGHT = 10;          // E_position in phases 0 and 1
@@ -74,31 +76,15 @@ int32_t evaluate(int8_t ply);
 // Scores like evaluate and keeps every term in terms; both share this one code path.
 int32_t evaluateTerms(int8_t ply, EvalTerms& terms);
 
-// Game ply of the node being searched, counted from the start of the game (a FEN set-up
-// position counts its own moves).
-int16_t gamePlyOfNode();
 
 // Plies between the record's last irreversible move and the node being searched; a FEN's
 // halfmove clock counts, its move number does not.
 int16_t pliesSinceIrreversible(const board::PlyRecord& record);
 
-// Recomputes the record's phase (0..3) from its piece material.
-void updatePhase(board::PlyRecord& record);
 
 int32_t materialDrawCode(const board::PlyRecord& record);
 int32_t kingActivity(const board::PlyRecord& record);
 
-// Rebuilds the sums of the ply's record from the piece list and the activity records. Both do
-// nothing from ply levelMax - 1 on (the search's deepest plies), whose activity records are not
-// rebuilt.
-void resyncEvalTerms(int8_t ply, int8_t levelMax);
-
-// Compares the ply's kept sums with a fresh recomputation, reports every difference and,
-// in repair mode, stores the recomputed sums.
-void checkEvalTerms(int8_t ply, bool repair, int8_t levelMax);
-
-// levelMax of a check outside the search, where every ply's sums are rebuilt.
-constexpr int8_t ALL_PLIES = INT8_MAX;
 
 // Returns the term-by-term evaluation of the game position as "info string" lines.
 std::string evaluationReport();

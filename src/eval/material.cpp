@@ -12,8 +12,6 @@ namespace {
 using board::BLACK;
 using board::WHITE;
 
-constexpr int32_t OPENING_MATERIAL = 200000;   // both sides' pieces together, phase 0 from here
-constexpr int32_t ENDING_MATERIAL = 100000;    // phase 2 up to here
 
 constexpr int32_t WINNING_PIECES = 70000;      // more than this in pieces is never reduced
 constexpr int32_t TWO_KNIGHTS = 2 * board::KNIGHT_VALUE;
@@ -47,19 +45,6 @@ EdgeMeasure edgeMeasure(const board::PieceEntry& king) {
 }
 
 }  // namespace
-
-void updatePhase(board::PlyRecord& record) {
-  const int32_t white = record.E_materiel_pieces[WHITE];
-  const int32_t black = record.E_materiel_pieces[BLACK];
-  if (white == 0 && black == 0) {
-    record.phase = PHASE_PAWNS_ONLY;
-    return;
-  }
-  const int32_t sum = white + black;
-  if (sum >= OPENING_MATERIAL) record.phase = PHASE_OPENING;
-  else if (sum <= ENDING_MATERIAL) record.phase = PHASE_ENDING;
-  else record.phase = PHASE_MIDDLE;
-}
 
 int32_t materialDrawCode(const board::PlyRecord& record) {
   const int32_t w = record.E_materiel_pieces[WHITE];

@@ -1,5 +1,6 @@
 // The pawn table: the key of a pawn skeleton, the two-slot probe and store, and the cached
 // pawn-structure routine the search calls.
+#include "board/keys.h"
 #include "eval/pawns.h"
 #include "hash/hash.h"
 
@@ -22,12 +23,12 @@ uint64_t pawnKey() {
   const board::PlyRecord& record = board::plyRecords[board::searchPly];
   uint64_t key = 0;
   for (const board::PieceEntry& piece : board::pieceList) {
-    if (piece.letter == board::PAWN) key ^= hash::pawnKeys[piece.side * SQUARE_BITS + piece.bit];
+    if (piece.letter == board::PAWN) key ^= board::pawnKeys[piece.side * SQUARE_BITS + piece.bit];
   }
-  key ^= hash::pawnCastleKeys[board::CASTLE_STATES * record.castleSum[board::BLACK] +
+  key ^= board::pawnCastleKeys[board::CASTLE_STATES * record.castleSum[board::BLACK] +
                               record.castleSum[board::WHITE]];
-  key ^= hash::pawnPhaseKeys[record.phase];
-  key ^= hash::pawnQueenKeys[(record.E_materiel_dames[board::BLACK] == 0) +
+  key ^= board::pawnPhaseKeys[record.phase];
+  key ^= board::pawnQueenKeys[(record.E_materiel_dames[board::BLACK] == 0) +
                              2 * (record.E_materiel_dames[board::WHITE] == 0)];
   return key;
 }

@@ -1,4 +1,5 @@
-// Position keys, the transposition table and the sizing of both hash tables.
+// Position keys from the board's key tables, the transposition table and the sizing of both hash
+// tables.
 #pragma once
 
 #include <cstdint>
@@ -23,11 +24,8 @@ constexpr uint8_t BOUND_REFUSED = 99;
 constexpr int8_t ttEntrySize = 16;
 constexpr int8_t pawnEntrySize = 12;
 
-constexpr int HALF_KEY_BITS = 32;   // a key is two 32-bit halves; the high one is stored
 constexpr int64_t MEGABYTE = int64_t(1) << 20;   // the Hash option counts in these
 
-// The fixed seed of the key tables; being negative, it reinitialises the generator.
-constexpr int32_t KEY_SEED = -1712913483;
 
 // depthLeft of an entry stored as absolute.
 constexpr int8_t ABSOLUTE_DEPTH = -1;
@@ -68,29 +66,7 @@ extern board::MoveRecord* ttMove;   // null when the entry holds no move
 extern int8_t ttDepthLeft;
 extern uint8_t ttBound;             // a BOUND_ value
 
-// Key tables, filled from the fixed seed; all zero before the first sizing.
-extern uint64_t pieceKeys[12 * 64];       // pstColumn * 64 + square bit
-extern uint64_t sideKeys[2];              // side index of the side to move
-extern uint64_t castleKeys[36];           // 6 * castleSum of the side not to move + castleSum of the mover
-extern uint64_t epKeys[64];               // epBit of the ply, 0 for none
-extern uint64_t nullKeys[3];              // nullMode
-extern uint64_t pawnKeys[2 * 64];         // side index * 64 + square bit
-extern uint64_t pawnCastleKeys[36];       // 6 * Black's castleSum + White's castleSum
-extern uint64_t pawnQueenKeys[4];         // (Black has no queen) + 2 * (White has no queen)
-extern uint64_t pawnPhaseKeys[4];         // phase
 
-// The piece key of one piece on its square, and their XOR over every living piece.
-inline uint64_t pieceKeyOf(const board::PieceEntry& piece) { return pieceKeys[piece.pstColumn * 64 + piece.bit]; }
-uint64_t piecesKey();
-
-// Advances the seed's generator and returns its next value in (0, 1); a seed <= 0 restarts it.
-double uniformRandom(int32_t& seed);
-
-// Returns 1 when the generator's next value is above one half, else 0.
-int randomBit(int32_t& seed);
-
-// Fills every key table in its fixed order from KEY_SEED; every call gives the same keys.
-void generateKeys();
 
 // Sizes both tables from megabytes, regenerates the keys and allocates the tables zero-filled,
 // each before its old one is released: a table that cannot be had keeps the old one in use.

@@ -6,6 +6,7 @@
 #include "base/output.h"
 #include "base/platform.h"
 #include "board/init.h"
+#include "board/keys.h"
 #include "hash/hash.h"
 
 namespace hash {
@@ -42,12 +43,14 @@ uint32_t entriesFor(int32_t megabytes, int8_t entrySize) {
   return entries;
 }
 
-// Returns a zero-filled table of the given entries, or null when the memory cannot be had.
+// Returns a zero-filled table of the given entries, its memory in place (outside any search),
+// or null when the memory cannot be had.
 template <typename Entry>
 Entry* allocateTable(uint32_t entries) {
   if (entries == TOO_LARGE) return nullptr;
   Entry* table = static_cast<Entry*>(std::calloc(entries, sizeof(Entry)));
   base::adviseHugePages(table, size_t(entries) * sizeof(Entry));
+  base::touchPages(table, size_t(entries) * sizeof(Entry));
   return table;
 }
 
@@ -107,7 +110,7 @@ void sizeHashTables(int32_t ttMB, int32_t pawnMB) {
   // 5. Each new table is had before its old one is released. A table that cannot be had keeps
   // the old one in use, or, without one, is left null with no entries; the GUI is told either
   // way and the engine runs on.
-  generateKeys();
+  board::generateKeys();
   board::resetPieceKey();
   const bool ttKept = ttTable != nullptr;
   if (!replaceTable(ttTable, tt, ttWanted)) base::errorWithValue(ttKept ? TT_KEPT : TT_NONE, ttMB);

@@ -1,6 +1,7 @@
 // The transposition table: two slots per key, the newest position always in slot 1.
 #include <cstdint>
 
+#include "board/keys.h"
 #include "hash/hash.h"
 
 namespace hash {
@@ -19,7 +20,7 @@ constexpr uint8_t NO_MOVE = 0;          // TtEntry::move of an entry without a m
 constexpr int8_t LAST_MOVE_PLY = 38;    // moves stored from deeper plies are dropped
 constexpr int8_t UNUSED_SQUARE = 0;     // from of a zeroed record, never of a move-table record
 
-uint32_t highHalf(uint64_t key) { return uint32_t(key >> HALF_KEY_BITS); }
+uint32_t highHalf(uint64_t key) { return uint32_t(key >> board::HALF_KEY_BITS); }
 
 uint32_t slot1Index(uint64_t key) { return uint32_t(key) & ttMask; }
 

@@ -14,6 +14,7 @@
 #include "search/clock.h"
 #include "search/fullwidth.h"
 #include "search/limits.h"
+#include "search/root_moves.h"
 #include "search/state.h"
 
 namespace search {
@@ -28,7 +29,7 @@ constexpr uint32_t RESULT_CODE_MASK = 0xFF;       // the root's result code is i
 int matePlies(int n) { return 2 * n; }
 
 // go infinite and go mate ask for an analysis of the position, which a book move does not give.
-bool bookAllowed() { return !untilStop(limits) && !limits.mateGiven; }
+bool bookAllowed() { return !untilStop(limits) && !limits.mateGiven && !rootMovesRestricted; }
 
 // Empties the history counts and the killer table, numbering each ply's killer slots.
 void clearOrderingTables() {
@@ -99,6 +100,7 @@ int8_t searchDriver() {
   nodesAtStart = nodes;
   startNodeLimit = nodeLimit;
   abortSearch = stopCmd = stopReceived = 0;
+  restrictRootMoves();
   // 2. Book: the random first move, else the book probe.
   if (records::ownBookActive && bookAllowed()) {
     board::MoveEntry bookMove;

@@ -20,6 +20,7 @@
 #include "search/ordering.h"
 #include "search/repetition.h"
 #include "search/root.h"
+#include "search/root_moves.h"
 #include "search/state.h"
 #include "search/tactics.h"
 
@@ -492,6 +493,7 @@ Outcome searchMove(FullWidthNode& node, int8_t index, int8_t moveClass) {
   if (entry.legal != board::LEGAL && legalityFilter(move, playedMove[ply], node.legalSeen, entry.legal) != board::LEGAL) {
     return Outcome::NEXT;
   }
+  if (ply == ROOT_PLY && rootMoveExcluded(move)) return Outcome::NEXT;   // searchmoves, MultiPV
   // 19. The move into the child's slot.
   playedMove[ply + 1] = MoveEntry{board::KIND_PLAYED, move.mover, move.capLetter, move.capSlot, &move};
   ++nodes;
@@ -647,6 +649,8 @@ bool passMayStart(FullWidthNode& node) {
 }
 
 }  // namespace
+
+void searchRootPass(FullWidthNode& node) { searchPass(node, true); }
 
 uint32_t rootSearch(uint8_t scout) {
   FullWidthNode node;

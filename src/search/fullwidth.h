@@ -9,4 +9,9 @@ namespace search {
 // scout 1 asks for a null-window search first. At the root it returns the search's result code.
 uint32_t rootSearch(uint8_t scout);
 
+struct FullWidthNode;
+
+// One more pass over the root's moves in the order of the passes before it (a MultiPV line).
+void searchRootPass(FullWidthNode& node);
+
 }  // namespace search

@@ -13,6 +13,8 @@ constexpr int32_t START_MOVETIME_MS = 15000;   // a go without parameters before
 // The longest mate a search can find: the mating side's n moves and the n - 1 replies must fit
 // in the deepest iteration.
 constexpr int8_t MAX_MATE_MOVES = 19;
+constexpr int SEARCHMOVES_MAX = 256;   // searchmoves texts kept from one go line; more are dropped
+constexpr int SEARCHMOVE_CHARS = 8;    // a text with its terminating zero, cut to fit
 
 // The limits of one go, in the GUI's units (milliseconds, nodes, plies, moves); a flag says
 // which were given. Every limit given applies and the first reached ends the search; infinite
@@ -31,6 +33,9 @@ struct Limits {
   uint8_t mateGiven;
   int8_t mate;               // moves, within 1 and MAX_MATE_MOVES
   uint8_t infinite;
+  // searchmoves: the root moves' texts as the GUI sent them, lower case; for this go only.
+  int16_t searchmovesCount;
+  char searchmoves[SEARCHMOVES_MAX][SEARCHMOVE_CHARS];
 };
 
 // The limits of the next or running search; the go parser replaces them whole with those of a

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <string>
 
 #include "base/output.h"
 #include "board/game.h"
@@ -11,7 +12,9 @@
 #include "hash/hash.h"
 #include "search/limits.h"
 #include "search/lines.h"
+#include "search/fullwidth.h"
 #include "search/ordering.h"
+#include "search/root_moves.h"
 #include "search/state.h"
 
 namespace search {
@@ -89,12 +92,21 @@ void seedBestLine(const board::MoveRecord* hint) {
 
 
 // The pv line of the root's best move.
+// A further MultiPV line as its pass found it: sent once the iteration's lines are all found,
+// in the order of their scores.
+struct OtherLine {
+  int32_t score;
+  std::string head;   // "depth D seldepth S"
+  std::string tail;   // " time ... pv ..."
+};
+OtherLine otherLines[MULTIPV_MAX];
+
 void sendPvLine(const FullWidthNode& node) {
   timeNow = base::clock();
   const int32_t best = plyBest[ROOT_PLY];
-  std::string text = "depth " + std::to_string(iterationDepth);
-  if (selDepth > 0) text += " seldepth " + std::to_string(selDepth);
-  text += " time " + std::to_string(int64_t((timeNow - moveStart) * 1000));
+  std::string head = "depth " + std::to_string(iterationDepth);
+  if (selDepth > 0) head += " seldepth " + std::to_string(selDepth);
+  std::string text = " time " + std::to_string(int64_t((timeNow - moveStart) * 1000));
   text += " nodes " + std::to_string(nodesUsed());
   text += scoreText(best, best <= node.alpha  ? ScoreBound::UPPER
                           : best >= node.beta ? ScoreBound::LOWER
@@ -107,7 +119,12 @@ void sendPvLine(const FullWidthNode& node) {
     if (entry.kind >= board::KIND_LIST_END || isNullMove(entry)) break;
     text += board::moveText(entry) + " ";
   }
-  base::info(text.c_str());
+  if (multiPvLine > 1) {
+    otherLines[multiPvLine - 1] = OtherLine{best, head, text};
+    return;
+  }
+  if (multiPv > 1) head += " multipv 1";
+  base::info((head + text).c_str());
 }
 
 // The bonus for a root move that keeps a material gain the previous search did not expect.
@@ -275,6 +292,56 @@ void rootMoveImproved(FullWidthNode& node) {
   if (!iterationDone) copyBestLine();
 }
 
+// MultiPV: the iteration's further lines, each a full-window pass at the same depth without the
+// first moves of the lines before it; each sends its own pv line. The pass's own state, the
+// best line and the candidates' scores the next iteration orders by, is kept aside and put
+// back, so that the first line goes on as without MultiPV.
+namespace {
+
+void searchOtherLines(FullWidthNode& node) {
+  static MoveEntry keptLine[LINE_LENGTH];
+  static CandidateEntry keptCandidates[CANDIDATE_SLOTS];
+  std::copy(std::begin(pvLines[ROOT_PLY]), std::end(pvLines[ROOT_PLY]), keptLine);
+  std::copy(std::begin(candidates[ROOT_PLY]), std::end(candidates[ROOT_PLY]), keptCandidates);
+  const int32_t keptBest = plyBest[ROOT_PLY], keptMaterial = plyBestMaterial[ROOT_PLY];
+  const Window keptWindow = plyWindow[ROOT_PLY];
+  const FullWidthNode keptNode = node;
+  const uint8_t keptExact = rootExact;
+  const int8_t keptMovesDone = rootMovesDone;
+  excludedRootMoveCount = 0;
+  int found = 1;
+  for (multiPvLine = 2; multiPvLine <= multiPv && !abortSearch; ++multiPvLine) {
+    const MoveEntry& first = pvLines[ROOT_PLY][0];
+    if (!isRealMove(first)) break;
+    excludedRootMoves[excludedRootMoveCount++] = first.move;
+    plyWindow[ROOT_PLY] = Window{-FULL_WINDOW, FULL_WINDOW};
+    node.alpha = node.entryAlpha = -FULL_WINDOW;
+    node.beta = FULL_WINDOW;
+    searchRootPass(node);
+    // A pass cut short found no line; a pass with no move left means every move has its line.
+    if (abortSearch || !node.moveSearched) break;
+    ++found;
+  }
+  // The passes search with different bounds, so a later line may score above an earlier one.
+  std::stable_sort(otherLines + 1, otherLines + found,
+                   [](const OtherLine& a, const OtherLine& b) { return a.score > b.score; });
+  for (int k = 1; k < found; ++k) {
+    const OtherLine& line = otherLines[k];
+    base::info((line.head + " multipv " + std::to_string(k + 1) + line.tail).c_str());
+  }
+  excludedRootMoveCount = 0;
+  multiPvLine = 1;
+  node = keptNode;
+  rootMovesDone = keptMovesDone;
+  rootExact = keptExact;
+  plyWindow[ROOT_PLY] = keptWindow;
+  plyBest[ROOT_PLY] = keptBest, plyBestMaterial[ROOT_PLY] = keptMaterial;
+  std::copy(std::begin(keptCandidates), std::end(keptCandidates), candidates[ROOT_PLY]);
+  std::copy(std::begin(keptLine), std::end(keptLine), pvLines[ROOT_PLY]);
+}
+
+}  // namespace
+
 bool endRootPass(FullWidthNode& node) {
   // 12. First-iteration overrun: restart at depth 3 with a quarter of the budget more.
   if (firstIterationOverrun && !hardStop) {
@@ -302,6 +369,7 @@ bool endRootPass(FullWidthNode& node) {
     lastScore = plySign[ROOT_PLY] * best;
     prevIterScore = plySign[ROOT_PLY] * plyBestMaterial[ROOT_PLY];
     iterationDone = 1;
+    if (multiPv > 1 && !abortSearch) searchOtherLines(node);
   }
   // 15. The budget.
   if (!ponderingBeforeHit() && budgetApplies()) {

@@ -10,6 +10,7 @@
 #include "records/book.h"
 #include "search/clock.h"
 #include "search/control.h"
+#include "search/root_moves.h"
 #include "uci/state.h"
 
 namespace shell {
@@ -59,6 +60,7 @@ void sendHandshake() {
   base::writeOut("option name Reserve_five_seconds_for_input type check default false\n");
   base::writeOut(("option name Move_overhead type spin default " + std::to_string(search::DEFAULT_MOVE_OVERHEAD_MS) +
                   " min 0 max " + std::to_string(search::MAX_MOVE_OVERHEAD_MS) + "\n").c_str());
+  base::writeOut(("option name MultiPV type spin default 1 min 1 max " + std::to_string(search::MULTIPV_MAX) + "\n").c_str());
   base::writeOut("option name Clear Hash type button\n");
   base::writeOut(("option name Book_file type string default " + std::string(records::BOOK_FILE_NAME) + "\n").c_str());
   base::writeOut("uciok\n");

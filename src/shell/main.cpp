@@ -25,7 +25,8 @@ constexpr const char* HELP_TEXT =
     "  --version    prints the name and version and exits\n"
     "  bench [N]    searches the bench positions to depth N (5 by default), prints the node\n"
     "               signature and exits\n"
-    "UCI options: Hash, Ponder, Ownbook, Reserve_five_seconds_for_input, Clear Hash, Book_file.\n"
+    "UCI options: Hash, Ponder, Ownbook, Reserve_five_seconds_for_input, Move_overhead,\n"
+    "MultiPV, Clear Hash, Book_file.\n"
     "It keeps its files in its working directory: the opening book quillon.txt (or the file\n"
     "Book_file names), the game record Chess.pgn and the log Error_log.txt.\n";
 

@@ -7,12 +7,14 @@
 #include <cctype>
 #include <climits>
 #include <cstdint>
+#include <cstring>
 
 #include "base/output.h"
 #include "hash/hash.h"
 #include "records/book.h"
 #include "search/clock.h"
 #include "search/limits.h"
+#include "search/root_moves.h"
 #include "search/control.h"
 #include "uci/state.h"
 
@@ -42,6 +44,7 @@ constexpr ArgumentWord ARGUMENT_WORDS[] = {
     {"mate",                            true,   PENDING_MATE,       PENDING_NONE},
     {"hash",                            false,  PENDING_HASH,       PENDING_NONE},
     {"move_overhead",                   false,  PENDING_MOVE_OVERHEAD, PENDING_NONE},
+    {"multipv",                         false,  PENDING_MULTIPV,    PENDING_NONE},
     {"ownbook",                         false,  PENDING_NONE,       PENDING_OWNBOOK},
     {"reserve_five_seconds_for_input",  false,  PENDING_NONE,       PENDING_RESERVE},
 };
@@ -50,6 +53,7 @@ constexpr ArgumentWord ARGUMENT_WORDS[] = {
 // word gave one.
 search::Limits goLine{};
 uint8_t goLineActive = 0;
+uint8_t takingSearchmoves = 0;   // after searchmoves: the values are root moves until the next word
 
 bool givesALimit(const search::Limits& l) {
   return l.clockGiven || l.movetimeGiven || l.nodesGiven || l.depthGiven || l.mateGiven || l.infinite;
@@ -88,6 +92,7 @@ void takeGoNumber(const std::string& token, int32_t v) {
 const char* pendingOptionName() {
   if (pendingNumber == PENDING_HASH) return "hash";
   if (pendingNumber == PENDING_MOVE_OVERHEAD) return "move_overhead";
+  if (pendingNumber == PENDING_MULTIPV) return "multipv";
   if (pendingSwitch == PENDING_OWNBOOK) return "ownbook";
   if (pendingSwitch == PENDING_RESERVE) return "reserve_five_seconds_for_input";
   return nullptr;
@@ -112,11 +117,23 @@ void takeOverheadValue(const std::string& token) {
   search::moveOverheadMs = v;
 }
 
+// MultiPV takes the number of lines within the announced bounds; any other value is refused.
+void takeMultiPvValue(const std::string& token) {
+  const int32_t v = decimalValue(token);
+  if (!isWholeNumber(token) || v < 1 || v > search::MULTIPV_MAX) {
+    reportIgnoredOption("multipv", token);
+    return;
+  }
+  search::multiPv = int8_t(v);
+}
+
 void takeNumber(const std::string& token) {
   if (pendingNumber == PENDING_HASH)
     takeHashValue(token);
   else if (pendingNumber == PENDING_MOVE_OVERHEAD)
     takeOverheadValue(token);
+  else if (pendingNumber == PENDING_MULTIPV)
+    takeMultiPvValue(token);
   else
     takeGoNumber(token, decimalValue(token));
   pendingNumber = PENDING_NONE;
@@ -135,6 +152,17 @@ void takeSwitch(const std::string& token) {
   }
   setoptionActive = 0;
   pendingNumber = pendingSwitch = PENDING_NONE;
+}
+
+// A root move of go searchmoves, kept as its lower-case text.
+void takeSearchmove(const std::string& token) {
+  if (goLine.searchmovesCount >= search::SEARCHMOVES_MAX) return;
+  char* text = goLine.searchmoves[goLine.searchmovesCount++];
+  size_t length = 0;
+  for (; length < token.size() && length + 1 < size_t(search::SEARCHMOVE_CHARS); ++length) {
+    text[length] = char(std::tolower(static_cast<unsigned char>(token[length])));
+  }
+  text[length] = '\0';
 }
 
 }  // namespace
@@ -177,14 +205,21 @@ void reportIgnoredOption(const std::string& option, const std::string& value) {
 }
 
 bool takeArgumentWord(const std::string& token) {
-  // A go word counts on any line, as on a go line.
+  // A go word counts on any line, as on a go line. Any word ends the moves of searchmoves.
+  if (token == "searchmoves") {
+    if (!goLineActive) startGoLine();
+    takingSearchmoves = 1;
+    return true;
+  }
   if (token == "infinite") {
     if (!goLineActive) startGoLine();
     goLine.infinite = 1;
+    takingSearchmoves = 0;
     return true;
   }
   for (const ArgumentWord& a : ARGUMENT_WORDS) {
     if (a.goWord ? token != a.word : !sameWord(token, a.word)) continue;
+    takingSearchmoves = 0;
     if (a.goWord && !goLineActive) startGoLine();
     pendingNumber = a.pendingNumber;
     pendingSwitch = a.pendingSwitch;
@@ -205,12 +240,22 @@ void startGoLine() {
 void finishGoLine() {
   if (!goLineActive) return;
   goLineActive = 0;
-  if (!givesALimit(goLine)) return;
+  takingSearchmoves = 0;
+  // The root moves belong to this go alone, also to one that keeps the last go's limits.
+  if (!givesALimit(goLine)) {
+    search::limits.searchmovesCount = goLine.searchmovesCount;
+    std::memcpy(search::limits.searchmoves, goLine.searchmoves, sizeof goLine.searchmoves);
+    return;
+  }
   search::limits = goLine;
   if (goLine.clockGiven) search::takeClocks(goLine);
 }
 
 void takeValue(const std::string& token) {
+  if (takingSearchmoves && pendingNumber == PENDING_NONE && pendingSwitch == PENDING_NONE) {
+    takeSearchmove(token);
+    return;
+  }
   if (pendingNumber != PENDING_NONE) takeNumber(token);
   if (pendingSwitch != PENDING_NONE) takeSwitch(token);
 }

@@ -30,6 +30,7 @@ constexpr int8_t PENDING_DEPTH = 8;
 constexpr int8_t PENDING_MOVESTOGO = 9;
 constexpr int8_t PENDING_HASH = 10;
 constexpr int8_t PENDING_MOVE_OVERHEAD = 13;
+constexpr int8_t PENDING_MULTIPV = 14;
 // pendingSwitch values: the boolean option waiting for its value.
 constexpr int8_t PENDING_OWNBOOK = 11;
 constexpr int8_t PENDING_RESERVE = 12;

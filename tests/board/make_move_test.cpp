@@ -8,6 +8,7 @@
 
 #include "board/attacks.h"
 #include "board/fen.h"
+#include "board/keys.h"
 #include "board/occupancy.h"
 #include "board/state.h"
 #include "board_support.h"
@@ -143,7 +144,7 @@ uint8_t keptCheckCount(int ply) { return inCheck[ply] == 0 ? 0 : inCheck[ply] ==
 std::string mirrorErrors() {
   std::string errors;
   if (!occupancyMatchesBoard()) errors += "occupied squares differ from the board; ";
-  if (pieceKey != hash::piecesKey()) errors += "piece key differs from the piece list; ";
+  if (pieceKey != board::piecesKey()) errors += "piece key differs from the piece list; ";
   return errors;
 }
 
@@ -196,7 +197,7 @@ TEST_F(BoardTest, RandomGamesKeepTheirSumsAndTheirSearchLinesComeBackExactly) {
   };
   std::vector<Seen> seen;
   std::mt19937 random(20261222);
-  hash::generateKeys();  // the piece key is checked with the engine's keys, not with zeros
+  board::generateKeys();  // the piece key is checked with the engine's keys, not with zeros
   for (const Game& game : games) {
     setUpFen(game.fen);
     bool opening = plyRecords[0].phase == 0;

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "board/sums.h"
 #include "eval/evaluate.h"
 #include "position_fixture.h"
 
@@ -107,7 +108,7 @@ TEST(UpdatePhase, Boundaries) {
     board::PlyRecord record{};
     record.E_materiel_pieces[WHITE] = c.white;
     record.E_materiel_pieces[BLACK] = c.black;
-    eval::updatePhase(record);
+    board::updatePhase(record);
     EXPECT_EQ(record.phase, c.phase) << c.white << " " << c.black;
   }
 }

@@ -8,6 +8,7 @@
 
 #include "board/board_support.h"
 #include "board/pst.h"
+#include "board/sums.h"
 #include "eval/evaluate.h"
 #include "eval/pawns.h"
 #include "search/state.h"
@@ -40,7 +41,7 @@ void expectSameSums(const board::PlyRecord& kept, const board::PlyRecord& fresh,
 void expectConsistent(const std::string& where) {
   const int8_t ply = board::searchPly;
   const board::PlyRecord kept = board::plyRecords[ply];
-  eval::resyncEvalTerms(ply, search::levelMax);
+  board::resyncEvalTerms(ply, search::levelMax);
   expectSameSums(kept, board::plyRecords[ply], where);
   board::plyRecords[ply] = kept;
 }

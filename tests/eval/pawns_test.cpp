@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "board/keys.h"
 #include "eval/pawns.h"
 #include "position_fixture.h"
 
@@ -116,7 +117,7 @@ class PawnTable : public ::testing::Test {
   TableSwap swap{entries, ENTRIES};
 
   void SetUp() override {
-    hash::generateKeys();
+    board::generateKeys();
     hash::pawnStores = hash::pawnDisplaced = 0;
   }
   static uint64_t key(uint32_t high, uint32_t low) { return (uint64_t(high) << 32) | low; }

@@ -10,6 +10,7 @@
 #include "board/game.h"
 #include "board/setup.h"
 #include "board/state.h"
+#include "board/sums.h"
 #include "eval/evaluate.h"
 #include "eval/pawns.h"
 #include "hash/hash.h"
@@ -134,7 +135,7 @@ inline void setPosition(const std::string& fen) {
   for (int side = 0; side < 2; ++side) {
     record.castleSum[side] = int8_t(record.castleK[side] + record.castleQ[side]);
   }
-  eval::updatePhase(record);
+  board::updatePhase(record);
   board::searchPly = 0;
   board::gamePly = 0;
   board::setupPly = 0;

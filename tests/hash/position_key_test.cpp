@@ -7,6 +7,7 @@
 
 #include "board/board_support.h"
 #include "board/fen.h"
+#include "board/keys.h"
 #include "board/setup.h"
 #include "hash/hash.h"
 #include "search/state.h"
@@ -108,7 +109,7 @@ TEST_F(PositionKey, SameBoardOtherStateGivesAnotherKey) {
 
   const uint64_t plain = keyAfter("", {});
   search::nullMode = 2;
-  EXPECT_EQ(hash::positionKey(search::nullMode), plain ^ hash::nullKeys[0] ^ hash::nullKeys[2]);
+  EXPECT_EQ(hash::positionKey(search::nullMode), plain ^ board::nullKeys[0] ^ board::nullKeys[2]);
   search::nullMode = 0;
 }
 

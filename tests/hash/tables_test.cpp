@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "board/keys.h"
 #include "hash/hash.h"
 #include "support/capture.h"
 
@@ -78,7 +79,7 @@ TEST_F(HashSizing, UnobtainableTranspositionTableLeavesHashingOff) {
   EXPECT_EQ(hash::ttEntries, 0u);
   EXPECT_EQ(hash::ttMask, 0u);
   EXPECT_NE(hash::pawnTable, nullptr);
-  EXPECT_EQ(hash::pieceKeys[0], 0x643adb71695172ecULL);   // the pawn keys are still wanted
+  EXPECT_EQ(board::pieceKeys[0], 0x643adb71695172ecULL);   // the pawn keys are still wanted
 }
 
 // The new tables are had before the old ones go: a size the machine cannot give leaves the

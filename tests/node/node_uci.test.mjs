@@ -1,5 +1,5 @@
 // A UCI client library that nobody here wrote, node-uci from npm, drives the engine as a user's
-// script would: the handshake, options, isready, positions, every kind of go, an infinite
+// script would: the handshake, options, isready, positions, every kind of go (searchmoves too), an infinite
 // search stopped, a ponder search confirmed by ponderhit, and quit. A line the library cannot
 // take as the answer it waits for (an empty line after readyok, say) hangs it: the timeouts
 // turn that into a failure.
@@ -70,6 +70,12 @@ test('go depth reaches its depth', { timeout: STEP_MS }, async () => {
   assert.equal(deepest, 5);
 });
 
+test('go searchmoves holds the root to the listed moves', { timeout: STEP_MS }, async () => {
+  await engine.position('startpos', ['e2e4', 'e7e5']);
+  const result = await engine.go({ searchmoves: ['a2a3', 'h2h4'], depth: 4 });
+  assert.ok(['a2a3', 'h2h4'].includes(result.bestmove), result.bestmove);
+});
+
 test('go on the clock answers with a move and its expected reply', { timeout: STEP_MS }, async () => {
   await engine.position('startpos', ['e2e4', 'c7c5', 'g1f3']);
   const result = await engine.go({ wtime: 20000, btime: 20000, winc: 100, binc: 100 });
@@ -93,7 +99,9 @@ test('a ponder search answers after ponderhit', { timeout: STEP_MS }, async () =
   await engine.position('startpos', ['e2e4', 'e7e5']);
   const first = await engine.go({ wtime: 10000, btime: 10000 });
   await engine.position('startpos', ['e2e4', 'e7e5', first.bestmove, first.ponder]);
-  const pondering = engine.go({ ponder: true, wtime: 10000, btime: 10000 });
+  // node-uci's ponderhit waits for a readyok while go waits for the bestmove: the clock leaves
+  // the search time after ponderhit, so that the two answers do not come in one read.
+  const pondering = engine.go({ ponder: true, wtime: 120000, btime: 120000 });
   await new Promise((resolve) => setTimeout(resolve, 300));
   await engine.ponderhit();
   const result = await pondering;

@@ -124,6 +124,7 @@ std::vector<std::string> handshakeLines() {
           "option name Ownbook type check default true",
           "option name Reserve_five_seconds_for_input type check default false",
           "option name Move_overhead type spin default 30 min 0 max 5000",
+          "option name MultiPV type spin default 1 min 1 max 10",
           "option name Clear Hash type button",
           "option name Book_file type string default quillon.txt",
           "uciok"};

@@ -1,8 +1,9 @@
 // The sums rebuilt from the pieces and the consistency check of the kept sums.
 #include <gtest/gtest.h>
 
+#include "board/sums.h"
 #include "eval/evaluate.h"
-#include "position_fixture.h"
+#include "eval/position_fixture.h"
 
 namespace {
 
@@ -38,7 +39,7 @@ class EvalSums : public ::testing::Test {
 
 TEST_F(EvalSums, ResyncFoldsActivitiesWithEightBitWrap) {
   root().phase = eval::PHASE_OPENING;
-  eval::resyncEvalTerms(0, search::levelMax);
+  board::resyncEvalTerms(0, search::levelMax);
   EXPECT_EQ(root().E_mob, int8_t(100 + 100 - 3));
   EXPECT_EQ(root().E_tower, 6);
   EXPECT_EQ(root().E_position, 5);
@@ -55,33 +56,33 @@ TEST_F(EvalSums, ResyncFoldsActivitiesWithEightBitWrap) {
 TEST_F(EvalSums, DevelopmentIsKeptOnlyInTheOpeningWithBothQueens) {
   root().phase = eval::PHASE_ENDING;
   root().E_developpement = 7;
-  eval::resyncEvalTerms(0, search::levelMax);
+  board::resyncEvalTerms(0, search::levelMax);
   EXPECT_EQ(root().E_developpement, 7);
   root().phase = eval::PHASE_OPENING;
   root().queenLost[BLACK] = 1;
-  eval::resyncEvalTerms(0, search::levelMax);
+  board::resyncEvalTerms(0, search::levelMax);
   EXPECT_EQ(root().E_developpement, 7);
 }
 
 TEST_F(EvalSums, NothingIsRebuiltAtTheDeepestPlies) {
   board::searchPly = int8_t(search::levelMax - 1);
   root().E_mob = 42;
-  eval::resyncEvalTerms(0, search::levelMax);
+  board::resyncEvalTerms(0, search::levelMax);
   EXPECT_EQ(root().E_mob, 42);
 }
 
 TEST_F(EvalSums, CheckReportsEachWrongSumAndRepairs) {
-  eval::resyncEvalTerms(0, search::levelMax);
+  board::resyncEvalTerms(0, search::levelMax);
   board::gamePly = 12;
   testing::internal::CaptureStdout();
-  eval::checkEvalTerms(0, false, search::levelMax);
+  board::checkEvalTerms(0, false, search::levelMax);
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
 
   root().E_mob = int8_t(root().E_mob + 1);
   root().E_materiel_dames[BLACK] = 95000;
   root().E_menace_promo[WHITE] = 0;
   testing::internal::CaptureStdout();
-  eval::checkEvalTerms(0, false, search::levelMax);
+  board::checkEvalTerms(0, false, search::levelMax);
   EXPECT_EQ(testing::internal::GetCapturedStdout(),
             "info string Erreur E_mob en : 12\n"
             "info string Erreur E_menace promo en : 12\n"
@@ -89,8 +90,8 @@ TEST_F(EvalSums, CheckReportsEachWrongSumAndRepairs) {
   EXPECT_EQ(root().E_materiel_dames[BLACK], 95000);   // checked, not repaired
 
   testing::internal::CaptureStdout();
-  eval::checkEvalTerms(0, true, search::levelMax);
-  eval::checkEvalTerms(0, false, search::levelMax);
+  board::checkEvalTerms(0, true, search::levelMax);
+  board::checkEvalTerms(0, false, search::levelMax);
   const std::string output = testing::internal::GetCapturedStdout();
   EXPECT_EQ(root().E_materiel_dames[BLACK], 0);
   EXPECT_EQ(output.find("E_mob"), output.rfind("E_mob"));   // reported once, then repaired

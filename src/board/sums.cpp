@@ -2,14 +2,12 @@
 #include <cstdlib>
 
 #include "base/output.h"
-#include "eval/evaluate.h"
+#include "board/game.h"
+#include "board/sums.h"
 
-namespace eval {
+namespace board {
 
 namespace {
-
-using board::BLACK;
-using board::WHITE;
 
 // The sums a ply record keeps incrementally; 8-bit sums wrap as in the record.
 struct Sums {
@@ -31,20 +29,20 @@ int8_t wrap(int value) { return int8_t(value); }
 
 Sums recompute() {
   Sums sums;
-  for (const board::PieceEntry& piece : board::pieceList) {
+  for (const PieceEntry& piece : pieceList) {
     if (piece.letter == 0) continue;
     const int s = piece.side;
     const int c = piece.colour;
     sums.materiel += piece.value;
     const int32_t value = std::abs(piece.value);
-    if (piece.letter == board::PAWN) {
+    if (piece.letter == PAWN) {
       sums.pawns[s] += value;
-    } else if (piece.letter != board::KING) {
+    } else if (piece.letter != KING) {
       sums.pieces[s] += value;
-      if (piece.letter == board::QUEEN) sums.queens[s] += value;
-      if (piece.letter == board::ROOK) sums.rooks[s] += value;
+      if (piece.letter == QUEEN) sums.queens[s] += value;
+      if (piece.letter == ROOK) sums.rooks[s] += value;
     }
-    const board::PieceActivity* activity = piece.activity;
+    const PieceActivity* activity = piece.activity;
     if (activity == nullptr) continue;   // never examined: only its material counts
     sums.position += activity->pst;
     sums.mob = wrap(sums.mob + activity->mobility * c);
@@ -58,12 +56,12 @@ Sums recompute() {
 }
 
 // Development is kept only in phase 0 and while both queens are on the board.
-bool developmentKept(const board::PlyRecord& record) {
+bool developmentKept(const PlyRecord& record) {
   return record.phase == PHASE_OPENING && record.queenLost[BLACK] == 0 &&
          record.queenLost[WHITE] == 0;
 }
 
-void store(board::PlyRecord& record, const Sums& sums) {
+void store(PlyRecord& record, const Sums& sums) {
   record.E_materiel = sums.materiel;
   record.E_mob = sums.mob;
   record.E_tower = sums.tower;
@@ -81,7 +79,7 @@ void store(board::PlyRecord& record, const Sums& sums) {
 }
 
 // The deepest plies generate no moves, so their activity records are not rebuilt.
-bool sumsRebuildable(int8_t levelMax) { return board::searchPly < levelMax - 1; }
+bool sumsRebuildable(int8_t levelMax) { return searchPly < levelMax - 1; }
 
 template <typename T>
 bool pairDiffers(const T kept[2], const T fresh[2]) {
@@ -94,14 +92,27 @@ void report(bool differs, const char* message) {
 
 }  // namespace
 
+void updatePhase(PlyRecord& record) {
+  const int32_t white = record.E_materiel_pieces[WHITE];
+  const int32_t black = record.E_materiel_pieces[BLACK];
+  if (white == 0 && black == 0) {
+    record.phase = PHASE_PAWNS_ONLY;
+    return;
+  }
+  const int32_t sum = white + black;
+  if (sum >= OPENING_MATERIAL) record.phase = PHASE_OPENING;
+  else if (sum <= ENDING_MATERIAL) record.phase = PHASE_ENDING;
+  else record.phase = PHASE_MIDDLE;
+}
+
 void resyncEvalTerms(int8_t ply, int8_t levelMax) {
   if (!sumsRebuildable(levelMax)) return;
-  store(board::plyRecords[ply < 0 ? 0 : ply], recompute());
+  store(plyRecords[ply < 0 ? 0 : ply], recompute());
 }
 
 void checkEvalTerms(int8_t ply, bool repair, int8_t levelMax) {
   if (!sumsRebuildable(levelMax)) return;
-  board::PlyRecord& record = board::plyRecords[ply < 0 ? 0 : ply];
+  PlyRecord& record = plyRecords[ply < 0 ? 0 : ply];
   const Sums fresh = recompute();
   report(record.E_mob != fresh.mob, "\nErreur E_mob en : %d");
   report(record.E_tower != fresh.tower, "\nErreur E_tower en : %d");
@@ -119,4 +130,4 @@ void checkEvalTerms(int8_t ply, bool repair, int8_t levelMax) {
   if (repair) store(record, fresh);
 }
 
-}  // namespace eval
+}  // namespace board

@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <iterator>
 
-#include "hash/hash.h"
+#include "board/keys.h"
 
-namespace hash {
+namespace board {
 
 uint64_t pieceKeys[12 * 64];
 uint64_t sideKeys[2];
@@ -75,8 +75,8 @@ void drawSideKeys(int32_t& seed) {
     blackHigh |= uint32_t(randomBit(seed)) << i;
     blackLow |= uint32_t(randomBit(seed)) << i;
   }
-  sideKeys[board::WHITE] = uint64_t(whiteHigh) << HALF_KEY_BITS | whiteLow;
-  sideKeys[board::BLACK] = uint64_t(blackHigh) << HALF_KEY_BITS | blackLow;
+  sideKeys[WHITE] = uint64_t(whiteHigh) << HALF_KEY_BITS | whiteLow;
+  sideKeys[BLACK] = uint64_t(blackHigh) << HALF_KEY_BITS | blackLow;
 }
 
 }  // namespace
@@ -93,6 +93,14 @@ double uniformRandom(int32_t& seed) {
 
 int randomBit(int32_t& seed) { return uniformRandom(seed) > HALF ? 1 : 0; }
 
+uint64_t piecesKey() {
+  uint64_t key = 0;
+  for (const PieceEntry& piece : pieceList) {
+    if (piece.letter != 0) key ^= pieceKeyOf(piece);
+  }
+  return key;
+}
+
 void generateKeys() {
   int32_t seed = KEY_SEED;
   drawKeys(pieceKeys, std::size(pieceKeys), seed);
@@ -106,4 +114,4 @@ void generateKeys() {
   drawKeys(pawnPhaseKeys, std::size(pawnPhaseKeys), seed);
 }
 
-}  // namespace hash
+}  // namespace board
