@@ -105,6 +105,8 @@ function parseArguments(argv) {
   if (o.seed === null) o.seed = (Date.now() ^ (process.pid << 16)) >>> 0;
   if (!o.work) o.work = fs.mkdtempSync(path.join(os.tmpdir(), 'quillon-fuzz-'));
   fs.mkdirSync(o.work, { recursive: true });
+  // The transcripts of an earlier run in the same folder would pass for this one's.
+  for (const name of fs.readdirSync(o.work)) if (/^run-\d+\.log$/.test(name)) fs.rmSync(path.join(o.work, name));
   return o;
 }
 
@@ -414,21 +416,24 @@ class EngineRun {
     // The engine takes the first word of a line as its command, whatever its case.
     const words = line.split(/[ \t]+/);
     const word = words[0].toLowerCase();
-    if (word === 'isready') {
-      const heavy = t < this.heavyUntil || !this.firstReady;
-      this.readyQueue.push({ sentAt: t, limit: (heavy ? HEAVY_MS : ISREADY_MS) * this.f });
-    }
+    if (word === 'isready') this.readyQueue.push({ sentAt: t, limit: ISREADY_MS * this.f + this.allowance(t) });
     if (word === 'stop') this.ends(t, 'stop');
     if (word === 'ponderhit') this.ponderhit(t);
     if (word === 'position' && (words[1] === 'startpos' || words[1] === 'fen')) this.ends(t, 'position');
     if (word === 'quit') this.quitSent = true;
   }
 
+  // What a line sent at t may wait for besides its own answer: start-up, a Hash change or a
+  // very long position line just before it.
+  allowance(t) {
+    return t < this.heavyUntil || !this.firstReady ? HEAVY_MS * this.f : 0;
+  }
+
   // A stop, a new go or a position lets every search that waits answer, soon.
   ends(t, why) {
     for (const go of this.outstanding) {
       go.released = true;
-      const by = t + STOP_ANSWER_MS * this.f;
+      const by = t + STOP_ANSWER_MS * this.f + this.allowance(t);
       // A go ponder left by a position is answered at the next go or stop only.
       if (why === 'position' && go.kind === 'ponder' && !go.hit) {
         go.answerBy = null;
@@ -446,7 +451,7 @@ class EngineRun {
     for (const go of this.outstanding) {
       if (go.released) continue;
       go.released = true;
-      go.answerBy = t + STOP_ANSWER_MS * this.f;
+      go.answerBy = t + STOP_ANSWER_MS * this.f + this.allowance(t);
       go.why = 'end of input';
     }
   }
@@ -459,7 +464,7 @@ class EngineRun {
     go.released = true;
     if (go.after === 'long') return;
     // The clock of the go ponder runs from the ponderhit on.
-    go.answerBy = t + (go.timeMs !== null ? go.timeMs + CLOCK_SLACK_MS : FINITE_MS) * this.f;
+    go.answerBy = t + (go.timeMs !== null ? go.timeMs + CLOCK_SLACK_MS : FINITE_MS) * this.f + this.allowance(t);
     go.why = 'ponderhit';
   }
 
@@ -496,7 +501,10 @@ class EngineRun {
     const push = () => {
       const t = now();
       this.ends(t, 'go');
-      if (released && limits.kind !== 'long') record.answerBy = t + (timed ? limits.timeMs + CLOCK_SLACK_MS : FINITE_MS) * this.f;
+      if (released && limits.kind !== 'long') {
+        record.answerBy = t + (timed ? limits.timeMs + CLOCK_SLACK_MS : FINITE_MS) * this.f;
+        record.answerBy += this.allowance(t);
+      }
       this.outstanding.push(record);
       ++this.gos;
     };
@@ -507,6 +515,13 @@ class EngineRun {
     await this.sendLines([pos.command()]);
     push();
     await this.sendLines([text]);
+  }
+
+  // A command that takes the engine a while (a new table's memory, a very long position line):
+  // the isready and go lines soon after it, and the searches it interrupts, get HEAVY_MS more.
+  heavy() {
+    this.heavyUntil = now() + HEAVY_WINDOW_MS;
+    for (const go of this.outstanding) if (go.answerBy !== null) go.answerBy += HEAVY_MS * this.f;
   }
 
   // A new position: the game goes on with the engine's answer and a reply, or a new game starts.
@@ -521,7 +536,7 @@ class EngineRun {
       return pos;
     }
     if (kind === 'shuffle') {
-      this.heavyUntil = now() + HEAVY_WINDOW_MS;
+      this.heavy();
       return shuffle(rng.pick(LONG_SHUFFLE_PLIES));
     }
     if (kind === 'same') return this.position;
@@ -533,7 +548,7 @@ class EngineRun {
     const rng = this.rng;
     const option = rng.weighted({ hash: 3, ponder: 3, ownbook: 2, reserve: 1, other: 2 });
     if (option === 'hash') {
-      this.heavyUntil = now() + HEAVY_WINDOW_MS;
+      this.heavy();
       return `setoption name Hash value ${rng.pick([1, 2, 8, 16, 32, 64, 128])}`;
     }
     if (option === 'ponder') return `setoption name Ponder value ${rng.pick(['true', 'false'])}`;

@@ -27,6 +27,13 @@ void adviseHugePages(void* block, size_t bytes) {
   if (end > start) ::madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
 }
 
+void touchPages(void* block, size_t bytes) {
+  constexpr size_t SMALL_PAGE = 4096;   // the smallest page of the systems served; larger ones are touched as often
+  volatile char* const bytesOf = static_cast<volatile char*>(block);
+  if (block == nullptr) return;
+  for (size_t at = 0; at < bytes; at += SMALL_PAGE) bytesOf[at] = 0;
+}
+
 void endProcess(int status) {
   std::fflush(stdout);
   if (__gcov_dump != nullptr) __gcov_dump();

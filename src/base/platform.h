@@ -16,6 +16,11 @@ void sleepMilliseconds(int milliseconds);
 // translation misses on the tables the search reads at random); a hint only.
 void adviseHugePages(void* block, size_t bytes);
 
+// Touches every page of the block, so that the system backs it with memory now: the first
+// touch of a fresh page costs a fault and the zeroing of the page (of a huge page, 2 MB), which
+// a search that touches the block at random would otherwise pay, page by page, on its clock.
+void touchPages(void* block, size_t bytes);
+
 // Flushes standard output and ends the process at once; the input reader thread, blocked in
 // its read, ends with it.
 [[noreturn]] void endProcess(int status);

@@ -43,12 +43,14 @@ uint32_t entriesFor(int32_t megabytes, int8_t entrySize) {
   return entries;
 }
 
-// Returns a zero-filled table of the given entries, or null when the memory cannot be had.
+// Returns a zero-filled table of the given entries, its memory in place (outside any search),
+// or null when the memory cannot be had.
 template <typename Entry>
 Entry* allocateTable(uint32_t entries) {
   if (entries == TOO_LARGE) return nullptr;
   Entry* table = static_cast<Entry*>(std::calloc(entries, sizeof(Entry)));
   base::adviseHugePages(table, size_t(entries) * sizeof(Entry));
+  base::touchPages(table, size_t(entries) * sizeof(Entry));
   return table;
 }
 

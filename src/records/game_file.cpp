@@ -121,6 +121,25 @@ void writeFullPawnCapture(const board::GameMoveRecord& entry, char* out) {
   std::strncat(out, text, MOVE_TEXT_CHARS - std::strlen(out));
 }
 
+// The notation board of the game record's plies 1..recordBoardPly, kept between calls of
+// recordMoveText so that each new move costs one replay, not one per ply of the game.
+NotationBoard recordBoard;
+int recordBoardPly = -1;                         // -1: none yet
+int8_t recordBoardStart[sizeof board::letterBoard];   // the set-up it was filled from
+board::GameMoveRecord recordBoardLast{};         // the record's entry at recordBoardPly when replayed
+
+bool sameMove(const board::GameMoveRecord& a, const board::GameMoveRecord& b) {
+  return a.from == b.from && a.to == b.to && a.special == b.special && a.promo == b.promo;
+}
+
+// Whether the kept board is that of this game's record before its last ply: the record is
+// rebuilt from its first ply by every position command and new game, which starts it again.
+bool recordBoardFollows() {
+  if (recordBoardPly < 0 || board::gamePly == 1 || recordBoardPly >= board::gamePly) return false;
+  if (std::memcmp(recordBoardStart, board::letterBoard, sizeof recordBoardStart) != 0) return false;
+  return recordBoardPly == 0 || sameMove(recordBoardLast, board::gameRecord[recordBoardPly]);
+}
+
 void replayEntry(NotationBoard& board, const board::GameMoveRecord& entry) {
   replayOnNotationBoard(board, entry.from, entry.to, entry.special,
                         toEnglishLetter(int8_t(entry.promo)));
@@ -138,10 +157,14 @@ void recordMoveText() {
   if (board::gameRecord == nullptr || board::gamePly < 1) return;
   board::GameMoveRecord& last = board::gameRecord[board::gamePly];
   last.moveText[0] = 0;
-  NotationBoard board;
-  fillNotationBoard(board, board::letterBoard);
-  for (int ply = 1; ply < board::gamePly; ++ply) replayEntry(board, board::gameRecord[ply]);
-  if (carriesMove(last)) writeEntryText(last, board, last.moveText, Disambiguation::RULE_A);
+  if (!recordBoardFollows()) {
+    fillNotationBoard(recordBoard, board::letterBoard);
+    std::memcpy(recordBoardStart, board::letterBoard, sizeof recordBoardStart);
+    recordBoardPly = 0;
+  }
+  while (recordBoardPly < board::gamePly - 1) replayEntry(recordBoard, board::gameRecord[++recordBoardPly]);
+  if (recordBoardPly > 0) recordBoardLast = board::gameRecord[recordBoardPly];
+  if (carriesMove(last)) writeEntryText(last, recordBoard, last.moveText, Disambiguation::RULE_A);
 }
 
 std::string gameFileText(const board::GameMoveRecord* record, int16_t plyCount) {

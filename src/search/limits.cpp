@@ -22,11 +22,12 @@ bool hasBudget(const Limits& l) { return l.clockGiven || l.nodesGiven; }
 
 namespace {
 
-// The clock is read once per this many node checks, about a millisecond of search at the
-// slowest speeds (some 100,000 nodes a second), for the clock guard and for the input: the
-// guard stops within a millisecond or so of its deadline, and the GUI's isready and stop are
-// answered within a few milliseconds, besides the poll every 65536 nodes.
-constexpr int32_t CLOCK_INTERVAL = 128;
+// The clock is read once per this many node checks, for the clock guard and for the input:
+// some 0.2 ms of search at the slowest speeds (some 100,000 nodes a second), so that a run of
+// slow nodes (memory touched for the first time) cannot carry the guard far past its deadline;
+// the reading costs a few hundredths of a node. The GUI's isready and stop are answered within
+// a few milliseconds, besides the poll every 65536 nodes.
+constexpr int32_t CLOCK_INTERVAL = 16;
 constexpr double INPUT_INTERVAL = 0.01;
 constexpr int64_t REAL_TIME_INTERVAL = 50000;
 constexpr double OVERRUN_FACTOR = 1.5;

@@ -326,6 +326,24 @@ TEST(Play, ATinyClockIsNotOverrun) {
   }
 }
 
+// The first touches of a table's memory are slow; a fresh or resized table must not make a short
+// movetime overrun.
+TEST(Play, AShortMovetimeIsKeptOnAFreshAndOnAResizedTable) {
+  const std::string position = "fen k7/6p1/8/8/8/8/7P/K7 w - - 0 1 moves h2h4 a8b8 a1a2 g7g5 a2a1 g5h4";
+  EngineProcess engine;
+  Gui gui(engine);
+  for (const char* before : {"", "setoption name Hash value 256", ""}) {
+    if (*before != '\0') gui.send(before);
+    gui.send("position " + position);
+    gui.ready();
+    const GoAnswer answer = gui.go("go movetime 17", 2.0);
+    ASSERT_TRUE(answer.answered) << before;
+    EXPECT_TRUE(isLegalIn(position, answer.move)) << answer.move;
+    // The margin of the pipes and the scheduler on a loaded machine.
+    EXPECT_LT(answer.seconds, 0.017 + 0.04) << before;
+  }
+}
+
 TEST(Play, PonderReplyComesWithPonderOnAndNeverAfterAMate) {
   EngineProcess engine;
   Gui gui(engine);

@@ -2,6 +2,7 @@
 // checked before it is made.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -293,6 +294,28 @@ TEST_F(Position, AThousandPlyLineReachesTheEngineWhole) {
   engine.sendLine("isready");
   EXPECT_FALSE(engine.readUntil(nodes).empty()) << "expected " << nodes;
   EXPECT_FALSE(engine.readUntil("readyok").empty());
+  engine.sendLine("quit");
+  EXPECT_EQ(engine.waitExit(), 0);
+}
+
+// A position line costs time in proportion to its length: 30,000 plies of knights going out and
+// back (the token table holds at most 32,767 words) are applied in a fraction of a second, not
+// the seconds a cost per move that grows with the game would take.
+TEST_F(Position, AThirtyThousandPlyLineIsAppliedAtOnce) {
+  const char* const cycle[] = {"g1f3", "g8f6", "f3g1", "f6g8"};
+  std::string line = "position startpos moves";
+  for (int ply = 0; ply < 30000; ++ply) line += std::string(" ") + cycle[ply % 4];
+  testing_support::EngineProcess engine;
+  engine.sendLine("uci");
+  engine.sendLine("isready");
+  ASSERT_FALSE(engine.readUntil("readyok").empty());
+  engine.sendLine(line);
+  engine.sendLine("d");
+  engine.sendLine("isready");
+  const std::vector<std::string> lines = engine.readUntil("readyok", 1.0);
+  ASSERT_FALSE(lines.empty()) << "readyok within a second";
+  // The start position again, every ply counted.
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "Fen: " + std::string(START_FEN, 53) + "30000 15001"), lines.end());
   engine.sendLine("quit");
   EXPECT_EQ(engine.waitExit(), 0);
 }
