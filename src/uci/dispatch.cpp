@@ -344,10 +344,15 @@ void bookFileWord() {
 }
 
 // setoption name Clear Hash: the button empties both hash tables and forgets the hint the last
-// search left, so that the next search runs as if it were the first.
+// search left, so that the next search runs as if it were the first. A running search holds
+// its table and its best line: it is refused then.
 bool clearHashWord() {
   if (!sameWord(tokenAt(tokenIndex + 1), "hash")) return false;
   ++tokenIndex;
+  if (pollContext == POLL_SEARCHING) {
+    base::error("\nPas de Clear Hash pendant une recherche");
+    return true;
+  }
   search::forgetEarlierSearches();
   return true;
 }

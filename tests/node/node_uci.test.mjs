@@ -1,5 +1,5 @@
 // A UCI client library that nobody here wrote, node-uci from npm, drives the engine as a user's
-// script would: the handshake, options, isready, positions, every kind of go (searchmoves too), an infinite
+// script would: the handshake, options, isready, positions, every kind of go (searchmoves and MultiPV too), an infinite
 // search stopped, a ponder search confirmed by ponderhit, and quit. A line the library cannot
 // take as the answer it waits for (an empty line after readyok, say) hangs it: the timeouts
 // turn that into a failure.
@@ -38,7 +38,7 @@ after(() => {
 test('the handshake gives the name and the options', { timeout: STEP_MS }, async () => {
   assert.equal(engine.id.name, 'Quillon');
   assert.equal(engine.id.author, 'Orvelle');
-  for (const name of ['Ponder', 'Hash', 'Ownbook', 'Reserve_five_seconds_for_input', 'Clear Hash', 'Book_file']) {
+  for (const name of ['Ponder', 'Hash', 'Ownbook', 'Reserve_five_seconds_for_input', 'MultiPV', 'Clear Hash', 'Book_file']) {
     assert.ok(engine.options.has(name), `option ${name}`);
   }
   assert.equal(engine.options.get('Hash').type, 'spin');
@@ -74,6 +74,18 @@ test('go searchmoves holds the root to the listed moves', { timeout: STEP_MS }, 
   await engine.position('startpos', ['e2e4', 'e7e5']);
   const result = await engine.go({ searchmoves: ['a2a3', 'h2h4'], depth: 4 });
   assert.ok(['a2a3', 'h2h4'].includes(result.bestmove), result.bestmove);
+});
+
+test('MultiPV lines are parsed with their numbers', { timeout: STEP_MS }, async () => {
+  await engine.setoption('MultiPV', 3);
+  await engine.position('startpos', ['e2e4', 'e7e5']);
+  const result = await engine.go({ depth: 4 });
+  await engine.setoption('MultiPV', 1);
+  const lastDepth = result.info.filter((info) => info.pv && info.depth === 4);
+  const numbers = new Set(lastDepth.map((info) => info.multipv));
+  assert.deepEqual([...numbers].sort(), [1, 2, 3]);
+  const best = lastDepth.filter((info) => info.multipv === 1).at(-1);
+  assert.equal(best.pv.split(' ')[0], result.bestmove);
 });
 
 test('go on the clock answers with a move and its expected reply', { timeout: STEP_MS }, async () => {

@@ -10,6 +10,7 @@
 #include "board/game.h"
 #include "board/play.h"
 #include "board/setup.h"
+#include "hash/hash.h"
 #include "records/book.h"
 #include "search/clock.h"
 #include "search/limits.h"
@@ -54,6 +55,17 @@ class Parser : public ::testing::Test {
     });
   }
 };
+
+// Clear Hash empties the table between searches; a running search keeps its table.
+TEST_F(Parser, ClearHashEmptiesTheTableExceptDuringASearch) {
+  hash::sizeHashTables(1, uci::HASH_PAWN_MB);
+  const board::MoveEntry none{0, 0, 0, 0, &search::emptyMoveRecord};
+  hash::ttStore(0x123456789ABCDEF0ULL, 500, 3, 0, 0, hash::BOUND_EXACT, none);
+  EXPECT_EQ(dispatch("setoption name Clear Hash", uci::POLL_SEARCHING), "info string Pas de Clear Hash pendant une recherche\n");
+  EXPECT_NE(hash::ttProbe(0x123456789ABCDEF0ULL, 1, 0), hash::TT_MISS);
+  EXPECT_EQ(dispatch("setoption name Clear Hash"), "");
+  EXPECT_EQ(hash::ttProbe(0x123456789ABCDEF0ULL, 1, 0), hash::TT_MISS);
+}
 
 // Each go line with a limit gives the search a fresh set of limits, every one it names
 // standing whatever the order; a line without any keeps the last ones.
