@@ -725,7 +725,7 @@ class EngineRun {
       const waited = this.waited() - waitedAt;
       if (waited < 1) break;
       waitedAt += waited;
-      await Promise.race([this.exitPromise, sleep(waited)]);
+      await Promise.race([this.exitPromise, sleep(Math.min(waited, EXIT_MS * this.f))]);
     }
     if (!this.exited) {
       this.find(`still running ${allowed.toFixed(0)} ms after ${quit ? 'quit' : 'the end of input'}`);
