@@ -135,14 +135,14 @@ void installTables() {
 }
 
 int setUp(const GameContinuation& game) {
-  // 1.
+  // 1. The game state of the new position.
   resetGameState();
-  // 2.
+  // 2. Tables and an empty board.
   buildTables();
   initBoard();
   // 3.-5.
   placePieces();
-  // 6.
+  // 6. The root record: side to move, sums, phase, castling, fifty-move base, en passant.
   searchPly = 0;
   sideToMove = startSide;
   initRootRecord();
@@ -161,7 +161,7 @@ int setUp(const GameContinuation& game) {
   epBit[0] = 0;
   if (game.enPassantSquare != 0) installDoubleStep(game.enPassantSquare);
   installTables();
-  // 7.
+  // 7. History, pawn structure, moves, book moves, and the ply-1 copy.
   initHistory(clock);
   eval::pawnStructure();
   std::memset(regenList, 0, sizeof regenList);

@@ -34,7 +34,7 @@ void writeListedText(const board::MoveRecord& move, char* out) {
 }  // namespace
 
 void prepareBookMoves() {
-  // 1.
+  // 1. The notation board replays the game's moves.
   if (ownBookActive == 1 && board::gamePly <= BOOK_PREPARE_MAX_PLY) {
     if (board::standardStart == 1) {
       initNotationBoard(bookBoard);
@@ -48,7 +48,7 @@ void prepareBookMoves() {
                             toEnglishLetter(int8_t(entry.promo)));
     }
   }
-  // 2.
+  // 2. The lists emptied.
   std::memset(bookMoveList, 0, sizeof(bookMoveList));
   std::memset(bookMoveText, 0, sizeof(bookMoveText));
   // 3. The legal moves of the game position, piece by piece in slot order.
@@ -69,7 +69,7 @@ void prepareBookMoves() {
           1) {
         return;
       }
-      // 4.
+      // 4. A legal move is listed with its text.
       bookMoveList[count] = &move;
       if (ownBookActive == 1) writeListedText(move, bookMoveText[count]);
       ++count;
