@@ -15,9 +15,6 @@
 #include "board/refresh.h"
 #include "board/squares.h"
 #include "board/state.h"
-#include "eval/pawns.h"
-#include "records/book.h"
-#include "search/control.h"
 
 namespace board {
 
@@ -25,6 +22,7 @@ int8_t startSide = WHITE;
 int8_t startCastleRights[4];
 int16_t setupPly = 0;
 int16_t setupHalfmove = 0;
+SetupHooks setupHooks{};
 
 namespace {
 
@@ -42,12 +40,10 @@ struct GameContinuation {
 };
 
 void resetGameState() {
-  search::referenceScore = search::lastScore = search::prevIterScore = 0;
+  if (setupHooks.searchNewGame != nullptr) setupHooks.searchNewGame();
   board::expectedMaterial = 0;
   board::historyBase = 0;
   plyRecords[0].lastIrreversiblePly = plyRecords[1].lastIrreversiblePly = 0;
-  search::resetSelectiveFlags();
-  records::ownBookActive = records::ownBookOption;
   board::lastGameMoveRecord = MoveRecord{};
   MoveRecord& last = board::lastGameMoveRecord;
   last.from = last.to = LIST_END_SQUARE;
@@ -163,11 +159,11 @@ int setUp(const GameContinuation& game) {
   installTables();
   // 7. History, pawn structure, moves, book moves, and the ply-1 copy.
   initHistory(clock);
-  eval::pawnStructure();
+  if (setupHooks.pawnStructure != nullptr) setupHooks.pawnStructure();
   std::memset(regenList, 0, sizeof regenList);
   refreshAll();
   regenList[0][0] = 0;
-  records::prepareBookMoves();
+  if (setupHooks.bookNewGame != nullptr) setupHooks.bookNewGame();
   copyPlyRecord(0);
   return 1;
 }

@@ -5,6 +5,7 @@
 #include "base/random.h"
 #include "board/game.h"
 #include "board/legal_moves.h"
+#include "board/setup.h"
 #include "records/book.h"
 
 namespace records {
@@ -105,5 +106,21 @@ int8_t randomFirstMove(board::MoveEntry& move) {
   }
   return 1;
 }
+
+namespace {
+
+// A new game's book: the switch back at the Ownbook option, then the position's book moves.
+void startGame() {
+  ownBookActive = ownBookOption;
+  prepareBookMoves();
+}
+
+// The set-up of a game prepares the book for it (board/setup.h).
+const bool setupHookSet = [] {
+  board::setupHooks.bookNewGame = startGame;
+  return true;
+}();
+
+}  // namespace
 
 }  // namespace records
