@@ -84,6 +84,10 @@ int candidateForDraw(const Candidate* candidates, int count, int32_t randomDraw)
 // Index of the candidate chosen by one draw of the random generator.
 int chooseCandidate(const Candidate* candidates, int count);
 
+// The book's part of a game at its start, as a fresh process has it: no book move played, so
+// nothing for the learning. Start-up and the tests' fixtures start from it.
+void resetBookPlay();
+
 // 1 with the chosen book move in `move`; 0 after leaving the book.
 int8_t probeBook(board::MoveEntry& move);
 

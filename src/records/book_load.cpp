@@ -23,6 +23,12 @@ int16_t bookPly = 0;
 uint8_t bookMovePlayed = 0;
 uint8_t bookUpdated = 0;
 
+void resetBookPlay() {
+  bookPly = 0;
+  bookMovePlayed = 0;
+  bookUpdated = 0;
+}
+
 namespace {
 
 constexpr int32_t OUTPUT_MARGIN = 10;    // normalising stops this close to the buffer's end

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "search/limits.h"
 #include "search/state.h"
 
 namespace search {
@@ -11,6 +12,26 @@ int8_t sideDepthRef[2];
 char statusText[STATUS_TEXT_SIZE] = "Waiting ....";
 double goArrival = 0;
 void (*pollInput)() = nullptr;
+
+void resetControl() {
+  nodes = nodesAtStart = nodeLimit = startNodeLimit = nodeBudget = 0;
+  nodeCap = NO_NODE_LIMIT;
+  npsMeasured = 0;
+  stopCmd = abortSearch = ponderStop = ponderhit = pondering = stopReceived = 0;
+  levelMax = DEFAULT_LEVEL_MAX;
+  hardDeadline = 0;
+  nullMode = 0;
+  for (int side = 0; side < 2; ++side) {
+    depthAverage[side] = 0;
+    sideDepthRef[side] = 0;
+  }
+  for (board::MoveEntry& entry : bestLine) entry = board::MoveEntry{0, 0, 0, 0, &emptyMoveRecord};
+  referenceScore = lastScore = prevIterScore = 0;
+  searchResult = 0;
+  moveStart = timeStart = searchStart = timeNow = 0;
+  setStatus(STATUS_WAITING);
+  goArrival = 0;
+}
 
 void setStatus(const char* text) { std::snprintf(statusText, sizeof statusText, "%s", text); }
 

@@ -91,6 +91,11 @@ inline void pollForInput() {
   if (pollInput != nullptr) pollInput();
 }
 
+// Gives everything this header declares its start value, as a fresh process has it: no search
+// running or asked to stop, nothing counted, no results, status STATUS_WAITING; the input hook
+// stays. Start-up and the tests' fixtures start from it.
+void resetControl();
+
 // Clears the selective-line flags (every set-up does).
 void resetSelectiveFlags();
 

@@ -50,6 +50,8 @@ void setPerGameDefaults() {
 }
 
 void giveSettingsStartValues() {
+  search::resetControl();
+  records::resetBookPlay();
   uci::giveStartValues();
   records::ownBookOption = records::ownBookActive = 1;
   search::levelMax = search::DEFAULT_LEVEL_MAX;

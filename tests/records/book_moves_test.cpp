@@ -34,6 +34,7 @@ class BookMoves : public testing::Test {
  protected:
   static void SetUpTestSuite() { board::initBoardTables(); }
   void SetUp() override {
+    records::resetBookPlay();
     records::ownBookActive = 1;
     board_test::setUpStandard();
   }

@@ -39,11 +39,9 @@ std::string limitsText(const search::Limits& l) {
 class Parser : public ::testing::Test {
  protected:
   void SetUp() override {
+    search::resetControl();
     uci::giveStartValues();
     uci::allocateTokens();
-    search::levelMax = search::DEFAULT_LEVEL_MAX;
-    search::nodes = search::nodeLimit = 0;
-    search::stopCmd = search::abortSearch = search::ponderStop = search::ponderhit = search::pondering = 0;
     uci::goReceived = uci::goPonderReceived = uci::positionPending = 0;
     uci::ponderHitSeen = 0;
     uci::clearLine();
