@@ -53,11 +53,11 @@ inline Target markRecord(MoveRecord& m, const PieceEntry& piece, PieceActivity& 
   m.mover = piece.slot;
   const SquareRecord& target = board[m.to];
   if (target.occupant == 0) {
-    m.usable = 1;
-    m.capLetter = 0;
-    m.capSlot = NO_SLOT;
     m.gain = 0;
     m.order = ORDER_QUIET;
+    m.capLetter = 0;
+    m.capSlot = NO_SLOT;
+    m.usable = 1;
     a.moveMask |= uint64_t(1) << m.toBit;
     return Target::Empty;
   }

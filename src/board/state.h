@@ -126,20 +126,21 @@ struct PieceEntry {
 // The record is kept to 16 bytes, four to a cache line, since the generator and the searches walk
 // the lists of every ply: the coordinates of `to` are read from its square record and the
 // piece-square gains, which only the full-width ordering reads, lie beside the table
-// (movePstGains).
+// (movePstGains). The fields the generator writes for a quiet move come first, so that it
+// writes them at once.
 struct MoveRecord {
   int32_t gain;
-  int8_t from;  // LIST_END_SQUARE in a terminator
+  int8_t order;
+  uint8_t capLetter;
+  int8_t capSlot;
+  uint8_t usable;
+  int8_t mover;  // slot that last generated the record, NO_SLOT when built
+  int8_t from;   // LIST_END_SQUARE in a terminator
   int8_t to;
   int8_t toBit;
   int8_t special;
   uint8_t letter;
   uint8_t promo;
-  int8_t order;
-  int8_t mover;  // slot that last generated the record, NO_SLOT when built
-  uint8_t capLetter;
-  int8_t capSlot;
-  uint8_t usable;
 };
 static_assert(sizeof(MoveRecord) == 16);
 

@@ -218,8 +218,8 @@ Next offer(InteriorNode& node, CandidateEntry& entry) {
   return searchMove(node, entry);
 }
 
+// Only the fields the interior search reads are set; the full-width search fills its own entries.
 void makeFresh(CandidateEntry& entry, board::MoveRecord& record) {
-  entry = CandidateEntry{};
   entry.record = &record;
   entry.order = record.order;
   entry.tried = TRIED_NOT_YET;
