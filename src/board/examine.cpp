@@ -430,7 +430,7 @@ void examinePiece() {
   PlyRecord& record = *curPlyRec;
   // 1. Once per ply, except in the game position.
   if (searchPly > 0 && piece.activity->builtAtPly == searchPly) return;
-  // 2.
+  // 2. The piece joins the ply's list of rebuilt pieces.
   uint8_t* row = regenList[searchPly];
   if (row[0] < PIECE_SLOTS) {
     ++row[0];
@@ -450,11 +450,11 @@ void examinePiece() {
   a.forkSquare[0] = a.forkSquare[1] = NONE;
   std::memset(a.attacked, NONE, sizeof a.attacked);
   piece.activity = curActivity;
-  // 4.
+  // 4. The piece-square sum.
   record.E_position -= old.pst;
   a.pst = board[piece.square].pst[piece.pstColumn];
   record.E_position += a.pst;
-  // 5.
+  // 5. The old contributions leave the sums.
   const int8_t c = piece.colour;
   const int8_t s = piece.side;
   record.E_mob -= old.mobility * c;
@@ -463,7 +463,7 @@ void examinePiece() {
   record.E_promo[s] -= old.promo;
   record.E_menace_promo[s] -= old.promoThreat;
   a.tower = a.force = a.promo = a.promoThreat = 0;
-  // 6.
+  // 6. The moves, by the piece's kind.
   MoveRecord** heads = a.listHeads;
   int mobility = 0;
   switch (piece.letter) {
@@ -482,13 +482,13 @@ void examinePiece() {
       break;
   }
   a.mobility = int8_t(mobility);
-  // 7.
+  // 7. The new contributions enter the sums.
   record.E_mob += a.mobility * c;
   record.E_tower += a.tower * c;
   record.E_force[s] += a.force;
   record.E_promo[s] += a.promo;
   record.E_menace_promo[s] += a.promoThreat;
-  // 8.
+  // 8. Development, kept in the opening only.
   if (record.phase > 0) {
     a.development = 0;
     record.E_developpement = 0;

@@ -1,5 +1,4 @@
 #include "board/init.h"
-#include "board/keys.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -7,14 +6,16 @@
 #include "base/output.h"
 #include "base/platform.h"
 #include "board/game.h"
+#include "board/keys.h"
 #include "board/move_table.h"
 #include "board/occupancy.h"
 #include "board/pst.h"
 #include "board/setup.h"
 #include "board/squares.h"
-#include "search/control.h"
 
 namespace board {
+
+const int64_t* reportedNodeCount = nullptr;
 
 namespace {
 
@@ -97,7 +98,7 @@ bool setPieceAttributes(PieceEntry& entry) {
     entry.dirCount = attributes.dirCount;
     return true;
   }
-  base::errorWithValue("\nErreur I_002 : %d", int32_t(search::nodes));
+  base::errorWithValue("\nErreur I_002 : %d", int32_t(reportedNodeCount != nullptr ? *reportedNodeCount : 0));
   return false;
 }
 

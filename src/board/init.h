@@ -21,6 +21,10 @@ void freeMoveTable();
 // Fills the 100 square records with their coordinates, empty occupants and pst columns.
 void initBoard();
 
+// The search's node counter, which the report of an unknown letter quotes; the search points it
+// at its count (search/control.cpp), and the report gives 0 without one.
+extern const int64_t* reportedNodeCount;
+
 // Sets value, kind, pstColumn and dirCount from the entry's letter and colour; reports an
 // unknown letter and then leaves the entry unchanged, returning false.
 bool setPieceAttributes(PieceEntry& entry);

@@ -120,9 +120,9 @@ uint8_t enPassantBitAfter(const PieceEntry& piece, int8_t from, int8_t to) {
 }
 
 void makeMove(int8_t slot, int8_t from, int8_t to, int8_t special, uint8_t promo, uint8_t updateSums) {
-  // 1.
+  // 1. The record that takes the move's sums: record 0 at the game position, else the child's.
   PlyRecord& record = searchPly == 0 ? plyRecords[0] : plyRecords[searchPly + 1];
-  // 2.
+  // 2. The undo stores of the ply, and the mover off its square and its key.
   SquareRecord* undo = undoSquares[searchPly];
   PieceEntry& mover = pieceList[slot];
   undo[doingRookMove ? UNDO_ROOK_FROM : UNDO_FROM] = board[from];
@@ -131,9 +131,9 @@ void makeMove(int8_t slot, int8_t from, int8_t to, int8_t special, uint8_t promo
   leaveSets(from);
   if (doingRookMove == 0) undoPieceKey[searchPly] = pieceKey;
   pieceKey ^= board::pieceKeyOf(mover);
-  // 3.
+  // 3. The en passant bit the move leaves.
   epBit[searchPly] = enPassantBitAfter(mover, from, to);
-  // 4.
+  // 4. The capture: the victim off the board, its material and its key.
   SquareRecord* victimSquare = nullptr;
   if (special == EN_PASSANT) {
     victimSquare = &board[to - mover.colour];
@@ -149,11 +149,11 @@ void makeMove(int8_t slot, int8_t from, int8_t to, int8_t special, uint8_t promo
     victim.letter = 0;
     if (special == EN_PASSANT) emptySquare(*victimSquare);
   }
-  // 5.
+  // 5. The mover's square.
   mover.square = to;
-  // 6.
+  // 6. Promotion.
   if (promo != 0) promote(record, mover, promo);
-  // 7.
+  // 7. The mover on its arrival square, with its key.
   SquareRecord& target = board[to];
   mover.bit = target.bit;
   mover.file = target.file;
@@ -167,10 +167,10 @@ void makeMove(int8_t slot, int8_t from, int8_t to, int8_t special, uint8_t promo
   target.occupant = mover.letter;
   target.value = std::abs(mover.value);
   pieceKey ^= board::pieceKeyOf(mover);
-  // 8.
+  // 8. The square left empty.
   emptySquare(board[from]);
   enterSets(to);
-  // 9.
+  // 9. The rook of a castling, then the side to move.
   if (isCastling(special)) {
     const CastlingRook rook = castlingRook(special);
     doingRookMove = 1;
@@ -183,9 +183,9 @@ void makeMove(int8_t slot, int8_t from, int8_t to, int8_t special, uint8_t promo
 }
 
 void unmakeMove(MoveEntry& entry, uint8_t popActivities) {
-  // 1.
+  // 1. A null move changed nothing on the board.
   if (entry.kind == KIND_NULL_MOVE || entry.kind == KIND_NULL_THREAT) return;
-  // 2.
+  // 2. The activity records rebuilt at the next ply are popped.
   if (popActivities == 1 && undoingRookMove == 0) {
     uint8_t* row = regenList[searchPly + 1];
     for (int i = 1; i <= row[0]; ++i) {
@@ -196,7 +196,7 @@ void unmakeMove(MoveEntry& entry, uint8_t popActivities) {
     row[0] = 0;
   }
   const MoveRecord& move = *entry.move;
-  // 3.
+  // 3. The rook of a castling first.
   if (isCastling(move.special)) {
     const CastlingRook rook = castlingRook(move.special);
     MoveRecord rookRecord{};
@@ -209,7 +209,7 @@ void unmakeMove(MoveEntry& entry, uint8_t popActivities) {
     unmakeMove(rookEntry, 0);
     undoingRookMove = 0;
   }
-  // 4.
+  // 4. Both squares and the mover back from the undo stores.
   const SquareRecord* undo = undoSquares[searchPly];
   leaveSets(move.from);
   leaveSets(move.to);
@@ -219,15 +219,15 @@ void unmakeMove(MoveEntry& entry, uint8_t popActivities) {
   pieceList[saved.slot] = saved;
   enterSets(move.from);
   enterSets(move.to);
-  // 5.
+  // 5. The pawn taken en passant back on its square.
   if (move.special == EN_PASSANT) {
     board[move.to - saved.colour] = undo[UNDO_EN_PASSANT];
     enterSets(int8_t(move.to - saved.colour));
   }
-  // 6.
+  // 6. The victim back in the piece list.
   if (entry.capLetter != 0 && entry.capLetter != uint8_t(NO_SLOT))
     pieceList[entry.capSlot].letter = entry.capLetter;
-  // 7.
+  // 7. The entry played again, the side to move and the piece key back.
   entry.kind = KIND_PLAYED;
   if (undoingRookMove == 0) {
     sideToMove = int8_t(1 - sideToMove);

@@ -15,9 +15,6 @@
 #include "board/refresh.h"
 #include "board/squares.h"
 #include "board/state.h"
-#include "eval/pawns.h"
-#include "records/book.h"
-#include "search/control.h"
 
 namespace board {
 
@@ -25,6 +22,7 @@ int8_t startSide = WHITE;
 int8_t startCastleRights[4];
 int16_t setupPly = 0;
 int16_t setupHalfmove = 0;
+SetupHooks setupHooks{};
 
 namespace {
 
@@ -42,12 +40,10 @@ struct GameContinuation {
 };
 
 void resetGameState() {
-  search::referenceScore = search::lastScore = search::prevIterScore = 0;
+  if (setupHooks.searchNewGame != nullptr) setupHooks.searchNewGame();
   board::expectedMaterial = 0;
   board::historyBase = 0;
   plyRecords[0].lastIrreversiblePly = plyRecords[1].lastIrreversiblePly = 0;
-  search::resetSelectiveFlags();
-  records::ownBookActive = records::ownBookOption;
   board::lastGameMoveRecord = MoveRecord{};
   MoveRecord& last = board::lastGameMoveRecord;
   last.from = last.to = LIST_END_SQUARE;
@@ -135,14 +131,14 @@ void installTables() {
 }
 
 int setUp(const GameContinuation& game) {
-  // 1.
+  // 1. The game state of the new position.
   resetGameState();
-  // 2.
+  // 2. Tables and an empty board.
   buildTables();
   initBoard();
   // 3.-5.
   placePieces();
-  // 6.
+  // 6. The root record: side to move, sums, phase, castling, fifty-move base, en passant.
   searchPly = 0;
   sideToMove = startSide;
   initRootRecord();
@@ -161,13 +157,13 @@ int setUp(const GameContinuation& game) {
   epBit[0] = 0;
   if (game.enPassantSquare != 0) installDoubleStep(game.enPassantSquare);
   installTables();
-  // 7.
+  // 7. History, pawn structure, moves, book moves, and the ply-1 copy.
   initHistory(clock);
-  eval::pawnStructure();
+  if (setupHooks.pawnStructure != nullptr) setupHooks.pawnStructure();
   std::memset(regenList, 0, sizeof regenList);
   refreshAll();
   regenList[0][0] = 0;
-  records::prepareBookMoves();
+  if (setupHooks.bookNewGame != nullptr) setupHooks.bookNewGame();
   copyPlyRecord(0);
   return 1;
 }

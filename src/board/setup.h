@@ -7,6 +7,18 @@ namespace board {
 
 constexpr int16_t FIFTY_MOVE_PLIES = 100;  // a longer FEN clock adds nothing the rule can see
 
+// What a set-up asks of the layers above the board, each at its place in it: the search's game
+// state cleared first, the pawn structure of the new position before its refresh (the open files
+// it finds steer the refresh), the book switch and the book's moves last. Each layer points its
+// own hook at its function as soon as it is part of the program (search/control.cpp,
+// eval/pawn_table.cpp, records/book_moves.cpp); a hook left null is skipped.
+struct SetupHooks {
+  void (*searchNewGame)();
+  void (*pawnStructure)();
+  void (*bookNewGame)();
+};
+extern SetupHooks setupHooks;
+
 extern int8_t startSide;             // side to move in the starting position
 extern int8_t startCastleRights[4];  // black K, black Q, white K, white Q, as castleK / castleQ
 

@@ -1,6 +1,7 @@
 // The pawn table: the key of a pawn skeleton, the two-slot probe and store, and the cached
 // pawn-structure routine the search calls.
 #include "board/keys.h"
+#include "board/setup.h"
 #include "eval/pawns.h"
 #include "hash/hash.h"
 
@@ -81,5 +82,15 @@ void pawnStructure() {
   evaluatePawns(record);
   pawnStore(key);
 }
+
+namespace {
+
+// The set-up of a game computes the new position's pawn structure (board/setup.h).
+const bool setupHookSet = [] {
+  board::setupHooks.pawnStructure = pawnStructure;
+  return true;
+}();
+
+}  // namespace
 
 }  // namespace eval

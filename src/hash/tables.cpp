@@ -102,7 +102,7 @@ void sizeHashTables(int32_t ttMB, int32_t pawnMB) {
   TableSize pawns{pawnEntries, pawnHalf, pawnMask};
   ttEntries = pawnEntries = 0;
   hashEnabled = 0;
-  // 2.
+  // 2. A Hash below 1 turns hashing off.
   if (ttMB < 1) return;
   // 3-4. The new sizes.
   const uint32_t ttWanted = entriesFor(ttMB, ttEntrySize);
@@ -121,7 +121,7 @@ void sizeHashTables(int32_t ttMB, int32_t pawnMB) {
   ttEntries = tt.entries, ttHalf = tt.half, ttMask = tt.mask;
   pawnEntries = pawns.entries, pawnHalf = pawns.half, pawnMask = pawns.mask;
   hashEnabled = ttTable != nullptr && ttEntries != 0;
-  // 6.
+  // 6. The sizes reported.
   sendSizeLine();
 }
 

@@ -72,18 +72,18 @@ void ttStore(uint64_t key, int32_t score, int8_t depth, uint8_t absolute, uint8_
              const board::MoveEntry& move) {
   // 1. A key whose high half is 0 cannot be told from an empty entry, so it is never stored.
   if (hashEnabled == 0 || score == 0 || highHalf(key) == 0) return;
-  // 2.
+  // 2. The depth left, or absolute.
   if (depth < 1) depth = 1;
   const uint8_t isAbsolute = absolute != 0 ? 1 : 0;
   const int8_t depthLeft = isAbsolute ? ABSOLUTE_DEPTH : int8_t(depth - board::searchPly);
-  // 3.
+  // 3. A different position in slot 1 moves to slot 2.
   const uint32_t keyHigh = highHalf(key);
   TtEntry& slot1 = ttTable[slot1Index(key)];
   if (slot1.keyHigh != 0 && slot1.keyHigh != keyHigh) {
     ttTable[slot1Index(key) + ttHalf] = slot1;
     ++ttDisplaced;
   }
-  // 4.
+  // 4. The entry written into slot 1.
   ++ttStores;
   slot1.keyHigh = keyHigh;
   slot1.score = storedScore(score);
@@ -93,7 +93,7 @@ void ttStore(uint64_t key, int32_t score, int8_t depth, uint8_t absolute, uint8_
 }
 
 uint8_t ttProbe(uint64_t key, int8_t depth, uint8_t anyDepth) {
-  // 1.
+  // 1. No table, no entry.
   if (hashEnabled == 0) return TT_MISS;
   if (depth < 1) depth = 1;
   ttMove = nullptr;
@@ -105,7 +105,7 @@ uint8_t ttProbe(uint64_t key, int8_t depth, uint8_t anyDepth) {
   __builtin_prefetch(entry + ttHalf);
   if (entry->keyHigh != keyHigh) entry += ttHalf;
   if (entry->keyHigh != keyHigh) return TT_MISS;
-  // 3.
+  // 3. The entry's score, move, depth and bound read.
   ttScore = scoreAtPly(entry->score);
   ttMove = recordOf(entry->move);
   ttDepthLeft = entry->depthLeft;
@@ -125,7 +125,7 @@ uint8_t ttProbe(uint64_t key, int8_t depth, uint8_t anyDepth) {
       adjustment = int16_t(ply - depth + ttDepthLeft);
     }
   }
-  // 5.
+  // 5. A bound answers as a bound, a score as exact; either is shallow with a negative adjustment.
   if (bound == BOUND_UPPER || bound == BOUND_LOWER) {
     ttBound = bound;
     return adjustment >= 0 ? TT_BOUND : TT_SHALLOW;

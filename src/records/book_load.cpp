@@ -87,7 +87,7 @@ int32_t normalizeBook(const char* input, int32_t inputLength, char* output) {
     if (c == BOOK_NOT_PROPOSED && !inToken) continue;
     const char before = previous;
     previous = c;
-    // 2.
+    // 2. The character is taken.
     out.append(c);
     // 3. A dot goes with the character before it: one-digit move numbers vanish.
     if (c == '.') {
@@ -95,7 +95,7 @@ int32_t normalizeBook(const char* input, int32_t inputLength, char* output) {
       if (out.length > 0) out.removeLast();
       continue;
     }
-    // 4.
+    // 4. Breaks and blanks after a line break are dropped.
     if (afterBreak && isBreakOrBlank(c)) {
       out.removeLast();
       continue;
@@ -111,7 +111,7 @@ int32_t normalizeBook(const char* input, int32_t inputLength, char* output) {
       }
       continue;
     }
-    // 6.
+    // 6. The end of a header ends its line and starts a game.
     if (c == ']') {
       out.append('\r');
       out.append('\n');
@@ -123,7 +123,7 @@ int32_t normalizeBook(const char* input, int32_t inputLength, char* output) {
       previous = '\n';
       continue;
     }
-    // 7.
+    // 7. Inside a header everything is kept as it is.
     if (inHeader) continue;
     // 8. A move without a weight gets the default one.
     if (weightPending && c != '(' && out.length < BOOK_MAX_BYTES - OUTPUT_MARGIN) {
@@ -138,7 +138,7 @@ int32_t normalizeBook(const char* input, int32_t inputLength, char* output) {
         }
       }
     }
-    // 9.
+    // 9. Weights in parentheses, doubled blanks and the rest of the moves.
     if (c == '(') {
       inParen = true;
       weightPending = false;

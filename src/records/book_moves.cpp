@@ -5,6 +5,7 @@
 #include "base/random.h"
 #include "board/game.h"
 #include "board/legal_moves.h"
+#include "board/setup.h"
 #include "records/book.h"
 
 namespace records {
@@ -34,7 +35,7 @@ void writeListedText(const board::MoveRecord& move, char* out) {
 }  // namespace
 
 void prepareBookMoves() {
-  // 1.
+  // 1. The notation board replays the game's moves.
   if (ownBookActive == 1 && board::gamePly <= BOOK_PREPARE_MAX_PLY) {
     if (board::standardStart == 1) {
       initNotationBoard(bookBoard);
@@ -48,7 +49,7 @@ void prepareBookMoves() {
                             toEnglishLetter(int8_t(entry.promo)));
     }
   }
-  // 2.
+  // 2. The lists emptied.
   std::memset(bookMoveList, 0, sizeof(bookMoveList));
   std::memset(bookMoveText, 0, sizeof(bookMoveText));
   // 3. The legal moves of the game position, piece by piece in slot order.
@@ -69,7 +70,7 @@ void prepareBookMoves() {
           1) {
         return;
       }
-      // 4.
+      // 4. A legal move is listed with its text.
       bookMoveList[count] = &move;
       if (ownBookActive == 1) writeListedText(move, bookMoveText[count]);
       ++count;
@@ -105,5 +106,21 @@ int8_t randomFirstMove(board::MoveEntry& move) {
   }
   return 1;
 }
+
+namespace {
+
+// A new game's book: the switch back at the Ownbook option, then the position's book moves.
+void startGame() {
+  ownBookActive = ownBookOption;
+  prepareBookMoves();
+}
+
+// The set-up of a game prepares the book for it (board/setup.h).
+const bool setupHookSet = [] {
+  board::setupHooks.bookNewGame = startGame;
+  return true;
+}();
+
+}  // namespace
 
 }  // namespace records

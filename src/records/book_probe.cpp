@@ -76,15 +76,15 @@ int scanBook(Candidate (&candidates)[BOOK_MAX_CANDIDATES]) {
   for (int32_t i = 0; i <= bookLength; ++i) {
     const bool pastEnd = i == bookLength;
     const char c = pastEnd ? '\n' : bookText[i];
-    // 1.
+    // 1. Carriage returns are skipped.
     if (c == '\r') continue;
     const char before = previous;
     previous = c;
     // 2. An @ of a move already played is only a mark.
     if (c == BOOK_NOT_PROPOSED && ply < gamePly + 1) continue;
-    // 3.
+    // 3. Runs of blanks and line feeds count as one.
     if (isBlankOrLineFeed(c) && isBlankOrLineFeed(before)) continue;
-    // 4.
+    // 4. A header starts.
     if (c == '[') {
       inHeader = true;
       continue;
@@ -102,7 +102,7 @@ int scanBook(Candidate (&candidates)[BOOK_MAX_CANDIDATES]) {
       }
       continue;
     }
-    // 6.
+    // 6. A game that has left the game's moves is skipped to its end.
     if (!matching) continue;
     // 7. Weights are read only with a candidate.
     if (c == '(') {
@@ -115,9 +115,9 @@ int scanBook(Candidate (&candidates)[BOOK_MAX_CANDIDATES]) {
       continue;
     }
     if (inParen) continue;
-    // 8.
+    // 8. Plies past the next one are not read.
     if (ply > gamePly + 1 || ply > BOOK_MAX_PLY) continue;
-    // 9.
+    // 9. A move's characters, without capture and check marks.
     if (!isBlankOrLineFeed(c)) {
       if (c == 'x' || c == '+') continue;
       appendToSan(bookSan[ply], c);

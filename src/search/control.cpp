@@ -2,6 +2,9 @@
 
 #include <cstdio>
 
+#include "board/init.h"
+#include "board/setup.h"
+
 #include "search/limits.h"
 #include "search/state.h"
 
@@ -32,6 +35,24 @@ void resetControl() {
   setStatus(STATUS_WAITING);
   goArrival = 0;
 }
+
+namespace {
+
+// A new game's search state: no scores, no selective line.
+void startGame() {
+  referenceScore = lastScore = prevIterScore = 0;
+  resetSelectiveFlags();
+}
+
+// The set-up of a game clears the search's game state (board/setup.h), and the board's reports
+// quote the node count (board/init.h).
+const bool setupHookSet = [] {
+  board::setupHooks.searchNewGame = startGame;
+  board::reportedNodeCount = &nodes;
+  return true;
+}();
+
+}  // namespace
 
 void setStatus(const char* text) { std::snprintf(statusText, sizeof statusText, "%s", text); }
 

@@ -75,7 +75,7 @@ int8_t engineTurn() {
   chargeAfterSearch(limits, s, timeNow - moveStart);
   // 9. Speed.
   learnSpeed();
-  // 10.
+  // 10. The result code.
   return r;
 }
 

@@ -609,7 +609,7 @@ Next searchMove(InteriorNode& node, CandidateEntry& entry) {
   } else {
     alpha = std::max(node.alpha, plyBest[ply]);
     searchChild(node, move, alpha);
-    // 31.
+    // 31. A stopped search returns at once.
     if (abortSearch != 0) return Next::Return;
   }
   return scoreChild(node, move, key, alpha, fromTable);

@@ -114,7 +114,7 @@ Verdict quietTests(InteriorNode& node, CandidateEntry& entry) {
       return forkVerdict(node, entry, node.eval + board::forkTargetValue);
     }
   }
-  // 5.
+  // 5. Anything else is dropped.
   return Verdict::Drop;
 }
 

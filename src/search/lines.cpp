@@ -226,11 +226,11 @@ void copyBestLine() { copyUpToEnd(pvLines[1], bestLine); }
 
 void replayLine(board::MoveEntry* line, int8_t mode) {
   if (board::searchPly > DEEPEST_REPLAY_START || board::searchPly < 0) return;
-  // 1.
+  // 1. The state the replay changes is kept aside.
   ReplaySnapshot saved;
   takeSnapshot(saved);
   if (board::searchPly == 0) board::enterSearchRoot();
-  // 2.
+  // 2. Where the replay starts: mode 1 skips the first move, already played.
   Replay replay;
   int index = 0;
   if (mode == 1) {
@@ -242,11 +242,11 @@ void replayLine(board::MoveEntry* line, int8_t mode) {
     replay.previous = &line[0];
     index = 1;
   }
-  // 3.
+  // 3. The line's moves played.
   const int end = playLine(line, index, replay);
-  // 4.
+  // 4. A line that ends in the table goes on from it.
   if (end >= 0 && line[end].kind == END_IN_TABLE) extendFromTable(line, end, replay);
-  // 5.
+  // 5. Every move taken back and the state restored.
   replay.takeBackAll();
   restoreSnapshot(saved);
 }

@@ -72,19 +72,19 @@ void dropMismatches(int top, int lineStart, int low, Occurrences& found) {
 }  // namespace
 
 uint8_t repetition(int16_t lastIrr) {
-  // 1.
+  // 1. Too few plies since the last irreversible move to repeat.
   if (board::searchPly - lastIrr + board::gamePly < MIN_REPEAT_PLIES) return 0;
-  // 2.
+  // 2. Where the line and the game history lie in the history.
   const int top = board::gamePly - board::historyBase + board::searchPly;
   const int lineStart = top - board::searchPly + 1;
   const int low = lastIrr - board::historyBase;
   // A line that has run past the history holds no entries to compare.
   if (top >= board::GAME_HISTORY_SIZE || low < 0) return 0;
-  // 3.
+  // 3. The entries that may repeat the position.
   Occurrences found = markCandidates(top, lineStart, low);
-  // 4.
+  // 4. Those whose moves do not bring it back are dropped.
   if (found.total > 1) dropMismatches(top, lineStart, low, found);
-  // 5.
+  // 5. The verdict: a draw by repetition, a repetition in the line, or none.
   const int game = found.total - found.inLine;
   if (game >= 3 || (game == 2 && found.inLine == 1)) return 3;
   if (found.inLine > 1) return 2;

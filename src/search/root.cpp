@@ -267,7 +267,7 @@ bool startRootPass(FullWidthNode& node) {
   // 7. Input.
   if (nodes % POLL_INTERVAL == 0) pollForInput();
   if (abortSearch) return false;
-  // 8.
+  // 8. The pass starts with no root move scored.
   rootExact = 0;
   rootMovesDone = 0;
   return true;

@@ -310,7 +310,7 @@ int8_t exchangeEval(const board::MoveRecord& move) {
     }
   }
   vacatedSquares[0] = vacatedSquares[1] = 0;
-  // 3.
+  // 3. The value and the verdict.
   exchangeValue = upper;
   if (lower < -EXCHANGE_MARGIN) return -1;
   return upper > EXCHANGE_MARGIN ? 1 : 0;

@@ -248,18 +248,18 @@ void playGameMove(const board::MoveEntry& move) {
   noteHistory(record);
   // 10.5. Room in the game record; a record that cannot grow keeps the plies it holds.
   const bool room = board::gameRecord != nullptr && (board::gamePly <= board::gameRecordCapacity || board::makeRoomForNextPly());
-  // 10.6.
+  // 10.6. The game record's entry.
   if (room) noteRecord(move);
 }
 
 void mainLoop() {
-  // 1.
+  // 1. Nodes are counted from the first turn.
   search::nodes = search::nodesAtStart = 0;
   for (;;) {
-    // 2.
+    // 2. Each turn starts at the game position with no answer sent.
     board::searchPly = 0;
     answerSent = false;
-    // 3-4.
+    // 3-4. The turn: the ponder search's result, the engine's turn or the opponent's.
     int8_t result = uci::ponderResultValid ? takePonderResult() : takeTurn();
     // 6. The opponent's turn hands back a new position, not a move.
     board::MoveEntry move{};
@@ -269,15 +269,15 @@ void mainLoop() {
       markGameEnd(result);
       board::gameMode = board::MODE_COMMANDS;
     }
-    // 7.
+    // 7. The engine's answer.
     const bool engineMove = toPlay && isEngineMove();
     if (isEngineMove()) {
       if (toPlay) reportMove(move, result);
       if (noMoveToPlay(result)) reportNoMove(result);
     }
-    // 8.
+    // 8. The book learns from a clear result.
     learnFromResult();
-    // 9-10.
+    // 9-10. A new position takes its tables; a move is played and recorded.
     if (board::newPosition) {
       board::updateTables();
       base::info("\nAjustement parametres globaux");
@@ -286,7 +286,7 @@ void mainLoop() {
       playGameMove(move);
       recordEngineMove();
     }
-    // 11-13.
+    // 11-13. What the next turn starts from.
     prepareNextTurn(engineMove);
   }
 }

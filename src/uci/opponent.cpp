@@ -98,7 +98,7 @@ void takePonderRequest() {
 bool takePonderHit() {
   ponderHitSeen = 0;
   if (!ponderAnswerDue) return false;
-  // 6.
+  // 6. The stored result holds when the ponder search ended in this very position.
   ponderResultValid = ponderResultReady && ponderResult.positionKey == hash::positionKey(search::nullMode);
   ponderAnswerDue = 0;
   ponderResultReady = 0;
@@ -144,7 +144,7 @@ void waitForStop() {
 }
 
 int8_t opponentTurn() {
-  // 1.
+  // 1. Waiting, with the lines already there taken.
   search::setStatus(search::STATUS_WAITING);
   takeWaitingLines();
   for (;;) {
@@ -154,14 +154,14 @@ int8_t opponentTurn() {
     if ((goReceived || goPonderReceived || board::newPosition || positionPending) && ponderAnswerDue) {
       answerPonderRequest();
     }
-    // 4.
+    // 4. A go ends the wait.
     if (goReceived) break;
-    // 3.
+    // 3. A go ponder starts a ponder search.
     if (goPonderReceived) {
       takePonderRequest();
       continue;
     }
-    // 5-6.
+    // 5-6. A ponderhit, or a bench asked for at the console.
     if (ponderHitSeen && takePonderHit()) break;
     if (benchDepth != 0) runRequestedBench();
     if (!base::inputReader->hasLine()) base::sleepMilliseconds(WAIT_STEP_MS);
@@ -172,7 +172,7 @@ int8_t opponentTurn() {
   // What the turn hands back is no move: the position the GUI sent is on the board. Marked as a
   // new position, the main loop skips it even when no position command came before the go.
   board::newPosition = 1;
-  // 7.
+  // 7. The scores the engine's turn starts from.
   search::prevIterScore = board::plyRecords[0].E_materiel;
   search::lastScore = search::referenceScore;
   return 0;
@@ -180,9 +180,9 @@ int8_t opponentTurn() {
 
 void ponder() {
   const int8_t s = board::sideToMove;
-  // 1.
+  // 1. The move expected is the last game move.
   predictedMove = board::lastGameMove;
-  // 2.
+  // 2. The material the ponder search starts from.
   const int32_t material = board::plyRecords[0].E_materiel;
   search::setPlyMaterial(1, (2 * s - 1) * material);
   eval::expectedMaterialGain = board::expectedMaterialNow() - material;
@@ -191,17 +191,17 @@ void ponder() {
   ponderResultReady = 0;
   search::pondering = 1;
   search::ponderStop = search::ponderhit = 0;
-  // 4.
+  // 4. The search.
   think();
-  // 5.
+  // 5. Pondering over.
   search::pondering = 0;
   // 6. A confirmed move is charged from the go ponder on.
   if (ponderHitSeen) search::chargeAfterPonderhit(s, base::clock() - search::moveStart);
-  // 7.
+  // 7. The result kept for the ponderhit or the answer.
   keepPonderResult();
   // 8. The predicted move is not taken back: the position is the one the GUI sent, which a
   // ponderhit confirms as it stands and any other position command replaces whole.
-  // 9.
+  // 9. The ponder flags cleared.
   search::ponderStop = search::ponderhit = 0;
 }
 
@@ -216,7 +216,7 @@ int8_t think() {
   // 3. The clock guard starts with ponderhit, when the engine's own clock starts.
   search::moveStart = search::timeStart = base::clock();
   search::hardDeadline = 0;
-  // 4.
+  // 4. Book or search.
   return search::searchDriver();
 }
 

@@ -212,20 +212,20 @@ void applyPosition() {
   const int16_t gamePlyBefore = board::gamePly;
   const uint8_t bookBefore = records::ownBookActive;
   const uint8_t standardBefore = board::standardStart;
-  // 2.
+  // 2. The start position of the command.
   int firstMove = 0;
   if (!setUpStart(firstMove)) return;
   previousGamePly = gamePlyBefore;
   ownBookSaved = bookBefore;
   board::gamePly = 0;
-  // 3.
+  // 3. The moves, each checked and played as a game move.
   for (int at = firstMove, place = 1; at < tokenCount; ++at) {
     const std::string& token = tokens[size_t(at)];
     if (sameWord(token, "moves") || sameWord(token, "startpos")) continue;
     if (!playMoveToken(token, place++)) break;
   }
   board::PlyRecord& root = board::plyRecords[0];
-  // 4.
+  // 4. Piece-square tables for the castling state, early in a game.
   if (board::gamePly <= 2) {
     board::tablesCastleSum[0] = root.castleSum[0];
     board::tablesCastleSum[1] = root.castleSum[1];
@@ -234,14 +234,14 @@ void applyPosition() {
     board::fillSquareValues();
     board::fillMoveGains();
   }
-  // 5.
+  // 5. The position refreshed, the book moves, the tables and the pawn structure.
   board::refreshAll();
   board::regenList[0][0] = 0;
   records::prepareBookMoves();
   board::updateTables();
   eval::pawnStructure();
-  board::plyRecords[1] = root;
-  // 6.
+  board::copyPlyRecord(0);
+  // 6. The scores and material the search starts from.
   search::referenceScore = search::lastScore = eval::evaluate(0);
   const int32_t sign = 2 * board::sideToMove - 1;
   search::setPlyMaterial(0, root.E_materiel * sign);
@@ -255,11 +255,11 @@ void applyPosition() {
   }
   if (board::gamePly >= BOOK_LAST_PLY || !board::standardStart) records::ownBookActive = 0;
   if (records::bookPly > board::gamePly) records::bookPly = board::gamePly;
-  // 8.
+  // 8. The game file, when a go is waiting.
   if (goReceived) {
     records::pgnFile = records::writeGameFile(records::pgnFile, records::pgnFileName, board::gameRecord, board::gamePly);
   }
-  // 9.
+  // 9. The main loop sees a new position.
   board::newPosition = 1;
 }
 

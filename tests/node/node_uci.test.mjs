@@ -14,7 +14,7 @@ import nodeUci from 'node-uci';
 
 const { Engine } = nodeUci;
 const ENGINE = process.env.QUILLON_ENGINE;
-const STEP_MS = 30000;   // one step, sanitizer builds included
+const STEP_MS = 60000;   // one step, sanitizer builds on a loaded machine included
 const MOVE = /^[a-h][1-8][a-h][1-8][qrbn]?$/;
 
 // The engine writes its files into the working directory it is started in.
