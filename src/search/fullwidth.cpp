@@ -188,7 +188,9 @@ bool enterNode(FullWidthNode& node, uint8_t scout) {
   // 5. Real-time check and periodic line.
   realTimeCheck();
   if (nodes % PERIODIC_INTERVAL == 0) sendPeriodicLine();
-  if (abortSearch) return false;
+  // The root goes on to its preparation, which seeds the best line with a move of this
+  // position: the input read here may end the search at once.
+  if (abortSearch && ply != ROOT_PLY) return false;
   // 6. Complete the entering move.
   const MoveEntry& entering = playedMove[ply];
   board::updateCastling(entering.mover, entering.move->from, entering.move->to);

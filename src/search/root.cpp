@@ -226,9 +226,12 @@ int8_t iterationCap() {
   return int8_t(cap);
 }
 
+// A first pass that ends at its start, before its own reset of rootExact, must not take the
+// last search's root line for its result: rootExact starts at 0 with the search.
 void resetRootFlags() {
   iterationDone = windowReSearch = stopCmd = abortSearch = overrunRestarted = firstIterationOverrun = 0;
-  aspirationFailed = noNewIteration = hardStop = 0;
+  aspirationFailed = noNewIteration = hardStop = rootExact = 0;
+  rootMovesDone = 0;
 }
 
 bool prepareRoot(FullWidthNode& node) {

@@ -239,6 +239,23 @@ TEST(Play, ASearchTakesABurstOfLinesAtOnce) {
   }
 }
 
+// A search that a new position ends at its very first node still answers with a move of its own
+// position: not the null move of a stalemate searched before it.
+TEST(Play, ASearchEndedAtItsFirstNodeAnswersAMoveOfItsPosition) {
+  EngineProcess engine;
+  Gui gui(engine);
+  gui.send("position fen 7k/5Q2/6K1/8/8/8/8/8 b - - 0 1");
+  const GoAnswer stalemate = gui.go("go depth 2");
+  ASSERT_TRUE(stalemate.answered);
+  EXPECT_EQ(stalemate.move, "0000");
+  // The first node of the next search reads all three lines at once.
+  engine.send("position startpos\ngo depth 5\nposition startpos moves e2e4\n");
+  const GoAnswer answer = gui.waitBestmove(2.0);
+  ASSERT_TRUE(answer.answered);
+  EXPECT_TRUE(isLegalIn("startpos", answer.move)) << answer.move;
+  expectQuietUntilReady(gui, "after the interrupted search");
+}
+
 TEST(Play, StopEndsABoundedSearchAndAStrayStopAnswersNothing) {
   EngineProcess engine;
   Gui gui(engine);
