@@ -139,6 +139,9 @@ void stopCommand() {
 // under its node limit and, from now on, the guard of the clock sent with go ponder. The board
 // stands somewhere in the search: the engine's side is the one the turn gave it.
 void ponderhitCommand() {
+  // A stop read by the ponder search before it has answered the go ponder: a ponderhit read
+  // with it confirms nothing.
+  if (search::pondering && search::stopReceived) return;
   if (search::pondering && !search::ponderStop) {
     search::ponderhit = 1;
     const int8_t engineSide = board::gameMode == board::MODE_ENGINE_WHITE ? board::WHITE : board::BLACK;

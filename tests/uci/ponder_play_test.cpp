@@ -326,6 +326,19 @@ TEST(PonderPlay, APositionBeforeTheVerdictAnswersTheGoPonder) {
   }
 }
 
+// A stop and a ponderhit read together by the ponder search: the stop answers the go ponder, and
+// the ponderhit after it confirms nothing (it would start the go ponder's search of depth 59).
+TEST(PonderPlay, APonderhitAfterTheStopConfirmsNothing) {
+  EngineProcess engine;
+  Gui gui(engine);
+  gui.send("position " + std::string(PONDERED));
+  engine.send("go ponder depth 59\nstop\nponderhit\n");
+  const GoAnswer answer = gui.waitBestmove(1.0);
+  ASSERT_TRUE(answer.answered) << "the stop is answered at once";
+  EXPECT_TRUE(isLegalIn(PONDERED, answer.move)) << answer.move;
+  expectQuietUntilReady(gui, "after the stray ponderhit");
+}
+
 TEST(PonderPlay, TheEndOfInputWhilePonderingAnswersAndEndsTheEngine) {
   for (const char* position : {PONDERED, MATE_IN_ONE}) {
     EngineProcess engine;
