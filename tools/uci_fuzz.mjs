@@ -143,6 +143,18 @@ function runSeed(seed, index) {
 }
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+// Milliseconds the process's main thread has waited, ready to run, for a processor (Linux
+// schedstat; 0 where there is none). On a loaded machine an answer is late by the time the
+// engine, or the fuzzer reading it, waited for a processor: that time is taken off before a
+// lateness counts.
+function runQueueWaitMs(pid) {
+  try {
+    return Number(fs.readFileSync(`/proc/${pid}/schedstat`, 'latin1').split(' ')[1]) / 1e6;
+  } catch {
+    return 0;
+  }
+}
 const now = () => performance.now();
 
 // The legal moves in coordinates. chess.js's own list of move objects costs twenty times its
@@ -228,7 +240,8 @@ function limitsForm(rng, pos) {
   if (form === 'mate') return { words: [`mate ${rng.int(1, 3)}`], kind: 'finite', timeMs: null };
   if (form === 'infinite') return { words: ['infinite'], kind: 'infinite', timeMs: null };
   if (form === 'long') {
-    const words = [rng.pick([`depth ${rng.int(30, 60)}`, `nodes ${rng.int(100000000, 2000000000)}`, 'movetime 600000'])];
+    const words = [rng.pick([`depth ${rng.int(30, 60)}`, `nodes ${rng.int(100000000, 2000000000)}`, 'movetime 600000',
+      `mate ${rng.int(20, 300)}`])];
     return { words, kind: 'long', timeMs: null };
   }
   // Every limit given applies, whatever the order of the words; the first reached ends the search.
@@ -267,6 +280,18 @@ class EngineRun {
     this.position = new Position(null, []);
     this.lastGo = null;         // the limits a bare go repeats
     this.stderr = '';
+  }
+
+  // Processor waits of the engine and of the fuzzer so far.
+  waited() {
+    return runQueueWaitMs(this.child.pid) + runQueueWaitMs(process.pid);
+  }
+
+  // Sets the time by which the go must be answered, and the processor waits up to then.
+  owe(go, by, why) {
+    go.answerBy = by;
+    go.waitedAt = this.waited();
+    go.why = why;
   }
 
   log(direction, text) {
@@ -328,12 +353,20 @@ class EngineRun {
     ++this.readies;
     const latency = t - ready.sentAt;
     this.slowestReady = Math.max(this.slowestReady, latency);
-    if (latency > ready.limit) this.find(`readyok ${latency.toFixed(0)} ms after isready (allowed ${ready.limit} ms)`);
+    const waited = this.waited() - ready.waitedAt;
+    if (latency - waited > ready.limit) {
+      this.find(`readyok ${latency.toFixed(0)} ms after isready (allowed ${ready.limit} ms, ${waited.toFixed(0)} ms waiting for a processor)`);
+    }
   }
 
+  // The lines of a search belong to the oldest go not yet answered: its pv starts with a move
+  // of that go's position (of its searchmoves, when it gave some).
   infoLine(line) {
     const mate = / score mate (-?\d+)/.exec(line);
     if (mate && Math.abs(Number(mate[1])) > MAX_MATE_MOVES) this.find(`mate score out of range: ${line}`);
+    const pv = / pv (\S+)/.exec(line);
+    const go = this.outstanding[0];
+    if (pv && go && !go.allowed.includes(pv[1])) this.find(`pv starts with ${pv[1]}, no move of ${go.text}: ${line.slice(0, 160)}`);
   }
 
   bestmove(line, t) {
@@ -348,7 +381,10 @@ class EngineRun {
     const reply = words[2] === 'ponder' ? words[3] : null;
     if (!go.released) this.find(`bestmove before stop in a ${go.kind} search (${go.text})`);
     if (go.answerBy !== null && t > go.answerBy) {
-      this.find(`bestmove ${(t - go.answerBy).toFixed(0)} ms late (${go.text}, ${go.why})`);
+      const waited = this.waited() - go.waitedAt;
+      if (t - waited > go.answerBy) {
+        this.find(`bestmove ${(t - go.answerBy).toFixed(0)} ms late (${go.text}, ${go.why}; ${waited.toFixed(0)} ms waiting for a processor)`);
+      }
     }
     const legal = go.legal;
     if (move === '0000') {
@@ -359,6 +395,7 @@ class EngineRun {
       this.find(`illegal bestmove ${move} (${go.text}, position ${go.position.command().slice(0, 200)})`);
       return;
     }
+    if (!go.allowed.includes(move)) this.find(`bestmove ${move} is none of the searchmoves (${go.text})`);
     if (reply !== null && !go.position.plus(move).legalMoves().includes(reply)) {
       this.find(`illegal ponder move ${reply} after ${move} (${go.text})`);
     }
@@ -416,7 +453,9 @@ class EngineRun {
     // The engine takes the first word of a line as its command, whatever its case.
     const words = line.split(/[ \t]+/);
     const word = words[0].toLowerCase();
-    if (word === 'isready') this.readyQueue.push({ sentAt: t, limit: ISREADY_MS * this.f + this.allowance(t) });
+    if (word === 'isready') {
+      this.readyQueue.push({ sentAt: t, waitedAt: this.waited(), limit: ISREADY_MS * this.f + this.allowance(t) });
+    }
     if (word === 'stop') this.ends(t, 'stop');
     if (word === 'ponderhit') this.ponderhit(t);
     if (word === 'position' && (words[1] === 'startpos' || words[1] === 'fen')) this.ends(t, 'position');
@@ -429,31 +468,19 @@ class EngineRun {
     return t < this.heavyUntil || !this.firstReady ? HEAVY_MS * this.f : 0;
   }
 
-  // A stop, a new go or a position lets every search that waits answer, soon.
+  // A stop, a new go, a position or the end of input ends every search, which answers soon (a
+  // go ponder dropped by a position too).
   ends(t, why) {
     for (const go of this.outstanding) {
       go.released = true;
       const by = t + STOP_ANSWER_MS * this.f + this.allowance(t);
-      // A go ponder left by a position is answered at the next go or stop only.
-      if (why === 'position' && go.kind === 'ponder' && !go.hit) {
-        go.answerBy = null;
-        continue;
-      }
-      if (go.answerBy === null || by < go.answerBy) {
-        go.answerBy = by;
-        go.why = why;
-      }
+      if (go.answerBy === null || by < go.answerBy) this.owe(go, by, why);
     }
   }
 
-  // The end of input ends the searches that only stop ends; the others run to their limits.
+  // The end of input ends every search, with its bestmove, as a stop does.
   inputEnded(t) {
-    for (const go of this.outstanding) {
-      if (go.released) continue;
-      go.released = true;
-      go.answerBy = t + STOP_ANSWER_MS * this.f + this.allowance(t);
-      go.why = 'end of input';
-    }
+    this.ends(t, 'end of input');
   }
 
   ponderhit(t) {
@@ -464,8 +491,7 @@ class EngineRun {
     go.released = true;
     if (go.after === 'long') return;
     // The clock of the go ponder runs from the ponderhit on.
-    go.answerBy = t + (go.timeMs !== null ? go.timeMs + CLOCK_SLACK_MS : FINITE_MS) * this.f + this.allowance(t);
-    go.why = 'ponderhit';
+    this.owe(go, t + (go.timeMs !== null ? go.timeMs + CLOCK_SLACK_MS : FINITE_MS) * this.f + this.allowance(t), 'ponderhit');
   }
 
   // A go, after the position it searches: the engine plays its own moves on its board, so a
@@ -489,10 +515,17 @@ class EngineRun {
       this.lastGo = limits;
       text = ['go', ...(ponder ? ['ponder'] : []), ...limits.words].join(' ');
     }
+    // searchmoves, for this go alone: the answer is one of them.
+    const legal = pos.legalMoves();
+    let allowed = legal;
+    if (legal.length && rng.chance(0.08)) {
+      allowed = Array.from({ length: rng.int(1, 3) }, () => rng.pick(legal));
+      text += ' searchmoves ' + allowed.join(' ');
+    }
     const released = !ponder && limits.kind !== 'infinite';
     const timed = !ponder && limits.timeMs !== null;
     const record = {
-      text, position: pos, legal: pos.legalMoves(), kind: ponder ? 'ponder' : limits.kind, after: limits.kind,
+      text, position: pos, legal, allowed, kind: ponder ? 'ponder' : limits.kind, after: limits.kind,
       timeMs: limits.timeMs, hit: false, released, answerBy: null, why: timed ? 'its time' : 'its limits',
     };
     // The position line ends the searches that wait for it; the go is then outstanding. Sent
@@ -502,8 +535,7 @@ class EngineRun {
       const t = now();
       this.ends(t, 'go');
       if (released && limits.kind !== 'long') {
-        record.answerBy = t + (timed ? limits.timeMs + CLOCK_SLACK_MS : FINITE_MS) * this.f;
-        record.answerBy += this.allowance(t);
+        this.owe(record, t + (timed ? limits.timeMs + CLOCK_SLACK_MS : FINITE_MS) * this.f + this.allowance(t), record.why);
       }
       this.outstanding.push(record);
       ++this.gos;
@@ -546,7 +578,8 @@ class EngineRun {
 
   setoptionLine() {
     const rng = this.rng;
-    const option = rng.weighted({ hash: 3, ponder: 3, ownbook: 2, reserve: 1, other: 2 });
+    const option = rng.weighted({ hash: 3, ponder: 3, ownbook: 2, reserve: 1, multipv: 1, other: 2 });
+    if (option === 'multipv') return `setoption name MultiPV value ${rng.pick([1, 1, 2, 3])}`;
     if (option === 'hash') {
       this.heavy();
       return `setoption name Hash value ${rng.pick([1, 2, 8, 16, 32, 64, 128])}`;
@@ -589,13 +622,13 @@ class EngineRun {
   overdue() {
     const t = now();
     for (const go of this.outstanding) {
-      if (go.answerBy !== null && t > go.answerBy + 2000 * this.f) {
+      if (go.answerBy !== null && t - (this.waited() - go.waitedAt) > go.answerBy + 2000 * this.f) {
         this.find(`no bestmove for ${go.text} (owed since ${go.why})`);
         return true;
       }
     }
     const ready = this.readyQueue[0];
-    if (ready && t > ready.sentAt + ready.limit + 2000 * this.f) {
+    if (ready && t - (this.waited() - ready.waitedAt) > ready.sentAt + ready.limit + 2000 * this.f) {
       this.find('no readyok');
       return true;
     }
@@ -670,9 +703,7 @@ class EngineRun {
   async finish() {
     if (this.exited) return;
     const rng = this.rng;
-    // The end of input ends an infinite or ponder search, not a long finite one.
-    const longOpen = this.outstanding.some((g) => g.kind === 'long' || (g.kind === 'ponder' && g.after === 'long'));
-    const quit = longOpen || rng.chance(0.5);
+    const quit = rng.chance(0.5);
     if (quit) {
       await this.sendLines(['quit']);
       if (rng.chance(0.3)) await this.sendLines(['isready', 'go depth 3']);
@@ -687,7 +718,15 @@ class EngineRun {
         if (go.answerBy !== null) allowed = Math.max(allowed, go.answerBy - t + EXIT_MS * this.f);
       }
     }
+    // The time the engine waited for a processor meanwhile is granted on top, a few times over.
+    let waitedAt = this.waited();
     await Promise.race([this.exitPromise, sleep(allowed)]);
+    for (let round = 0; round < 5 && !this.exited; ++round) {
+      const waited = this.waited() - waitedAt;
+      if (waited < 1) break;
+      waitedAt += waited;
+      await Promise.race([this.exitPromise, sleep(Math.min(waited, EXIT_MS * this.f))]);
+    }
     if (!this.exited) {
       this.find(`still running ${allowed.toFixed(0)} ms after ${quit ? 'quit' : 'the end of input'}`);
       this.child.kill('SIGKILL');

@@ -69,7 +69,8 @@ int64_t nodesUsed() { return nodes - nodesAtStart; }
 int64_t budgetNodes() { return nodeLimit - nodesAtStart; }
 
 // Seeds the best line with the hint when it is legal, else the first legal move, so that a
-// search stopped at once never answers an earlier search's move.
+// search stopped at once never answers an earlier search's move; both among the moves the root
+// may search (go searchmoves).
 void seedBestLine(const board::MoveRecord* hint) {
   MoveEntry chosen{};
   bool found = false;
@@ -78,6 +79,7 @@ void seedBestLine(const board::MoveRecord* hint) {
   board::forEachLegalMove(playedMove[ROOT_PLY], [&](const MoveEntry& entry) {
     ++rootLegalMoves;
     const board::MoveRecord& move = *entry.move;
+    if (rootMoveExcluded(move)) return;
     const bool isHint = hint != nullptr && move.from == hint->from && move.to == hint->to && move.promo == hint->promo;
     if (!found || (isHint && !hintTaken)) chosen = entry;
     found = true;

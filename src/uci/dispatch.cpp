@@ -409,10 +409,15 @@ void finishLine() {
   commandSeen = positionArgSeen = 0;
 }
 
-// Applies a waiting position between searches; false when a search must finish first.
+// Applies a waiting position between searches; false when a search must finish first. The
+// search is told again at each of its polls: the root resets its flags once its first node has
+// been entered, and a search that went on with the position waiting would read no input.
 bool takePendingPosition(int8_t context) {
   if (!positionPending) return true;
-  if (context == POLL_SEARCHING) return false;
+  if (context == POLL_SEARCHING) {
+    search::abortSearch = 1;
+    return false;
+  }
   applyPosition();
   return true;
 }

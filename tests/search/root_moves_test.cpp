@@ -54,6 +54,21 @@ TEST(Searchmoves, TheRootSearchesTheListedMovesOnly) {
 
 // An illegal or malformed move is reported and ignored; with none left the root searches every
 // move, as without searchmoves; the list holds for its go only.
+// A search stopped before its first iteration answers with the move it was seeded with: one of
+// the listed moves too.
+TEST(Searchmoves, ASearchStoppedAtOnceAnswersOneOfTheListedMoves) {
+  testing_support::EngineProcess engine;
+  Gui gui(engine);
+  for (const char* go : {"go searchmoves h2h3 g2g4", "go infinite searchmoves b1a3"}) {
+    gui.send("position startpos");
+    gui.send(go);
+    gui.send("stop");
+    const GoAnswer answer = gui.waitBestmove(2.0);
+    ASSERT_TRUE(answer.answered) << go;
+    EXPECT_NE(std::string(go).find(" " + answer.move), std::string::npos) << go << ": " << answer.move;
+  }
+}
+
 TEST(Searchmoves, IllegalMovesAreIgnoredAndAnEmptyListMeansAllMoves) {
   testing_support::EngineProcess engine;
   Gui gui(engine, {"Ownbook=false"});

@@ -102,7 +102,8 @@ TEST(Play, MatesAreFoundWithTheirDistance) {
   for (const Case& c : cases) {
     for (const std::string go : {"go mate 3", "go depth 6"}) {
       gui.send(std::string("position fen ") + c.fen);
-      const GoAnswer answer = gui.go(go);
+      // Depth 6 of the last position takes two million nodes: seconds, many more on a loaded machine.
+      const GoAnswer answer = gui.go(go, 120.0);
       ASSERT_TRUE(answer.answered) << c.fen;
       EXPECT_EQ(answer.move, c.move) << c.fen << " " << go;
       EXPECT_EQ(wordAfter(answer.lastWith("score"), "mate"), c.mate) << c.fen << " " << go;

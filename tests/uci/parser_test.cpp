@@ -360,7 +360,9 @@ TEST_F(PollOnPipe, APositionDuringASearchWaitsForThePollBetweenSearches) {
   EXPECT_EQ(board::newPosition, 0) << "not applied inside the search";
 
   send("IsReady\n");
+  search::abortSearch = 0;   // as the root's preparation does after its first node
   EXPECT_EQ(poll(uci::POLL_SEARCHING), "") << "no line is read while a position waits";
+  EXPECT_EQ(search::abortSearch, 1) << "the search is told to end at each poll";
   EXPECT_TRUE(input.reader().hasLine());
   EXPECT_EQ(poll(uci::POLL_WAITING), "readyok\n") << "the position first, then the line";
   EXPECT_EQ(uci::positionPending, 0);
