@@ -10,6 +10,8 @@
 
 namespace base {
 
+constexpr int WAIT_STEP_MS = 1;   // sleep between looks at the input when no line came
+
 class InputReader {
  public:
   // Starts the reader thread on the descriptor at once.

@@ -33,6 +33,8 @@ void errorWithValue(const char* format, int32_t value);
 // by CUT_MARK when there were more.
 std::string quotedText(const std::string& text);
 
+constexpr double MILLISECONDS_PER_SECOND = 1000.0;
+
 // Seconds since 1970 with millisecond resolution.
 double clock();
 

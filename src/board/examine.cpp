@@ -14,7 +14,6 @@ int8_t attackedCount = 0;
 namespace {
 
 constexpr int ATTACKED_SLOTS = 8;
-constexpr int8_t NONE = -1;
 
 constexpr int8_t TOWER_OPEN_FILE = 5;
 constexpr int8_t TOWER_DOUBLED = 6;
@@ -37,7 +36,7 @@ PieceActivity& activity() { return *curActivity; }
 void addToAttacked(int8_t victimSlot) {
   PieceActivity& a = activity();
   if (curPiece->letter == PAWN) {
-    if (a.attacked[0] == NONE || a.attacked[0] == victimSlot)
+    if (a.attacked[0] == UNUSED_ENTRY || a.attacked[0] == victimSlot)
       a.attacked[0] = victimSlot;
     else
       a.attacked[1] = victimSlot;
@@ -416,7 +415,7 @@ void recordThreat() {
   PieceActivity& a = activity();
   const MoveRecord& m = *curMove;
   ++a.force;
-  if (a.forkSquare[0] == NONE)
+  if (a.forkSquare[0] == UNUSED_ENTRY)
     a.forkSquare[0] = m.to;
   else if (a.forkSquare[0] != m.to)
     a.forkSquare[1] = m.to;
@@ -447,8 +446,8 @@ void examinePiece() {
   a.moveMask = 0;
   a.forkMask = 0;
   attackedCount = 0;
-  a.forkSquare[0] = a.forkSquare[1] = NONE;
-  std::memset(a.attacked, NONE, sizeof a.attacked);
+  a.forkSquare[0] = a.forkSquare[1] = UNUSED_ENTRY;
+  std::memset(a.attacked, UNUSED_ENTRY, sizeof a.attacked);
   piece.activity = curActivity;
   // 4. The piece-square sum.
   record.E_position -= old.pst;

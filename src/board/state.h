@@ -162,8 +162,8 @@ struct PieceActivity {
   int8_t force;
   int8_t promo;
   int8_t promoThreat;
-  int8_t forkSquare[2];
-  int8_t attacked[8];
+  int8_t forkSquare[2];          // UNUSED_ENTRY when unused
+  int8_t attacked[8];            // slots of the enemy pieces attacked, UNUSED_ENTRY after the last
   int8_t builtAtPly;
   uint64_t moveMask;
   uint64_t forkMask;
@@ -173,6 +173,7 @@ struct PieceActivity {
 
 // Per-ply record of incrementally kept sums, masks, castling state and king data.
 constexpr int CASTLE_STATES = 6;   // values of a side's castleSum
+constexpr int8_t UNUSED_ENTRY = -1;    // an unused entry of a piece activity's forkSquare and attacked
 
 // Per-side arrays: element 0 black, 1 white, except the check and pawn-threat masks
 // (element 0 belongs to white there, so element 1 - side belongs to side).

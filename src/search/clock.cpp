@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 
+#include "base/output.h"
 #include "search/state.h"
 
 namespace search {
@@ -18,9 +19,8 @@ double moveElapsed;
 
 namespace {
 
-constexpr double MILLISECONDS_PER_SECOND = 1000.0;
 
-double seconds(int32_t milliseconds) { return milliseconds / MILLISECONDS_PER_SECOND; }
+double seconds(int32_t milliseconds) { return milliseconds / base::MILLISECONDS_PER_SECOND; }
 
 // The side's share of its clock: over movestogo, or the moves the allotment assumes.
 double clockShare(const Limits& go, int8_t side) {
@@ -93,7 +93,7 @@ double deadlineFor(const Limits& go, int8_t side, double start) {
     const int64_t margin = std::max<int64_t>(moveOverheadMs, clock * CLOCK_MARGIN_PERCENT / 100);
     milliseconds = std::min(milliseconds, clock - margin);
   }
-  return start + double(std::max<int64_t>(milliseconds, 0)) / MILLISECONDS_PER_SECOND;
+  return start + double(std::max<int64_t>(milliseconds, 0)) / base::MILLISECONDS_PER_SECOND;
 }
 
 void chargeAfterSearch(const Limits& go, int8_t side, double elapsed) {

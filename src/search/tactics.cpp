@@ -181,7 +181,6 @@ struct SlotSet {
 
 constexpr int ATTACKED_ENTRIES = 8;
 constexpr int FORK_ENTRIES = 2;
-constexpr int8_t NO_ENTRY = -1;
 
 // Every distinct slot in the attacked lists of the live pieces in slots first..last.
 void collectAttacked(int8_t first, int8_t last, SlotSet& attacked) {
@@ -189,7 +188,7 @@ void collectAttacked(int8_t first, int8_t last, SlotSet& attacked) {
     const board::PieceEntry& piece = board::pieceList[slot];
     if (piece.letter == 0) continue;
     for (const int8_t victim : piece.activity->attacked) {
-      if (victim == NO_ENTRY) break;
+      if (victim == board::UNUSED_ENTRY) break;
       attacked.add(victim);
     }
   }
@@ -202,7 +201,7 @@ int countForkSquares(int8_t first, int8_t last) {
     const board::PieceEntry& piece = board::pieceList[slot];
     if (piece.letter == 0) continue;
     for (int i = 0; i < FORK_ENTRIES; ++i) {
-      if (piece.activity->forkSquare[i] != NO_ENTRY) squares.add(piece.activity->forkSquare[i]);
+      if (piece.activity->forkSquare[i] != board::UNUSED_ENTRY) squares.add(piece.activity->forkSquare[i]);
     }
   }
   return squares.count;

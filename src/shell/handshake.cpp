@@ -16,7 +16,6 @@
 namespace shell {
 
 namespace {
-constexpr int WAIT_STEP_MS = 1;
 }  // namespace
 
 int8_t takeLine() {
@@ -37,7 +36,7 @@ void waitForFirstLine() {
     } else if (base::inputReader->inputEnded()) {
       break;   // nothing more can come: announce the engine now
     } else {
-      base::sleepMilliseconds(WAIT_STEP_MS);   // the GUI's line is seen within a step, without spinning
+      base::sleepMilliseconds(base::WAIT_STEP_MS);   // the GUI's line is seen within a step, without spinning
     }
     search::timeNow = base::clock();
   }

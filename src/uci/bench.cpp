@@ -73,7 +73,6 @@ const int BENCH_POSITION_COUNT = int(sizeof BENCH_POSITIONS / sizeof BENCH_POSIT
 
 namespace {
 
-constexpr double MILLISECONDS_PER_SECOND = 1000.0;
 constexpr int16_t START_DEPTH_AVERAGE = 30;   // its start-up value with the start clocks
 
 // What a bench changes besides the position and must give back: the go's limits, the speed
@@ -143,7 +142,7 @@ int64_t searchPosition(int index, const search::Limits& go) {
   search::moveStart = search::timeStart = base::clock();
   search::hardDeadline = 0;
   search::searchDriver();
-  const int64_t milliseconds = int64_t((base::clock() - search::moveStart) * MILLISECONDS_PER_SECOND);
+  const int64_t milliseconds = int64_t((base::clock() - search::moveStart) * base::MILLISECONDS_PER_SECOND);
   char line[96];
   std::snprintf(line, sizeof line, "bench position %d nodes %" PRId64 " time %" PRId64, index + 1, search::nodes,
                 milliseconds);

@@ -31,7 +31,6 @@ std::string ponderAnswer = "bestmove 0000\n";
 
 namespace {
 
-constexpr int WAIT_STEP_MS = 1;                   // sleep between polls when no line came
 constexpr const char* NULL_ANSWER = "bestmove 0000\n";
 
 // A request that ends the wait, or a console bench to run in it.
@@ -164,7 +163,7 @@ int8_t opponentTurn() {
     // 5-6. A ponderhit, or a bench asked for at the console.
     if (ponderHitSeen && takePonderHit()) break;
     if (benchDepth != 0) runRequestedBench();
-    if (!base::inputReader->hasLine()) base::sleepMilliseconds(WAIT_STEP_MS);
+    if (!base::inputReader->hasLine()) base::sleepMilliseconds(base::WAIT_STEP_MS);
     takeWaitingLines();
   }
   goReceived = 0;
