@@ -111,11 +111,12 @@ test('a ponder search answers after ponderhit', { timeout: STEP_MS }, async () =
   await engine.position('startpos', ['e2e4', 'e7e5']);
   const first = await engine.go({ wtime: 10000, btime: 10000 });
   await engine.position('startpos', ['e2e4', 'e7e5', first.bestmove, first.ponder]);
-  // node-uci's ponderhit waits for a readyok while go waits for the bestmove: the clock leaves
-  // the search time after ponderhit, so that the two answers do not come in one read.
+  // node-uci's ponderhit() follows the word with an isready and takes readyok only as the last
+  // line of a read; the search's info lines after the hit can share that read and hang it. So
+  // the word goes out through the library's plain write, as a GUI sends it.
   const pondering = engine.go({ ponder: true, wtime: 120000, btime: 120000 });
   await new Promise((resolve) => setTimeout(resolve, 300));
-  await engine.ponderhit();
+  engine.write('ponderhit');
   const result = await pondering;
   assert.match(result.bestmove, MOVE);
 });
