@@ -90,8 +90,9 @@ void takePonderRequest() {
   if (board::gamePly > 0) {
     takeSideToMove();
     ponder();
-    // A stop during the ponder search has waited for the search's move.
-    if (search::stopReceived && !ponderHitSeen) answerPonderRequest();
+    // A stop during the ponder search has waited for the search's move; after a ponderhit too
+    // when the search, dropped before the hit, left no result to answer it with.
+    if (search::stopReceived && (!ponderHitSeen || !ponderResultReady)) answerPonderRequest();
   }
   if (ponderAnswerDue) search::setStatus(search::STATUS_PONDER_WAIT);
 }

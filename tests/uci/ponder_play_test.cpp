@@ -345,6 +345,20 @@ TEST(PonderPlay, APonderhitAfterTheStopConfirmsNothing) {
   expectQuietUntilReady(gui, "after the stray ponderhit");
 }
 
+// A ponder search dropped by switching Ponder off, then ponderhit and stop read with it: the stop
+// asks for the move at once, and the dropped search's move answers (no new search of depth 59).
+TEST(PonderPlay, AStopAfterThePonderhitOfADroppedPonderSearchAnswersAtOnce) {
+  EngineProcess engine;
+  Gui gui(engine);
+  gui.ponder(PONDERED, "depth 59");
+  pause(0.2);
+  engine.send("setoption name Ponder value false\nponderhit\nstop\n");
+  const GoAnswer answer = gui.waitBestmove(1.0);
+  ASSERT_TRUE(answer.answered) << "the stop is answered at once";
+  EXPECT_TRUE(isLegalIn(PONDERED, answer.move)) << answer.move;
+  expectQuietUntilReady(gui, "after the stop");
+}
+
 TEST(PonderPlay, TheEndOfInputWhilePonderingAnswersAndEndsTheEngine) {
   for (const char* position : {PONDERED, MATE_IN_ONE}) {
     EngineProcess engine;
