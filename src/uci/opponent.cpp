@@ -53,11 +53,16 @@ void takeSideToMove() {
 // the same (the GUI discards it, but must not get the null move where there is a move), the
 // null move where there is none.
 std::string answerWithoutSearchMove() {
-  std::string answer = NULL_ANSWER;
+  std::string first = NULL_ANSWER;
+  std::string listed;   // the first legal move that go searchmoves names
   board::forEachLegalMove(board::lastGameMove, [&](const board::MoveEntry& entry) {
-    if (answer == NULL_ANSWER) answer = "bestmove " + board::moveText(entry) + "\n";
+    const std::string text = board::moveText(entry);
+    if (first == NULL_ANSWER) first = "bestmove " + text + "\n";
+    for (int i = 0; i < search::limits.searchmovesCount && listed.empty(); ++i) {
+      if (text == search::limits.searchmoves[i]) listed = "bestmove " + text + "\n";
+    }
   });
-  return answer;
+  return listed.empty() ? first : listed;
 }
 
 // Step 7 of ponder: the search's move found again among the legal moves of the game position

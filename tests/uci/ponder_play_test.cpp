@@ -163,6 +163,12 @@ TEST(PonderPlay, WhereTellsEachWaitingState) {
     ASSERT_TRUE(unplayed.answered) << position;
     EXPECT_TRUE(isLegalIn(position, unplayed.move)) << position << ": " << unplayed.move;
   }
+  // One of its searchmoves, when it gave some.
+  gui.ponder("startpos", std::string(THREE_SECONDS) + " searchmoves g1f3 b1c3");
+  gui.send("stop");
+  const GoAnswer listed = gui.waitBestmove(1.0);
+  ASSERT_TRUE(listed.answered);
+  EXPECT_TRUE(listed.move == "g1f3" || listed.move == "b1c3") << listed.move;
   gui.ponder("fen 7k/5Q2/6K1/8/8/8/8/8 b - - 0 1", THREE_SECONDS);
   gui.send("stop");
   const GoAnswer stalemated = gui.waitBestmove(1.0);
