@@ -34,7 +34,7 @@ class Pondering : public search_test::SearchTest {
     uci::ponderResultReady = uci::ponderResultValid = uci::ponderAnswerDue = 0;
   }
   void TearDown() override {
-    search::pondering = search::ponderhit = search::ponderStop = 0;
+    search::pondering = search::ponderhit = search::ponderStop = search::stopReceived = 0;
     SearchTest::TearDown();
   }
   void sendLine(const std::string& line) { ASSERT_TRUE(input.write(line + "\n")) << line; }
