@@ -19,7 +19,10 @@ using testing_support::legalMoves;
 
 namespace {
 
-constexpr int MAX_PLIES = 400;   // a game still running then has not ended by the rules
+// Every game ends by the rules, if only by the fifty-move count. The clock of the first plies
+// makes each run another game, and some pass 400 plies; 1200 leaves them room, while a missed
+// repetition or fifty-move end still runs into it.
+constexpr int MAX_PLIES = 1200;
 
 std::vector<std::string> fenFields(const std::string& fen) {
   std::istringstream in(fen);
