@@ -229,7 +229,8 @@ function limitsForm(rng, pos) {
     const words = [`wtime ${white ? own : other}`, `btime ${white ? other : own}`];
     if (rng.chance(0.3)) words.push(`winc ${rng.int(0, 500)}`, `binc ${rng.int(0, 500)}`);
     if (rng.chance(0.2)) words.push(`movestogo ${rng.int(1, 40)}`);
-    return { words, kind: 'finite', timeMs: own };
+    // Both clocks are kept: a bare go repeats them for whichever side is then to move.
+    return { words, kind: 'finite', timeMs: own, clocks: { w: white ? own : other, b: white ? other : own } };
   }
   if (form === 'movetime') {
     const ms = rng.chance(0.8) ? rng.int(1, 300) : rng.int(300, 1500);
@@ -509,6 +510,7 @@ class EngineRun {
     let text;
     if (this.lastGo && rng.chance(0.05)) {
       limits = this.lastGo;   // a bare go keeps the last limits
+      if (limits.clocks) limits = { ...limits, timeMs: limits.clocks[pos.sideToMove()] };
       text = ponder ? 'go ponder' : 'go';
     } else {
       limits = limitsForm(rng, pos);
