@@ -19,16 +19,38 @@ constexpr int32_t EXCHANGE_MARGIN = 5000;
 
 constexpr int NO_ATTACKER = -1;
 
-// The line directions (indices of board::rays::KING_STEPS) in the order the attacker search
-// tries them, which decides between attackers of equal value; the knight jumps come first.
-constexpr int LINE_DIRECTIONS = board::DIRECTION_SLOTS;
-constexpr int ALL_DIRECTIONS[LINE_DIRECTIONS] = {0, 1, 2, 3, 4, 5, 6, 7};
-constexpr int DIAGONAL_DIRECTIONS[4] = {board::rays::UP_RIGHT, board::rays::DOWN_LEFT, board::rays::DOWN_RIGHT,
-                                        board::rays::UP_LEFT};
-constexpr int STRAIGHT_DIRECTIONS[4] = {board::rays::UP, board::rays::DOWN, board::rays::RIGHT, board::rays::LEFT};
-// Per side index, the two diagonals from which a pawn of that side takes on the target.
+// Per side index, the two diagonals (indices of board::rays::KING_STEPS) from which a pawn of
+// that side takes on the target, in the search's order.
 constexpr int PAWN_DIRECTIONS[2][2] = {{board::rays::UP_RIGHT, board::rays::UP_LEFT},
                                        {board::rays::DOWN_LEFT, board::rays::DOWN_RIGHT}};
+
+// The direction index of a square on one of the target's lines, by the difference of the square
+// numbers (+77); NO_DIRECTION off the lines. On a board ten squares wide each difference lies on
+// one line at most. The index is also the direction's place in the search's order, which decides
+// between attackers of equal value.
+constexpr int MAX_LINE_DIFFERENCE = 77;
+
+struct LineDirection {
+  int8_t of[2 * MAX_LINE_DIFFERENCE + 1];
+};
+
+constexpr LineDirection makeLineDirection() {
+  LineDirection table{};
+  for (int8_t& direction : table.of) direction = board::rays::NO_DIRECTION;
+  for (int k = 0; k < board::DIRECTION_SLOTS; ++k) {
+    for (int n = 1; n < board::FILES; ++n) table.of[board::rays::KING_STEPS[k] * n + MAX_LINE_DIFFERENCE] = int8_t(k);
+  }
+  return table;
+}
+
+constexpr LineDirection LINE_DIRECTION = makeLineDirection();
+
+constexpr bool linesAreDistinct() {
+  int entries = 0;
+  for (const int8_t direction : LINE_DIRECTION.of) entries += direction != board::rays::NO_DIRECTION;
+  return entries == board::DIRECTION_SLOTS * (board::FILES - 1);
+}
+static_assert(linesAreDistinct(), "a difference of square numbers lies on two lines");
 
 // Rank of each knight jump (target to knight, +21 indexing) in the search's order.
 struct KnightOrder {
@@ -57,13 +79,6 @@ AttackerSearch startSearch(int8_t target, uint64_t vacated) {
   return AttackerSearch{target, board::board[target].bit, board::occupied & ~vacated};
 }
 
-// Bit of the first present square from the target in the direction, NO_ATTACKER at the edge.
-int frontBit(const AttackerSearch& search, int direction) {
-  const uint64_t ahead = search.present & board::rays::RAY_MASKS.beyond[search.targetBit][direction];
-  if (ahead == 0) return NO_ATTACKER;
-  return board::rays::KING_STEPS[direction] > 0 ? std::countr_zero(ahead) : 63 - std::countl_zero(ahead);
-}
-
 // A pinned piece takes only along its pin line (pinDir holds the line's step, 0 when unpinned).
 bool pinAllows(int bit, int line) {
   const int8_t slot = board::board[board::squareOfBit(bit)].slot;
@@ -73,16 +88,29 @@ bool pinAllows(int bit, int line) {
 
 int lineOf(int direction) { return std::abs(board::rays::KING_STEPS[direction]); }
 
-// The first of the directions whose front is one of the pieces and may take along it.
-int sliderAlong(const AttackerSearch& search, uint64_t pieces, const int* directions, int count) {
-  if ((pieces & search.present) == 0) return NO_ATTACKER;
-  for (int i = 0; i < count; ++i) {
-    const int direction = directions[i];
-    if ((pieces & board::rays::RAY_MASKS.beyond[search.targetBit][direction]) == 0) continue;
-    const int bit = frontBit(search, direction);
-    if (bit != NO_ATTACKER && (pieces >> bit & 1) != 0 && pinAllows(bit, lineOf(direction))) return bit;
+// The cheapest slider on one of the target's lines with nothing present between them that may
+// take along its line, the first direction winning a tie; its value goes to value.
+int sliderAttacker(const AttackerSearch& search, const uint64_t* sets, int32_t& value) {
+  const board::rays::LineMasks& lines = board::rays::LINE_MASKS;
+  const uint64_t diagonal = (sets[board::SET_BISHOP] | sets[board::SET_QUEEN]) & lines.diagonal[search.targetBit];
+  const uint64_t straight = (sets[board::SET_ROOK] | sets[board::SET_QUEEN]) & lines.straight[search.targetBit];
+  uint64_t candidates = (diagonal | straight) & search.present;
+  int best = NO_ATTACKER;
+  int bestDirection = 0;
+  for (; candidates != 0; candidates &= candidates - 1) {
+    const int bit = std::countr_zero(candidates);
+    const board::SquareRecord& at = board::board[board::squareOfBit(bit)];
+    const int direction = LINE_DIRECTION.of[at.square - search.target + MAX_LINE_DIFFERENCE];
+    const uint64_t* beyond = board::rays::RAY_MASKS.beyond[search.targetBit];
+    const uint64_t between = beyond[direction] & ~board::rays::RAY_MASKS.beyond[bit][direction] & ~(uint64_t(1) << bit);
+    if ((between & search.present) != 0 || !pinAllows(bit, lineOf(direction))) continue;
+    if (best == NO_ATTACKER || at.value < value || (at.value == value && direction < bestDirection)) {
+      best = bit;
+      bestDirection = direction;
+      value = at.value;
+    }
   }
-  return NO_ATTACKER;
+  return best;
 }
 
 // The unpinned knight a jump away that comes first in the jump order.
@@ -132,14 +160,7 @@ int cheapestAttacker(const AttackerSearch& search, int8_t colour, int32_t& value
   bit = knightAttacker(search, sets[board::SET_KNIGHT]);
   value = board::KNIGHT_VALUE;
   if (bit != NO_ATTACKER) return bit;
-  bit = sliderAlong(search, sets[board::SET_BISHOP], DIAGONAL_DIRECTIONS, 4);
-  value = board::BISHOP_VALUE;
-  if (bit != NO_ATTACKER) return bit;
-  bit = sliderAlong(search, sets[board::SET_ROOK], STRAIGHT_DIRECTIONS, 4);
-  value = board::ROOK_VALUE;
-  if (bit != NO_ATTACKER) return bit;
-  bit = sliderAlong(search, sets[board::SET_QUEEN], ALL_DIRECTIONS, LINE_DIRECTIONS);
-  value = board::QUEEN_VALUE;
+  bit = sliderAttacker(search, sets, value);
   if (bit != NO_ATTACKER) return bit;
   value = board::KING_VALUE;
   return kingAttacker(search, sets[board::SET_KING]);
