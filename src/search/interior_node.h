@@ -89,9 +89,9 @@ bool anyLegalMove(InteriorNode& node);
 
 // Searches one move that a stage filter let through (legality filter, make, draws, table,
 // static child at levelMax, or the child's search, then the node's bookkeeping).
-Next searchMove(InteriorNode& node, CandidateEntry& entry);
+Next searchMove(InteriorNode& node, InteriorEntry& entry);
 
 // The legality filter on a candidate: 1 when legal; fills entry.legal and node.legalSeen.
-int8_t filterLegality(InteriorNode& node, CandidateEntry& entry);
+int8_t filterLegality(InteriorNode& node, InteriorEntry& entry);
 
 }  // namespace search::interior

@@ -34,7 +34,7 @@ bool hopeless(const InteriorNode& node, int32_t value) {
 }
 
 // The exchange evaluation of the candidate, computed once.
-int8_t exchangeOf(CandidateEntry& entry) {
+int8_t exchangeOf(InteriorEntry& entry) {
   if (entry.exchange == EXCHANGE_UNKNOWN) entry.exchange = exchangeEval(*entry.record);
   return entry.exchange;
 }
@@ -80,7 +80,7 @@ bool discoversCheck(int8_t ply, const board::MoveRecord& m) {
 }
 
 // A fork that passed its own test: too weak to matter, seen only at the first interior node.
-Verdict forkVerdict(InteriorNode& node, CandidateEntry& entry, int32_t value) {
+Verdict forkVerdict(InteriorNode& node, InteriorEntry& entry, int32_t value) {
   if (hopeless(node, value)) {
     entry.tried = TRIED_DROPPED;
     if (value > plyBest[node.ply]) node.futilityRaise = true;
@@ -95,7 +95,7 @@ Verdict forkVerdict(InteriorNode& node, CandidateEntry& entry, int32_t value) {
 
 // The main stage's tests for a move that wins nothing by itself: check, discovered check,
 // pawn fork, knight fork.
-Verdict quietTests(InteriorNode& node, CandidateEntry& entry) {
+Verdict quietTests(InteriorNode& node, InteriorEntry& entry) {
   const board::MoveRecord& m = *entry.record;
   // 1. Direct check.
   if (node.checksAllowed && givesDirectCheck(m)) return Verdict::Search;
@@ -120,10 +120,10 @@ Verdict quietTests(InteriorNode& node, CandidateEntry& entry) {
 
 constexpr int8_t LAST_URGENT_ORDER = board::ORDER_SEVENTH;   // big captures, promotions, 7th rank
 
-bool isUrgent(const CandidateEntry& entry) { return entry.order >= 0 && entry.order <= LAST_URGENT_ORDER; }
+bool isUrgent(const InteriorEntry& entry) { return entry.order >= 0 && entry.order <= LAST_URGENT_ORDER; }
 
 // The capture stage's tests of a move that is urgent or takes something.
-Verdict captureTests(InteriorNode& node, CandidateEntry& entry) {
+Verdict captureTests(InteriorNode& node, InteriorEntry& entry) {
   const board::MoveRecord& m = *entry.record;
   const int32_t eval = node.eval;
   if (isUrgent(entry)) {
@@ -158,12 +158,12 @@ Verdict captureTests(InteriorNode& node, CandidateEntry& entry) {
 }
 
 // Most moves neither are urgent nor take anything: they are dropped before the tests.
-inline Verdict captureFilter(InteriorNode& node, CandidateEntry& entry) {
+inline Verdict captureFilter(InteriorNode& node, InteriorEntry& entry) {
   if (!isUrgent(entry) && entry.record->capLetter == 0) return Verdict::Drop;
   return captureTests(node, entry);
 }
 
-Verdict mainFilter(InteriorNode& node, CandidateEntry& entry) {
+Verdict mainFilter(InteriorNode& node, InteriorEntry& entry) {
   const board::MoveRecord& m = *entry.record;
   if (node.inCheck) {
     if (m.letter == board::KING && m.capLetter == 0) return Verdict::Drop;
@@ -192,12 +192,12 @@ Verdict mainFilter(InteriorNode& node, CandidateEntry& entry) {
   return Verdict::Search;
 }
 
-Verdict checksOnlyFilter(InteriorNode& node, CandidateEntry& entry) {
+Verdict checksOnlyFilter(InteriorNode& node, InteriorEntry& entry) {
   const board::MoveRecord& m = *entry.record;
   return givesDirectCheck(m) || discoversCheck(node.ply, m) ? Verdict::Search : Verdict::Drop;
 }
 
-Verdict threatReplyFilter(InteriorNode& node, CandidateEntry& entry) {
+Verdict threatReplyFilter(InteriorNode& node, InteriorEntry& entry) {
   const board::MoveRecord& m = *entry.record;
   if (m.from == node.threatTarget) return Verdict::Search;
   if (isBitSet(board::threatSquares[node.ply], m.toBit)) return Verdict::Search;
@@ -207,47 +207,42 @@ Verdict threatReplyFilter(InteriorNode& node, CandidateEntry& entry) {
   return parriesThreat(node.threatTarget, m) != 0 ? Verdict::Search : Verdict::Drop;
 }
 
-Verdict everythingFilter(InteriorNode&, CandidateEntry&) { return Verdict::Search; }
+Verdict everythingFilter(InteriorNode&, InteriorEntry&) { return Verdict::Search; }
 
 // A stage's filter, a template argument of the walks so that each walk inlines its own filter.
-using StageFilter = Verdict (*)(InteriorNode&, CandidateEntry&);
+using StageFilter = Verdict (*)(InteriorNode&, InteriorEntry&);
 
 template <StageFilter filter>
-Next offer(InteriorNode& node, CandidateEntry& entry) {
+Next offer(InteriorNode& node, InteriorEntry& entry) {
   if (filter(node, entry) == Verdict::Drop) return Next::Continue;
   return searchMove(node, entry);
 }
 
-// Only the fields the interior search reads are set; the full-width search fills its own entries.
-void makeFresh(CandidateEntry& entry, board::MoveRecord& record) {
-  entry.record = &record;
-  entry.order = record.order;
-  entry.tried = TRIED_NOT_YET;
-  entry.legal = LEGAL_UNKNOWN;
-  entry.exchange = EXCHANGE_UNKNOWN;
+void makeFresh(InteriorEntry& entry, board::MoveRecord& record) {
+  entry = InteriorEntry{&record, record.order, TRIED_NOT_YET, LEGAL_UNKNOWN, EXCHANGE_UNKNOWN};
 }
 
-// The scratch entry behind the table's terminator, for a move the full table cannot hold.
-CandidateEntry& overflowEntry(InteriorNode& node, board::MoveRecord& record, bool& overflowReported) {
+// The scratch entry behind the table's last slot, for a move the full table cannot hold.
+InteriorEntry& overflowEntry(InteriorNode& node, board::MoveRecord& record, bool& overflowReported) {
   if (!overflowReported) {
     base::error("\nEx_624 : Err d\xe9p.liste ");
     overflowReported = true;
   }
-  CandidateEntry& scratch = candidates[node.ply][CANDIDATE_SLOTS - 1];
+  InteriorEntry& scratch = interiorCandidates[node.ply][CANDIDATE_SLOTS - 1];
   makeFresh(scratch, record);
   return scratch;
 }
 
 // The candidate for the walk's index-th move: the entry an earlier walk made for it, a new
-// entry while the table has room, else the scratch entry behind the table's terminator.
-inline CandidateEntry& candidateFor(InteriorNode& node, int index, board::MoveRecord& record, bool& overflowReported) {
-  CandidateEntry* table = candidates[node.ply];
+// entry while the table has room, else the scratch entry. The walks stop at node.count, so the
+// table needs no terminator.
+inline InteriorEntry& candidateFor(InteriorNode& node, int index, board::MoveRecord& record, bool& overflowReported) {
+  InteriorEntry* table = interiorCandidates[node.ply];
   if (index < node.count) return table[index];
   if (index >= MAX_CANDIDATES) [[unlikely]]
     return overflowEntry(node, record, overflowReported);
   makeFresh(table[index], record);
   node.count = int16_t(index + 1);
-  table[node.count].record = nullptr;
   return table[index];
 }
 
@@ -269,7 +264,7 @@ Next walkPieceList(InteriorNode& node) {
   int index = 0;
   bool overflow = false;
   const bool stopped = forEachUsableRecord(node, [&](board::MoveRecord& m) {
-    CandidateEntry& entry = candidateFor(node, index++, m, overflow);
+    InteriorEntry& entry = candidateFor(node, index++, m, overflow);
     return offer<filter>(node, entry) == Next::Return;
   });
   if (stopped) return Next::Return;
@@ -280,9 +275,9 @@ Next walkPieceList(InteriorNode& node) {
 // The moves of the complete candidate table not yet searched, dropped or found illegal.
 template <StageFilter filter>
 Next walkTable(InteriorNode& node) {
-  CandidateEntry* table = candidates[node.ply];
+  InteriorEntry* table = interiorCandidates[node.ply];
   for (int i = 0; i < node.count; ++i) {
-    CandidateEntry& entry = table[i];
+    InteriorEntry& entry = table[i];
     if (entry.legal == LEGAL_NO || entry.tried != TRIED_NOT_YET) continue;
     if (offer<filter>(node, entry) == Next::Return) return Next::Return;
   }
@@ -296,7 +291,7 @@ Next walk(InteriorNode& node) {
 
 }  // namespace
 
-int8_t filterLegality(InteriorNode& node, CandidateEntry& entry) {
+int8_t filterLegality(InteriorNode& node, InteriorEntry& entry) {
   return legalityFilter(*entry.record, playedMove[node.ply], node.legalSeen, entry.legal);
 }
 
@@ -320,9 +315,9 @@ Next runStage(InteriorNode& node, int8_t stage) {
 
 bool anyLegalMove(InteriorNode& node) {
   if (node.legalSeen != 0) return true;
-  CandidateEntry* table = candidates[node.ply];
+  InteriorEntry* table = interiorCandidates[node.ply];
   for (int i = 0; i < node.count; ++i) {
-    CandidateEntry& entry = table[i];
+    InteriorEntry& entry = table[i];
     if (entry.legal == LEGAL_YES) return true;
     if (entry.legal == LEGAL_UNKNOWN && filterLegality(node, entry) == 1) return true;
   }
