@@ -19,16 +19,38 @@ constexpr int32_t EXCHANGE_MARGIN = 5000;
 
 constexpr int NO_ATTACKER = -1;
 
-// The line directions (indices of board::rays::KING_STEPS) in the order the attacker search
-// tries them, which decides between attackers of equal value; the knight jumps come first.
-constexpr int LINE_DIRECTIONS = board::DIRECTION_SLOTS;
-constexpr int ALL_DIRECTIONS[LINE_DIRECTIONS] = {0, 1, 2, 3, 4, 5, 6, 7};
-constexpr int DIAGONAL_DIRECTIONS[4] = {board::rays::UP_RIGHT, board::rays::DOWN_LEFT, board::rays::DOWN_RIGHT,
-                                        board::rays::UP_LEFT};
-constexpr int STRAIGHT_DIRECTIONS[4] = {board::rays::UP, board::rays::DOWN, board::rays::RIGHT, board::rays::LEFT};
-// Per side index, the two diagonals from which a pawn of that side takes on the target.
+// Per side index, the two diagonals (indices of board::rays::KING_STEPS) from which a pawn of
+// that side takes on the target, in the search's order.
 constexpr int PAWN_DIRECTIONS[2][2] = {{board::rays::UP_RIGHT, board::rays::UP_LEFT},
                                        {board::rays::DOWN_LEFT, board::rays::DOWN_RIGHT}};
+
+// The direction index of a square on one of the target's lines, by the difference of the square
+// numbers (+77); NO_DIRECTION off the lines. On a board ten squares wide each difference lies on
+// one line at most. The index is also the direction's place in the search's order, which decides
+// between attackers of equal value.
+constexpr int MAX_LINE_DIFFERENCE = 77;
+
+struct LineDirection {
+  int8_t of[2 * MAX_LINE_DIFFERENCE + 1];
+};
+
+constexpr LineDirection makeLineDirection() {
+  LineDirection table{};
+  for (int8_t& direction : table.of) direction = board::rays::NO_DIRECTION;
+  for (int k = 0; k < board::DIRECTION_SLOTS; ++k) {
+    for (int n = 1; n < board::FILES; ++n) table.of[board::rays::KING_STEPS[k] * n + MAX_LINE_DIFFERENCE] = int8_t(k);
+  }
+  return table;
+}
+
+constexpr LineDirection LINE_DIRECTION = makeLineDirection();
+
+constexpr bool linesAreDistinct() {
+  int entries = 0;
+  for (const int8_t direction : LINE_DIRECTION.of) entries += direction != board::rays::NO_DIRECTION;
+  return entries == board::DIRECTION_SLOTS * (board::FILES - 1);
+}
+static_assert(linesAreDistinct(), "a difference of square numbers lies on two lines");
 
 // Rank of each knight jump (target to knight, +21 indexing) in the search's order.
 struct KnightOrder {
@@ -51,49 +73,64 @@ struct AttackerSearch {
   int8_t target;
   int8_t targetBit;
   uint64_t present;
+  const int8_t* pins;  // the ply's pin line per slot
 };
 
 AttackerSearch startSearch(int8_t target, uint64_t vacated) {
-  return AttackerSearch{target, board::board[target].bit, board::occupied & ~vacated};
-}
-
-// Bit of the first present square from the target in the direction, NO_ATTACKER at the edge.
-int frontBit(const AttackerSearch& search, int direction) {
-  const uint64_t ahead = search.present & board::rays::RAY_MASKS.beyond[search.targetBit][direction];
-  if (ahead == 0) return NO_ATTACKER;
-  return board::rays::KING_STEPS[direction] > 0 ? std::countr_zero(ahead) : 63 - std::countl_zero(ahead);
+  return AttackerSearch{target, board::board[target].bit, board::occupied & ~vacated,
+                        board::plyRecords[board::searchPly].pinDir};
 }
 
 // A pinned piece takes only along its pin line (pinDir holds the line's step, 0 when unpinned).
-bool pinAllows(int bit, int line) {
-  const int8_t slot = board::board[board::squareOfBit(bit)].slot;
-  const int8_t pin = board::plyRecords[board::searchPly].pinDir[slot];
+bool pinAllows(const AttackerSearch& search, const board::SquareRecord& at, int line) {
+  const int8_t pin = search.pins[at.slot];
   return pin == 0 || pin == line;
 }
 
+const board::SquareRecord& squareAtBit(int bit) { return board::board[board::squareOfBit(bit)]; }
+
 int lineOf(int direction) { return std::abs(board::rays::KING_STEPS[direction]); }
 
-// The first of the directions whose front is one of the pieces and may take along it.
-int sliderAlong(const AttackerSearch& search, uint64_t pieces, const int* directions, int count) {
-  if ((pieces & search.present) == 0) return NO_ATTACKER;
-  for (int i = 0; i < count; ++i) {
-    const int direction = directions[i];
-    if ((pieces & board::rays::RAY_MASKS.beyond[search.targetBit][direction]) == 0) continue;
-    const int bit = frontBit(search, direction);
-    if (bit != NO_ATTACKER && (pieces >> bit & 1) != 0 && pinAllows(bit, lineOf(direction))) return bit;
+// Of the colour's pieces that stand where they could take on the target, those present, per kind
+// of move: the candidates still have to pass the pin rule, and a slider the line's blockers.
+struct Candidates {
+  uint64_t pawns;
+  uint64_t knights;
+  uint64_t sliders;  // bishops and queens on the diagonals, rooks and queens on the straight lines
+  uint64_t king;
+};
+
+Candidates candidatesOf(const AttackerSearch& search, int side) {
+  const uint64_t* sets = board::pieceSets[side];
+  const int bit = search.targetBit;
+  const board::rays::StepMasks& steps = board::rays::STEP_MASKS;
+  const board::rays::LineMasks& lines = board::rays::LINE_MASKS;
+  const uint64_t diagonal = (sets[board::SET_BISHOP] | sets[board::SET_QUEEN]) & lines.diagonal[bit];
+  const uint64_t straight = (sets[board::SET_ROOK] | sets[board::SET_QUEEN]) & lines.straight[bit];
+  return Candidates{sets[board::SET_PAWN] & steps.enemyPawn[1 - side][bit] & search.present,
+                    sets[board::SET_KNIGHT] & steps.knight[bit] & search.present,
+                    (diagonal | straight) & search.present, sets[board::SET_KING] & steps.king[bit] & search.present};
+}
+
+// The candidate pawn that takes from the first of its side's two diagonals.
+int pawnAttacker(const AttackerSearch& search, int side, uint64_t pawns) {
+  for (const int direction : PAWN_DIRECTIONS[side]) {
+    const uint64_t pawn = pawns & board::rays::RAY_MASKS.beyond[search.targetBit][direction];
+    if (pawn != 0 && pinAllows(search, squareAtBit(std::countr_zero(pawn)), lineOf(direction)))
+      return std::countr_zero(pawn);
   }
   return NO_ATTACKER;
 }
 
-// The unpinned knight a jump away that comes first in the jump order.
+// The unpinned candidate knight that comes first in the jump order.
 int knightAttacker(const AttackerSearch& search, uint64_t knights) {
-  uint64_t candidates = knights & search.present & board::rays::STEP_MASKS.knight[search.targetBit];
   int best = NO_ATTACKER;
   int bestOrder = 0;
-  for (; candidates != 0; candidates &= candidates - 1) {
-    const int bit = std::countr_zero(candidates);
-    if (!pinAllows(bit, 0)) continue;  // a pinned knight has no move
-    const int order = KNIGHT_ORDER.of[board::squareOfBit(bit) - search.target + 21];
+  for (; knights != 0; knights &= knights - 1) {
+    const int bit = std::countr_zero(knights);
+    const board::SquareRecord& at = squareAtBit(bit);
+    if (!pinAllows(search, at, 0)) continue;  // a pinned knight has no move
+    const int order = KNIGHT_ORDER.of[at.square - search.target + 21];
     if (best == NO_ATTACKER || order < bestOrder) {
       best = bit;
       bestOrder = order;
@@ -102,47 +139,54 @@ int knightAttacker(const AttackerSearch& search, uint64_t knights) {
   return best;
 }
 
-// The pawn that takes on the target from the first of its two diagonals.
-int pawnAttacker(const AttackerSearch& search, int side, uint64_t pawns) {
-  const uint64_t candidates = pawns & search.present & board::rays::STEP_MASKS.enemyPawn[1 - side][search.targetBit];
-  if (candidates == 0) return NO_ATTACKER;
-  for (const int direction : PAWN_DIRECTIONS[side]) {
-    const uint64_t pawn = candidates & board::rays::RAY_MASKS.beyond[search.targetBit][direction];
-    if (pawn != 0 && pinAllows(std::countr_zero(pawn), lineOf(direction))) return std::countr_zero(pawn);
+// The cheapest candidate slider with nothing present between it and the target that may take
+// along its line, the first direction winning a tie; its value goes to value.
+int sliderAttacker(const AttackerSearch& search, uint64_t sliders, int32_t& value) {
+  const uint64_t(&beyond)[64][board::DIRECTION_SLOTS] = board::rays::RAY_MASKS.beyond;
+  int best = NO_ATTACKER;
+  int bestDirection = 0;
+  for (; sliders != 0; sliders &= sliders - 1) {
+    const int bit = std::countr_zero(sliders);
+    const board::SquareRecord& at = squareAtBit(bit);
+    const int direction = LINE_DIRECTION.of[at.square - search.target + MAX_LINE_DIFFERENCE];
+    const uint64_t between = beyond[search.targetBit][direction] & ~beyond[bit][direction] & ~(uint64_t(1) << bit);
+    if ((between & search.present) != 0 || !pinAllows(search, at, lineOf(direction))) continue;
+    if (best == NO_ATTACKER || at.value < value || (at.value == value && direction < bestDirection)) {
+      best = bit;
+      bestDirection = direction;
+      value = at.value;
+    }
   }
-  return NO_ATTACKER;
+  return best;
 }
 
-// The king a step away, when its step is allowed.
+// The candidate king, when its step is allowed.
 int kingAttacker(const AttackerSearch& search, uint64_t king) {
-  const uint64_t candidate = king & search.present & board::rays::STEP_MASKS.king[search.targetBit];
-  if (candidate == 0) return NO_ATTACKER;
-  const int bit = std::countr_zero(candidate);
-  return pinAllows(bit, std::abs(board::squareOfBit(bit) - search.target)) ? bit : NO_ATTACKER;
+  const int bit = std::countr_zero(king);
+  const board::SquareRecord& at = squareAtBit(bit);
+  return pinAllows(search, at, std::abs(at.square - search.target)) ? bit : NO_ATTACKER;
 }
 
 // The bit of the colour's cheapest attacker of the target, NO_ATTACKER when it has none; its
-// value goes to value. Each letter has its own value, so the cheapest is found letter by
-// letter, and within a letter the first in the search's order wins.
+// value goes to value. Pawns, knights, sliders and the king are tried in the order of their
+// values, and within a kind the first in the search's order wins a tie.
 int cheapestAttacker(const AttackerSearch& search, int8_t colour, int32_t& value) {
-  const uint64_t* sets = board::pieceSets[board::sideOfColour(colour)];
-  int bit = pawnAttacker(search, board::sideOfColour(colour), sets[board::SET_PAWN]);
-  value = board::PAWN_VALUE;
-  if (bit != NO_ATTACKER) return bit;
-  bit = knightAttacker(search, sets[board::SET_KNIGHT]);
-  value = board::KNIGHT_VALUE;
-  if (bit != NO_ATTACKER) return bit;
-  bit = sliderAlong(search, sets[board::SET_BISHOP], DIAGONAL_DIRECTIONS, 4);
-  value = board::BISHOP_VALUE;
-  if (bit != NO_ATTACKER) return bit;
-  bit = sliderAlong(search, sets[board::SET_ROOK], STRAIGHT_DIRECTIONS, 4);
-  value = board::ROOK_VALUE;
-  if (bit != NO_ATTACKER) return bit;
-  bit = sliderAlong(search, sets[board::SET_QUEEN], ALL_DIRECTIONS, LINE_DIRECTIONS);
-  value = board::QUEEN_VALUE;
-  if (bit != NO_ATTACKER) return bit;
+  const int side = board::sideOfColour(colour);
+  const Candidates candidates = candidatesOf(search, side);
+  if ((candidates.pawns | candidates.knights | candidates.sliders | candidates.king) == 0) return NO_ATTACKER;
+  int bit = NO_ATTACKER;
+  if (candidates.pawns != 0 && (bit = pawnAttacker(search, side, candidates.pawns)) != NO_ATTACKER) {
+    value = board::PAWN_VALUE;
+    return bit;
+  }
+  if (candidates.knights != 0 && (bit = knightAttacker(search, candidates.knights)) != NO_ATTACKER) {
+    value = board::KNIGHT_VALUE;
+    return bit;
+  }
+  if (candidates.sliders != 0 && (bit = sliderAttacker(search, candidates.sliders, value)) != NO_ATTACKER)
+    return bit;
   value = board::KING_VALUE;
-  return kingAttacker(search, sets[board::SET_KING]);
+  return candidates.king != 0 ? kingAttacker(search, candidates.king) : NO_ATTACKER;
 }
 
 // The attacker has taken: the line behind it opens.
