@@ -14,10 +14,6 @@ constexpr int SQUARE_BITS = 64;
 
 uint32_t highHalf(uint64_t key) { return uint32_t(key >> KEY_HALF_BITS); }
 
-hash::PawnEntry* firstSlot(uint64_t key) {
-  return &hash::pawnTable[uint32_t(key) & hash::pawnMask];
-}
-
 }  // namespace
 
 uint64_t pawnKey() {
@@ -38,10 +34,9 @@ bool pawnProbe(uint64_t key) {
   // keyHigh 0 marks an empty entry, so such a key is never taken as found.
   const uint32_t high = highHalf(key);
   if (high == 0) return false;
-  hash::PawnEntry* entry = firstSlot(key);
-  __builtin_prefetch(entry + hash::pawnHalf);  // slot 2 lies in another cache line
+  const hash::PawnEntry* entry = hash::pawnSlots(key);
   if (entry->keyHigh != high) {
-    entry += hash::pawnHalf;
+    entry += hash::SLOT_2;
     if (entry->keyHigh != high) return false;
   }
   board::PlyRecord& record = board::plyRecords[board::searchPly];
@@ -55,10 +50,10 @@ bool pawnProbe(uint64_t key) {
 
 void pawnStore(uint64_t key) {
   board::PlyRecord& record = board::plyRecords[board::searchPly];
-  hash::PawnEntry* slot = firstSlot(key);
+  hash::PawnEntry* slot = hash::pawnSlots(key);
   const uint32_t high = highHalf(key);
   if (slot->keyHigh != 0 && slot->keyHigh != high) {
-    slot[hash::pawnHalf] = *slot;
+    slot[hash::SLOT_2] = *slot;
     ++hash::pawnDisplaced;
   }
   ++hash::pawnStores;

@@ -51,11 +51,13 @@ struct PawnEntry {
 };
 static_assert(sizeof(PawnEntry) == pawnEntrySize);
 
-// Both tables: slot 1 of a key is (low half AND mask), slot 2 lies one half further on.
-extern TtEntry* ttTable;       // null when not allocated
-extern uint32_t ttEntries, ttHalf, ttMask;
+// Both tables hold their entries in pairs, half as many pairs as entries: a key's pair is its low
+// half AND the mask, slot 1 its first entry and slot 2 the one right after it, so that a probe
+// reads one cache line where slots kept apart would cost two misses.
+extern TtEntry* ttTable;       // null when not allocated; aligned so that no pair straddles a line
+extern uint32_t ttEntries, ttHalf, ttMask;   // entries, pairs, pairs - 1
 extern PawnEntry* pawnTable;   // null when not allocated: pawn structure is then evaluated every time
-extern uint32_t pawnEntries, pawnHalf, pawnMask;
+extern uint32_t pawnEntries, pawnHalf, pawnMask;   // entries, pairs, pairs - 1
 extern uint8_t hashEnabled;    // 1 when the transposition table exists
 // Stores, and stores that pushed another position from slot 1 to slot 2; reset per root iteration.
 extern uint32_t ttStores, ttDisplaced, pawnStores, pawnDisplaced;
@@ -86,14 +88,20 @@ uint64_t positionKey(int8_t nullMode);
 // The key positionKey will give once the move, one of the side to move's, is made at searchPly.
 uint64_t keyAfter(const board::MoveRecord& move, int8_t nullMode);
 
-// Asks for both slots of the key ahead of its probe, so that the wait for memory overlaps other work.
+constexpr uint32_t SLOT_2 = 1;   // slot 2 of a key, counted from its slot 1
+
+// Slot 1 of the key in the transposition table, which must exist; slot 2 follows it.
+inline TtEntry* ttSlots(uint64_t key) { return &ttTable[2 * (uint32_t(key) & ttMask)]; }
+
+// Slot 1 of the key in the pawn table, which must exist; slot 2 follows it.
+inline PawnEntry* pawnSlots(uint64_t key) { return &pawnTable[2 * (uint32_t(key) & pawnMask)]; }
+
+// Asks for the key's slots ahead of its probe, so that the wait for memory overlaps other work.
 // Always inlined: GCC takes a function that only prefetches for one without effects and drops
 // its calls.
 [[gnu::always_inline]] inline void prefetchSlots(uint64_t key) {
   if (hashEnabled == 0) return;
-  const TtEntry* slot1 = &ttTable[uint32_t(key) & ttMask];
-  __builtin_prefetch(slot1);
-  __builtin_prefetch(slot1 + ttHalf);
+  __builtin_prefetch(ttSlots(key));
 }
 
 // Stores a search result under the key in slot 1, moving a different position there to slot 2.

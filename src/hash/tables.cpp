@@ -1,4 +1,5 @@
 // Sizing, allocation and release of the transposition and pawn tables.
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -20,7 +21,7 @@ uint32_t ttStores = 0, ttDisplaced = 0, pawnStores = 0, pawnDisplaced = 0;
 
 namespace {
 
-constexpr uint32_t MIN_ENTRIES = 2;              // two slots, one per half
+constexpr uint32_t MIN_ENTRIES = 2;              // one pair of slots
 constexpr uint32_t MAX_ENTRIES = uint32_t(1) << 31;   // the largest power of two a u32 count holds
 constexpr uint32_t TOO_LARGE = 0;                // entry count of a request no table can meet
 
@@ -43,25 +44,44 @@ uint32_t entriesFor(int32_t megabytes, int8_t entrySize) {
   return entries;
 }
 
-// Returns a zero-filled table of the given entries, its memory in place (outside any search),
-// or null when the memory cannot be had.
+// The blocks the tables lie in, as allocated; each table starts at the block's first cache line
+// boundary, so that no pair of transposition slots straddles two lines.
+constexpr uintptr_t CACHE_LINE = 64;
+void* ttBlock = nullptr;
+void* pawnBlock = nullptr;
+
+// A block and the table aligned inside it.
 template <typename Entry>
-Entry* allocateTable(uint32_t entries) {
-  if (entries == TOO_LARGE) return nullptr;
-  Entry* table = static_cast<Entry*>(std::calloc(entries, sizeof(Entry)));
-  base::adviseHugePages(table, size_t(entries) * sizeof(Entry));
-  base::touchPages(table, size_t(entries) * sizeof(Entry));
-  return table;
+struct Allocation {
+  void* block = nullptr;
+  Entry* table = nullptr;
+};
+
+// Returns a zero-filled table of the given entries, its memory in place (outside any search),
+// or a null table when the memory cannot be had. calloc leaves a large block's zero pages
+// untouched, where an aligned allocation would have to clear them.
+template <typename Entry>
+Allocation<Entry> allocateTable(uint32_t entries) {
+  if (entries == TOO_LARGE) return {};
+  const size_t bytes = size_t(entries) * sizeof(Entry);
+  void* block = std::calloc(bytes + CACHE_LINE, 1);
+  if (block == nullptr) return {};
+  const uintptr_t start = (reinterpret_cast<uintptr_t>(block) + CACHE_LINE - 1) & ~(CACHE_LINE - 1);
+  Entry* table = reinterpret_cast<Entry*>(start);
+  base::adviseHugePages(table, bytes);
+  base::touchPages(table, bytes);
+  return {block, table};
 }
 
 void freeTables() {
-  std::free(ttTable);
-  std::free(pawnTable);
+  std::free(ttBlock);
+  std::free(pawnBlock);
+  ttBlock = pawnBlock = nullptr;
   ttTable = nullptr;
   pawnTable = nullptr;
 }
 
-// A table's entry count with the half and the mask that find its two slots; 0 for no table.
+// A table's entry count with its pairs and the mask that finds a key's pair; 0 for no table.
 struct TableSize {
   uint32_t entries = 0, half = 0, mask = 0;
 };
@@ -75,14 +95,15 @@ TableSize sizeOf(uint32_t entries) {
 // only then; when the memory cannot be had the old table stays in use with its size. Returns
 // false in that case.
 template <typename Entry>
-bool replaceTable(Entry*& table, TableSize& size, uint32_t wanted) {
-  Entry* fresh = allocateTable<Entry>(wanted);
-  if (fresh == nullptr) {
+bool replaceTable(Entry*& table, void*& block, TableSize& size, uint32_t wanted) {
+  const Allocation<Entry> fresh = allocateTable<Entry>(wanted);
+  if (fresh.table == nullptr) {
     if (table == nullptr) size = TableSize{};
     return false;
   }
-  std::free(table);
-  table = fresh;
+  std::free(block);
+  block = fresh.block;
+  table = fresh.table;
   size = sizeOf(wanted);
   return true;
 }
@@ -113,9 +134,9 @@ void sizeHashTables(int32_t ttMB, int32_t pawnMB) {
   board::generateKeys();
   board::resetPieceKey();
   const bool ttKept = ttTable != nullptr;
-  if (!replaceTable(ttTable, tt, ttWanted)) base::errorWithValue(ttKept ? TT_KEPT : TT_NONE, ttMB);
+  if (!replaceTable(ttTable, ttBlock, tt, ttWanted)) base::errorWithValue(ttKept ? TT_KEPT : TT_NONE, ttMB);
   const bool pawnsKept = pawnTable != nullptr;
-  if (!replaceTable(pawnTable, pawns, pawnWanted)) {
+  if (!replaceTable(pawnTable, pawnBlock, pawns, pawnWanted)) {
     base::errorWithValue(pawnsKept ? PAWNS_KEPT : PAWNS_NONE, pawnMB);
   }
   ttEntries = tt.entries, ttHalf = tt.half, ttMask = tt.mask;

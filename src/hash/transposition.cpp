@@ -22,8 +22,6 @@ constexpr int8_t UNUSED_SQUARE = 0;     // from of a zeroed record, never of a m
 
 uint32_t highHalf(uint64_t key) { return uint32_t(key >> board::HALF_KEY_BITS); }
 
-uint32_t slot1Index(uint64_t key) { return uint32_t(key) & ttMask; }
-
 // Returns the reference stored for the entry's move: none for list ends, null moves, plies above
 // LAST_MOVE_PLY, and records outside the move table or zeroed like the empty move record.
 uint32_t moveReference(const board::MoveEntry& entry) {
@@ -78,9 +76,9 @@ void ttStore(uint64_t key, int32_t score, int8_t depth, uint8_t absolute, uint8_
   const int8_t depthLeft = isAbsolute ? ABSOLUTE_DEPTH : int8_t(depth - board::searchPly);
   // 3. A different position in slot 1 moves to slot 2.
   const uint32_t keyHigh = highHalf(key);
-  TtEntry& slot1 = ttTable[slot1Index(key)];
+  TtEntry& slot1 = *ttSlots(key);
   if (slot1.keyHigh != 0 && slot1.keyHigh != keyHigh) {
-    ttTable[slot1Index(key) + ttHalf] = slot1;
+    (&slot1)[SLOT_2] = slot1;
     ++ttDisplaced;
   }
   // 4. The entry written into slot 1.
@@ -100,10 +98,8 @@ uint8_t ttProbe(uint64_t key, int8_t depth, uint8_t anyDepth) {
   // 2. A key whose high half is 0 would match every empty entry.
   const uint32_t keyHigh = highHalf(key);
   if (keyHigh == 0) return TT_MISS;
-  const TtEntry* entry = &ttTable[slot1Index(key)];
-  // Slot 2 lies in another cache line; fetching both at once halves the wait for a miss.
-  __builtin_prefetch(entry + ttHalf);
-  if (entry->keyHigh != keyHigh) entry += ttHalf;
+  const TtEntry* entry = ttSlots(key);
+  if (entry->keyHigh != keyHigh) entry += SLOT_2;
   if (entry->keyHigh != keyHigh) return TT_MISS;
   // 3. The entry's score, move, depth and bound read.
   ttScore = scoreAtPly(entry->score);

@@ -565,7 +565,7 @@ void exitNode(const InteriorNode& node) {
 
 }  // namespace
 
-Next searchMove(InteriorNode& node, CandidateEntry& entry) {
+Next searchMove(InteriorNode& node, InteriorEntry& entry) {
   const int8_t ply = node.ply;
   board::MoveRecord& m = *entry.record;
   // The child's table slots are fetched while the move is tested and made.

@@ -40,6 +40,10 @@ constexpr int32_t PROMOTION_GAIN = 85000;
 // The most a fork can win.
 constexpr int32_t FORK_GAIN = board::QUEEN_VALUE;
 
+// The arriving pieces whose direct checks the node keeps as square sets, by CHECK_KIND of the
+// letter; the king (castling) and other letters fall on the empty last kind.
+constexpr int CHECK_KINDS = 6;
+
 enum class Next { Continue, Return };
 
 // Local state of one interior node, cleared on entry.
@@ -77,6 +81,9 @@ struct InteriorNode {
   bool tableMode;         // later stages walk the candidate table instead of the piece list
   bool tableComplete;     // the candidate table holds every move of the position
   int16_t count;          // entries in the candidate table
+  bool passedSide;        // the side to move passed in the null-move probe the node stands in
+  bool checkSquaresBuilt;
+  uint64_t checkSquares[CHECK_KINDS];  // destinations from which the arriving piece checks
 };
 
 // Walks the stage's moves through its filter and searches those that pass; Return when the
@@ -89,9 +96,9 @@ bool anyLegalMove(InteriorNode& node);
 
 // Searches one move that a stage filter let through (legality filter, make, draws, table,
 // static child at levelMax, or the child's search, then the node's bookkeeping).
-Next searchMove(InteriorNode& node, CandidateEntry& entry);
+Next searchMove(InteriorNode& node, InteriorEntry& entry);
 
 // The legality filter on a candidate: 1 when legal; fills entry.legal and node.legalSeen.
-int8_t filterLegality(InteriorNode& node, CandidateEntry& entry);
+int8_t filterLegality(InteriorNode& node, InteriorEntry& entry);
 
 }  // namespace search::interior

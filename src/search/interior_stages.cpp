@@ -1,6 +1,7 @@
 // The interior search's move stages: walking the moves (piece list or candidate table) and the
 // filter of each stage that decides which moves are searched.
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 
 #include "base/output.h"
@@ -34,7 +35,7 @@ bool hopeless(const InteriorNode& node, int32_t value) {
 }
 
 // The exchange evaluation of the candidate, computed once.
-int8_t exchangeOf(CandidateEntry& entry) {
+int8_t exchangeOf(InteriorEntry& entry) {
   if (entry.exchange == EXCHANGE_UNKNOWN) entry.exchange = exchangeEval(*entry.record);
   return entry.exchange;
 }
@@ -54,20 +55,52 @@ bool pawnDefends(const InteriorNode& node, int8_t square) {
          defends(int8_t(square - LEFT_STEP * node.sign), LEFT_STEP);
 }
 
-// The piece that stands on the destination after the move gives check from there.
-bool givesDirectCheck(const board::MoveRecord& m) {
-  const board::PlyRecord& record = board::plyRecords[board::searchPly];
-  const int side = board::sideToMove;  // the enemy king's masks
-  const uint8_t piece = m.promo != 0 ? m.promo : m.letter;
-  switch (piece) {
-    case board::KNIGHT: return knightChecks(m.to) != 0;
-    case board::KING: return castlingChecks(m) != 0;
-    case board::QUEEN: return isBitSet(record.queenCheckMask[side], m.toBit);
-    case board::BISHOP: return isBitSet(record.bishopCheckMask[side], m.toBit);
-    case board::ROOK: return isBitSet(record.rookCheckMask[side], m.toBit);
-    case board::PAWN: return isBitSet(record.pawnCheckMask[side], m.toBit);
-    default: return false;
+// The kind of an arriving piece in InteriorNode::checkSquares.
+constexpr int8_t KIND_PAWN = 0, KIND_KNIGHT = 1, KIND_BISHOP = 2, KIND_ROOK = 3, KIND_QUEEN = 4, KIND_NONE = 5;
+constexpr std::array<int8_t, 256> CHECK_KIND = [] {
+  std::array<int8_t, 256> kinds{};
+  kinds.fill(KIND_NONE);
+  kinds[board::PAWN] = KIND_PAWN;
+  kinds[board::KNIGHT] = KIND_KNIGHT;
+  kinds[board::BISHOP] = KIND_BISHOP;
+  kinds[board::ROOK] = KIND_ROOK;
+  kinds[board::QUEEN] = KIND_QUEEN;
+  return kinds;
+}();
+static_assert(KIND_NONE == CHECK_KINDS - 1);
+
+// The squares from which a knight checks the enemy king.
+uint64_t knightCheckSquares() {
+  constexpr int8_t JUMPS[] = {8, 12, 19, 21};
+  const int8_t king = board::pieceList[board::kingIndex[1 - board::sideToMove]].square;
+  uint64_t squares = 0;
+  for (const int8_t jump : JUMPS) {
+    for (const int square : {king + jump, king - jump}) {
+      if (board::isPlayable(square)) squares |= board::squareBit(square);
+    }
   }
+  return squares;
+}
+
+// The node's squares of direct check, by the kind of the piece arriving there; the position's
+// masks stay as they are while the node searches, so they are read once.
+void buildCheckSquares(InteriorNode& node) {
+  const board::PlyRecord& record = board::plyRecords[node.ply];
+  const int side = board::sideToMove;  // the enemy king's masks
+  node.checkSquares[KIND_PAWN] = record.pawnCheckMask[side];
+  node.checkSquares[KIND_KNIGHT] = knightCheckSquares();
+  node.checkSquares[KIND_BISHOP] = record.bishopCheckMask[side];
+  node.checkSquares[KIND_ROOK] = record.rookCheckMask[side];
+  node.checkSquares[KIND_QUEEN] = record.queenCheckMask[side];
+  node.checkSquares[KIND_NONE] = 0;
+  node.checkSquaresBuilt = true;
+}
+
+// The piece that stands on the destination after the move gives check from there.
+inline bool givesDirectCheck(const InteriorNode& node, const board::MoveRecord& m) {
+  const uint8_t piece = m.promo != 0 ? m.promo : m.letter;
+  if (piece == board::KING) return castlingChecks(m) != 0;
+  return isBitSet(node.checkSquares[CHECK_KIND[piece]], m.toBit);
 }
 
 // A move of the piece that shields a check, unless it is a pawn that stays on the line.
@@ -80,7 +113,7 @@ bool discoversCheck(int8_t ply, const board::MoveRecord& m) {
 }
 
 // A fork that passed its own test: too weak to matter, seen only at the first interior node.
-Verdict forkVerdict(InteriorNode& node, CandidateEntry& entry, int32_t value) {
+Verdict forkVerdict(InteriorNode& node, InteriorEntry& entry, int32_t value) {
   if (hopeless(node, value)) {
     entry.tried = TRIED_DROPPED;
     if (value > plyBest[node.ply]) node.futilityRaise = true;
@@ -93,15 +126,9 @@ Verdict forkVerdict(InteriorNode& node, CandidateEntry& entry, int32_t value) {
   return Verdict::Search;
 }
 
-// The main stage's tests for a move that wins nothing by itself: check, discovered check,
-// pawn fork, knight fork.
-Verdict quietTests(InteriorNode& node, CandidateEntry& entry) {
+// The fork tests of a quiet pawn or knight move.
+[[gnu::noinline]] Verdict forkTests(InteriorNode& node, InteriorEntry& entry) {
   const board::MoveRecord& m = *entry.record;
-  // 1. Direct check.
-  if (node.checksAllowed && givesDirectCheck(m)) return Verdict::Search;
-  // 2. Discovered check, not for the side that passed in a null-move probe.
-  const bool passedSide = nullMode != 0 && nullSign == node.sign;
-  if (!passedSide && discoversCheck(node.ply, m)) return Verdict::Search;
   // 3. Pawn fork.
   if (node.pawnForksAllowed && m.letter == board::PAWN &&
       isBitSet(pawnForkSquares[node.ply][board::sideToMove], m.toBit)) {
@@ -114,16 +141,27 @@ Verdict quietTests(InteriorNode& node, CandidateEntry& entry) {
       return forkVerdict(node, entry, node.eval + board::forkTargetValue);
     }
   }
-  // 5. Anything else is dropped.
   return Verdict::Drop;
+}
+
+// The main stage's tests for a move that wins nothing by itself: check, discovered check,
+// pawn fork, knight fork. Anything else is dropped.
+[[gnu::always_inline]] inline Verdict quietTests(InteriorNode& node, InteriorEntry& entry) {
+  const board::MoveRecord& m = *entry.record;
+  // 1. Direct check.
+  if (node.checksAllowed && givesDirectCheck(node, m)) return Verdict::Search;
+  // 2. Discovered check, not for the side that passed in a null-move probe.
+  if (!node.passedSide && discoversCheck(node.ply, m)) return Verdict::Search;
+  if (m.letter != board::PAWN && m.letter != board::KNIGHT) return Verdict::Drop;
+  return forkTests(node, entry);
 }
 
 constexpr int8_t LAST_URGENT_ORDER = board::ORDER_SEVENTH;   // big captures, promotions, 7th rank
 
-bool isUrgent(const CandidateEntry& entry) { return entry.order >= 0 && entry.order <= LAST_URGENT_ORDER; }
+bool isUrgent(const InteriorEntry& entry) { return entry.order >= 0 && entry.order <= LAST_URGENT_ORDER; }
 
 // The capture stage's tests of a move that is urgent or takes something.
-Verdict captureTests(InteriorNode& node, CandidateEntry& entry) {
+Verdict captureTests(InteriorNode& node, InteriorEntry& entry) {
   const board::MoveRecord& m = *entry.record;
   const int32_t eval = node.eval;
   if (isUrgent(entry)) {
@@ -158,12 +196,12 @@ Verdict captureTests(InteriorNode& node, CandidateEntry& entry) {
 }
 
 // Most moves neither are urgent nor take anything: they are dropped before the tests.
-inline Verdict captureFilter(InteriorNode& node, CandidateEntry& entry) {
+inline Verdict captureFilter(InteriorNode& node, InteriorEntry& entry) {
   if (!isUrgent(entry) && entry.record->capLetter == 0) return Verdict::Drop;
   return captureTests(node, entry);
 }
 
-Verdict mainFilter(InteriorNode& node, CandidateEntry& entry) {
+[[gnu::always_inline]] inline Verdict mainFilter(InteriorNode& node, InteriorEntry& entry) {
   const board::MoveRecord& m = *entry.record;
   if (node.inCheck) {
     if (m.letter == board::KING && m.capLetter == 0) return Verdict::Drop;
@@ -192,12 +230,12 @@ Verdict mainFilter(InteriorNode& node, CandidateEntry& entry) {
   return Verdict::Search;
 }
 
-Verdict checksOnlyFilter(InteriorNode& node, CandidateEntry& entry) {
+Verdict checksOnlyFilter(InteriorNode& node, InteriorEntry& entry) {
   const board::MoveRecord& m = *entry.record;
-  return givesDirectCheck(m) || discoversCheck(node.ply, m) ? Verdict::Search : Verdict::Drop;
+  return givesDirectCheck(node, m) || discoversCheck(node.ply, m) ? Verdict::Search : Verdict::Drop;
 }
 
-Verdict threatReplyFilter(InteriorNode& node, CandidateEntry& entry) {
+Verdict threatReplyFilter(InteriorNode& node, InteriorEntry& entry) {
   const board::MoveRecord& m = *entry.record;
   if (m.from == node.threatTarget) return Verdict::Search;
   if (isBitSet(board::threatSquares[node.ply], m.toBit)) return Verdict::Search;
@@ -207,47 +245,42 @@ Verdict threatReplyFilter(InteriorNode& node, CandidateEntry& entry) {
   return parriesThreat(node.threatTarget, m) != 0 ? Verdict::Search : Verdict::Drop;
 }
 
-Verdict everythingFilter(InteriorNode&, CandidateEntry&) { return Verdict::Search; }
+Verdict everythingFilter(InteriorNode&, InteriorEntry&) { return Verdict::Search; }
 
 // A stage's filter, a template argument of the walks so that each walk inlines its own filter.
-using StageFilter = Verdict (*)(InteriorNode&, CandidateEntry&);
+using StageFilter = Verdict (*)(InteriorNode&, InteriorEntry&);
 
 template <StageFilter filter>
-Next offer(InteriorNode& node, CandidateEntry& entry) {
+[[gnu::always_inline]] inline Next offer(InteriorNode& node, InteriorEntry& entry) {
   if (filter(node, entry) == Verdict::Drop) return Next::Continue;
   return searchMove(node, entry);
 }
 
-// Only the fields the interior search reads are set; the full-width search fills its own entries.
-void makeFresh(CandidateEntry& entry, board::MoveRecord& record) {
-  entry.record = &record;
-  entry.order = record.order;
-  entry.tried = TRIED_NOT_YET;
-  entry.legal = LEGAL_UNKNOWN;
-  entry.exchange = EXCHANGE_UNKNOWN;
+void makeFresh(InteriorEntry& entry, board::MoveRecord& record) {
+  entry = InteriorEntry{&record, record.order, TRIED_NOT_YET, LEGAL_UNKNOWN, EXCHANGE_UNKNOWN};
 }
 
-// The scratch entry behind the table's terminator, for a move the full table cannot hold.
-CandidateEntry& overflowEntry(InteriorNode& node, board::MoveRecord& record, bool& overflowReported) {
+// The scratch entry behind the table's last slot, for a move the full table cannot hold.
+InteriorEntry& overflowEntry(InteriorNode& node, board::MoveRecord& record, bool& overflowReported) {
   if (!overflowReported) {
     base::error("\nEx_624 : Err d\xe9p.liste ");
     overflowReported = true;
   }
-  CandidateEntry& scratch = candidates[node.ply][CANDIDATE_SLOTS - 1];
+  InteriorEntry& scratch = interiorCandidates[node.ply][CANDIDATE_SLOTS - 1];
   makeFresh(scratch, record);
   return scratch;
 }
 
 // The candidate for the walk's index-th move: the entry an earlier walk made for it, a new
-// entry while the table has room, else the scratch entry behind the table's terminator.
-inline CandidateEntry& candidateFor(InteriorNode& node, int index, board::MoveRecord& record, bool& overflowReported) {
-  CandidateEntry* table = candidates[node.ply];
-  if (index < node.count) return table[index];
+// entry while the table has room, else the scratch entry. The walks stop at the node's count,
+// so the table needs no terminator; the walk keeps the count and hands it back to the node.
+inline InteriorEntry& candidateFor(InteriorNode& node, InteriorEntry* table, int index, int& count,
+                                   board::MoveRecord& record, bool& overflowReported) {
+  if (index < count) return table[index];
   if (index >= MAX_CANDIDATES) [[unlikely]]
     return overflowEntry(node, record, overflowReported);
   makeFresh(table[index], record);
-  node.count = int16_t(index + 1);
-  table[node.count].record = nullptr;
+  count = index + 1;
   return table[index];
 }
 
@@ -266,12 +299,15 @@ bool forEachUsableRecord(const InteriorNode& node, Visit&& visit) {
 // The moves from the piece list, building the candidate table on the way.
 template <StageFilter filter>
 Next walkPieceList(InteriorNode& node) {
+  InteriorEntry* const table = interiorCandidates[node.ply];
   int index = 0;
+  int count = node.count;
   bool overflow = false;
   const bool stopped = forEachUsableRecord(node, [&](board::MoveRecord& m) {
-    CandidateEntry& entry = candidateFor(node, index++, m, overflow);
+    InteriorEntry& entry = candidateFor(node, table, index++, count, m, overflow);
     return offer<filter>(node, entry) == Next::Return;
   });
+  node.count = int16_t(count);
   if (stopped) return Next::Return;
   if (!overflow) node.tableComplete = true;
   return Next::Continue;
@@ -280,9 +316,10 @@ Next walkPieceList(InteriorNode& node) {
 // The moves of the complete candidate table not yet searched, dropped or found illegal.
 template <StageFilter filter>
 Next walkTable(InteriorNode& node) {
-  CandidateEntry* table = candidates[node.ply];
-  for (int i = 0; i < node.count; ++i) {
-    CandidateEntry& entry = table[i];
+  InteriorEntry* const table = interiorCandidates[node.ply];
+  const int count = node.count;
+  for (int i = 0; i < count; ++i) {
+    InteriorEntry& entry = table[i];
     if (entry.legal == LEGAL_NO || entry.tried != TRIED_NOT_YET) continue;
     if (offer<filter>(node, entry) == Next::Return) return Next::Return;
   }
@@ -296,7 +333,7 @@ Next walk(InteriorNode& node) {
 
 }  // namespace
 
-int8_t filterLegality(InteriorNode& node, CandidateEntry& entry) {
+int8_t filterLegality(InteriorNode& node, InteriorEntry& entry) {
   return legalityFilter(*entry.record, playedMove[node.ply], node.legalSeen, entry.legal);
 }
 
@@ -309,6 +346,8 @@ Next runStage(InteriorNode& node, int8_t stage) {
     }
     if (node.threatTarget == 0) return Next::Continue;
   }
+  node.passedSide = nullMode != 0 && nullSign == node.sign;
+  if ((stage == STAGE_MAIN || stage == STAGE_CHECKS_ONLY) && !node.checkSquaresBuilt) buildCheckSquares(node);
   switch (stage) {
     case STAGE_CAPTURES: return walk<captureFilter>(node);
     case STAGE_MAIN: return walk<mainFilter>(node);
@@ -320,9 +359,9 @@ Next runStage(InteriorNode& node, int8_t stage) {
 
 bool anyLegalMove(InteriorNode& node) {
   if (node.legalSeen != 0) return true;
-  CandidateEntry* table = candidates[node.ply];
+  InteriorEntry* table = interiorCandidates[node.ply];
   for (int i = 0; i < node.count; ++i) {
-    CandidateEntry& entry = table[i];
+    InteriorEntry& entry = table[i];
     if (entry.legal == LEGAL_YES) return true;
     if (entry.legal == LEGAL_UNKNOWN && filterLegality(node, entry) == 1) return true;
   }

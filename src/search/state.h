@@ -45,8 +45,7 @@ constexpr uint8_t END_DESCENT = 'x';          // Montee search
 constexpr uint8_t END_NO_LINE = 'y';          // Montee extend
 constexpr uint8_t END_HASH = 'z';             // Hash
 
-// One generated move of a node and what the searches learnt of it. The interior search uses
-// the fields up to `exchange`; the full-width search and its ordering use the rest too.
+// One generated move of a full-width node and what its search and ordering learnt of it.
 struct CandidateEntry {
   uint8_t tried;               // 0 not yet searched, 1 searched, 2 dropped or skipped
   board::MoveRecord* record;   // null ends the table
@@ -70,6 +69,18 @@ struct CandidateEntry {
   int8_t probeDepth;
   int8_t index;
 };
+
+// One move of an interior node's candidate table and what the node learnt of it. The interior
+// search keeps its own table of these small entries, four to a cache line, since it builds one
+// at almost every node it searches.
+struct InteriorEntry {
+  board::MoveRecord* record;
+  int8_t order;
+  uint8_t tried;               // 0 not yet searched, 1 searched, 2 dropped
+  int8_t legal;                // 0 not tested, 1 legal, -1 illegal
+  int8_t exchange;             // -2 not computed
+};
+static_assert(sizeof(InteriorEntry) == 16);
 
 struct KillerSlot {
   uint8_t slot;
@@ -112,7 +123,8 @@ extern int32_t plyBest[SEARCH_PLIES];           // best score so far, NO_SCORE b
 extern int32_t plyBestMaterial[SEARCH_PLIES];
 extern board::MoveEntry playedMove[SEARCH_PLIES + 1];   // the move leading into the ply
 extern board::MoveEntry pvLines[SEARCH_PLIES + 1][LINE_LENGTH];
-extern CandidateEntry candidates[SEARCH_PLIES][CANDIDATE_SLOTS];
+extern CandidateEntry candidates[SEARCH_PLIES][CANDIDATE_SLOTS];       // full-width nodes
+extern InteriorEntry interiorCandidates[SEARCH_PLIES][CANDIDATE_SLOTS];  // interior nodes
 extern uint64_t pawnForkSquares[SEARCH_PLIES][2];
 extern int8_t depthTarget[SEARCH_PLIES];
 // Full-width search only.

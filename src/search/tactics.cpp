@@ -1,9 +1,11 @@
 #include "search/tactics.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdlib>
 
 #include "board/attacks.h"
+#include "board/occupancy.h"
 #include "board/squares.h"
 #include "eval/evaluate.h"
 #include "search/state.h"
@@ -12,132 +14,183 @@ namespace search {
 
 namespace {
 
-constexpr int RAY_COUNT = 16;
-constexpr int SINGLE_STEP_RAYS = 8;  // entries 0..7 are the knight jumps
-
 // An exchange is won or lost only when its value passes half a pawn either way.
 constexpr int32_t EXCHANGE_MARGIN = 5000;
 
-// One ray of the attacker search from the target square. The board does not change during an
-// exchange, so each ray's front (its first piece not yet used) is found once and kept.
-struct AttackRay {
-  int8_t offset;
-  int8_t steps;       // squares walked, 1 at the first square
-  int8_t current;     // square of the ray's front
-  uint8_t singleStep; // knight jump: only the first square counts
-  int8_t colour;      // colour of the piece at the front that takes along the ray, 0 when none
-  int32_t value;      // that piece's value
+constexpr int NO_ATTACKER = -1;
+
+// Per side index, the two diagonals (indices of board::rays::KING_STEPS) from which a pawn of
+// that side takes on the target, in the search's order.
+constexpr int PAWN_DIRECTIONS[2][2] = {{board::rays::UP_RIGHT, board::rays::UP_LEFT},
+                                       {board::rays::DOWN_LEFT, board::rays::DOWN_RIGHT}};
+
+// The direction index of a square on one of the target's lines, by the difference of the square
+// numbers (+77); NO_DIRECTION off the lines. On a board ten squares wide each difference lies on
+// one line at most. The index is also the direction's place in the search's order, which decides
+// between attackers of equal value.
+constexpr int MAX_LINE_DIFFERENCE = 77;
+
+struct LineDirection {
+  int8_t of[2 * MAX_LINE_DIFFERENCE + 1];
 };
 
-AttackRay attackRays[RAY_COUNT] = {
-    {12, 1, 0, 1, 0, 0}, {21, 1, 0, 1, 0, 0}, {19, 1, 0, 1, 0, 0}, {8, 1, 0, 1, 0, 0},
-    {-12, 1, 0, 1, 0, 0}, {-21, 1, 0, 1, 0, 0}, {-19, 1, 0, 1, 0, 0}, {-8, 1, 0, 1, 0, 0},
-    {1, 1, 0, 0, 0, 0}, {-1, 1, 0, 0, 0, 0}, {11, 1, 0, 0, 0, 0}, {-11, 1, 0, 0, 0, 0},
-    {10, 1, 0, 0, 0, 0}, {-10, 1, 0, 0, 0, 0}, {9, 1, 0, 0, 0, 0}, {-9, 1, 0, 0, 0, 0},
+constexpr LineDirection makeLineDirection() {
+  LineDirection table{};
+  for (int8_t& direction : table.of) direction = board::rays::NO_DIRECTION;
+  for (int k = 0; k < board::DIRECTION_SLOTS; ++k) {
+    for (int n = 1; n < board::FILES; ++n) table.of[board::rays::KING_STEPS[k] * n + MAX_LINE_DIFFERENCE] = int8_t(k);
+  }
+  return table;
+}
+
+constexpr LineDirection LINE_DIRECTION = makeLineDirection();
+
+constexpr bool linesAreDistinct() {
+  int entries = 0;
+  for (const int8_t direction : LINE_DIRECTION.of) entries += direction != board::rays::NO_DIRECTION;
+  return entries == board::DIRECTION_SLOTS * (board::FILES - 1);
+}
+static_assert(linesAreDistinct(), "a difference of square numbers lies on two lines");
+
+// Rank of each knight jump (target to knight, +21 indexing) in the search's order.
+struct KnightOrder {
+  int8_t of[43];
 };
 
-// Squares the attacker search treats as empty: the origin of the piece whose exchange is
-// evaluated, and the pawn it takes en passant. 0 when unused.
-int8_t vacatedSquares[2] = {0, 0};
-
-constexpr int8_t NO_RAY = -1;
-
-bool isVacated(int square) { return square == vacatedSquares[0] || square == vacatedSquares[1]; }
-
-// Whether the piece met first on a line ray, steps squares from the target, takes on it along
-// the ray. A pinned piece takes only along its pin line.
-bool takesAlongLine(const board::SquareRecord& at, const AttackRay& ray) {
-  const int step = std::abs(ray.offset);
-  const int8_t pin = board::plyRecords[board::searchPly].pinDir[at.slot];
-  if (pin != 0 && step != pin) return false;
-  switch (at.occupant) {
-    case board::PAWN:
-      // A pawn of colour c takes on t from t - 11c or t + 9c.
-      return ray.steps == 1 && (ray.offset == -11 * at.colour || ray.offset == 9 * at.colour);
-    case board::BISHOP:
-      return step == 9 || step == 11;
-    case board::ROOK:
-      return step == 1 || step == 10;
-    case board::QUEEN:
-      return true;
-    case board::KING:
-      return ray.steps == 1;
-    default:
-      return false;
-  }
+constexpr KnightOrder makeKnightOrder() {
+  constexpr int8_t JUMPS[8] = {12, 21, 19, 8, -12, -21, -19, -8};
+  KnightOrder table{};
+  for (int k = 0; k < 8; ++k) table.of[JUMPS[k] + 21] = int8_t(k);
+  return table;
 }
 
-// Notes whether the ray's first square holds an unpinned knight, which takes on the target; a
-// pinned knight has no move.
-void findKnight(AttackRay& ray) {
-  const int square = ray.current;
-  if (square < board::FIRST_SQUARE || square > board::LAST_SQUARE) return;
-  const board::SquareRecord& at = board::board[square];
-  if (at.occupant != board::KNIGHT || isVacated(square)) return;
-  if (board::plyRecords[board::searchPly].pinDir[at.slot] != 0) return;
-  ray.colour = at.colour;
-  ray.value = at.value;
+constexpr KnightOrder KNIGHT_ORDER = makeKnightOrder();
+
+// The pieces that may still take on the target: the occupied squares less the vacated ones
+// (the mover's origin, the pawn taken en passant) and the attackers already used. A piece met
+// first along a line that does not take along it closes the line, since it stays in the set.
+struct AttackerSearch {
+  int8_t target;
+  int8_t targetBit;
+  uint64_t present;
+  const int8_t* pins;  // the ply's pin line per slot
+};
+
+AttackerSearch startSearch(int8_t target, uint64_t vacated) {
+  return AttackerSearch{target, board::board[target].bit, board::occupied & ~vacated,
+                        board::plyRecords[board::searchPly].pinDir};
 }
 
-// Walks the ray from its current square to its next piece and notes whether that piece takes
-// on the target along the ray. A piece that does not closes the ray for both colours: nothing
-// behind it is reached.
-void findFront(AttackRay& ray) {
-  ray.colour = 0;
-  if (ray.singleStep) {
-    findKnight(ray);
-    return;
-  }
-  // A ray that starts on the board stays on it: the border stops it. A border square is never
-  // taken for a vacated one (an unused vacated entry is 0, a border square).
-  if (ray.current < board::FIRST_SQUARE || ray.current > board::LAST_SQUARE) return;
-  const board::SquareRecord* at = &board::board[ray.current];
-  while (at->occupant == 0 || (at->occupant != board::OFF_BOARD && isVacated(ray.current))) {
-    ray.current = int8_t(ray.current + ray.offset);
-    ++ray.steps;
-    at = &board::board[ray.current];
-  }
-  if (at->occupant != board::OFF_BOARD && takesAlongLine(*at, ray)) {
-    ray.colour = at->colour;
-    ray.value = at->value;
-  }
+// A pinned piece takes only along its pin line (pinDir holds the line's step, 0 when unpinned).
+bool pinAllows(const AttackerSearch& search, const board::SquareRecord& at, int line) {
+  const int8_t pin = search.pins[at.slot];
+  return pin == 0 || pin == line;
 }
 
-// Finds every ray's first attacker of the target; the vacated squares are set beforehand.
-void resetRays(int8_t target) {
-  for (AttackRay& ray : attackRays) {
-    ray.steps = 1;
-    ray.current = int8_t(target + ray.offset);
-    findFront(ray);
-  }
+const board::SquareRecord& squareAtBit(int bit) { return board::board[board::squareOfBit(bit)]; }
+
+int lineOf(int direction) { return std::abs(board::rays::KING_STEPS[direction]); }
+
+// Of the colour's pieces that stand where they could take on the target, those present, per kind
+// of move: the candidates still have to pass the pin rule, and a slider the line's blockers.
+struct Candidates {
+  uint64_t pawns;
+  uint64_t knights;
+  uint64_t sliders;  // bishops and queens on the diagonals, rooks and queens on the straight lines
+  uint64_t king;
+};
+
+Candidates candidatesOf(const AttackerSearch& search, int side) {
+  const uint64_t* sets = board::pieceSets[side];
+  const int bit = search.targetBit;
+  const board::rays::StepMasks& steps = board::rays::STEP_MASKS;
+  const board::rays::LineMasks& lines = board::rays::LINE_MASKS;
+  const uint64_t diagonal = (sets[board::SET_BISHOP] | sets[board::SET_QUEEN]) & lines.diagonal[bit];
+  const uint64_t straight = (sets[board::SET_ROOK] | sets[board::SET_QUEEN]) & lines.straight[bit];
+  return Candidates{sets[board::SET_PAWN] & steps.enemyPawn[1 - side][bit] & search.present,
+                    sets[board::SET_KNIGHT] & steps.knight[bit] & search.present,
+                    (diagonal | straight) & search.present, sets[board::SET_KING] & steps.king[bit] & search.present};
 }
 
-// The attacker at the ray's front has taken: a knight jump has no second piece, a line the
-// piece behind it.
-void advanceRay(int8_t index) {
-  AttackRay& ray = attackRays[index];
-  if (ray.singleStep) {
-    ray.colour = 0;
-    return;
+// The candidate pawn that takes from the first of its side's two diagonals.
+int pawnAttacker(const AttackerSearch& search, int side, uint64_t pawns) {
+  for (const int direction : PAWN_DIRECTIONS[side]) {
+    const uint64_t pawn = pawns & board::rays::RAY_MASKS.beyond[search.targetBit][direction];
+    if (pawn != 0 && pinAllows(search, squareAtBit(std::countr_zero(pawn)), lineOf(direction)))
+      return std::countr_zero(pawn);
   }
-  ray.current = int8_t(ray.current + ray.offset);
-  ++ray.steps;
-  findFront(ray);
+  return NO_ATTACKER;
 }
 
-// The ray of the colour's cheapest attacker of the target (the first found wins a tie), or
-// NO_RAY; its value goes to value.
-int8_t cheapestAttacker(int8_t colour, int32_t& value) {
-  int8_t best = NO_RAY;
-  for (int r = 0; r < RAY_COUNT; ++r) {
-    const AttackRay& ray = attackRays[r];
-    if (ray.colour == colour && (best == NO_RAY || ray.value < value)) {
-      best = int8_t(r);
-      value = ray.value;
+// The unpinned candidate knight that comes first in the jump order.
+int knightAttacker(const AttackerSearch& search, uint64_t knights) {
+  int best = NO_ATTACKER;
+  int bestOrder = 0;
+  for (; knights != 0; knights &= knights - 1) {
+    const int bit = std::countr_zero(knights);
+    const board::SquareRecord& at = squareAtBit(bit);
+    if (!pinAllows(search, at, 0)) continue;  // a pinned knight has no move
+    const int order = KNIGHT_ORDER.of[at.square - search.target + 21];
+    if (best == NO_ATTACKER || order < bestOrder) {
+      best = bit;
+      bestOrder = order;
     }
   }
   return best;
 }
+
+// The cheapest candidate slider with nothing present between it and the target that may take
+// along its line, the first direction winning a tie; its value goes to value.
+int sliderAttacker(const AttackerSearch& search, uint64_t sliders, int32_t& value) {
+  const uint64_t(&beyond)[64][board::DIRECTION_SLOTS] = board::rays::RAY_MASKS.beyond;
+  int best = NO_ATTACKER;
+  int bestDirection = 0;
+  for (; sliders != 0; sliders &= sliders - 1) {
+    const int bit = std::countr_zero(sliders);
+    const board::SquareRecord& at = squareAtBit(bit);
+    const int direction = LINE_DIRECTION.of[at.square - search.target + MAX_LINE_DIFFERENCE];
+    const uint64_t between = beyond[search.targetBit][direction] & ~beyond[bit][direction] & ~(uint64_t(1) << bit);
+    if ((between & search.present) != 0 || !pinAllows(search, at, lineOf(direction))) continue;
+    if (best == NO_ATTACKER || at.value < value || (at.value == value && direction < bestDirection)) {
+      best = bit;
+      bestDirection = direction;
+      value = at.value;
+    }
+  }
+  return best;
+}
+
+// The candidate king, when its step is allowed.
+int kingAttacker(const AttackerSearch& search, uint64_t king) {
+  const int bit = std::countr_zero(king);
+  const board::SquareRecord& at = squareAtBit(bit);
+  return pinAllows(search, at, std::abs(at.square - search.target)) ? bit : NO_ATTACKER;
+}
+
+// The bit of the colour's cheapest attacker of the target, NO_ATTACKER when it has none; its
+// value goes to value. Pawns, knights, sliders and the king are tried in the order of their
+// values, and within a kind the first in the search's order wins a tie.
+int cheapestAttacker(const AttackerSearch& search, int8_t colour, int32_t& value) {
+  const int side = board::sideOfColour(colour);
+  const Candidates candidates = candidatesOf(search, side);
+  if ((candidates.pawns | candidates.knights | candidates.sliders | candidates.king) == 0) return NO_ATTACKER;
+  int bit = NO_ATTACKER;
+  if (candidates.pawns != 0 && (bit = pawnAttacker(search, side, candidates.pawns)) != NO_ATTACKER) {
+    value = board::PAWN_VALUE;
+    return bit;
+  }
+  if (candidates.knights != 0 && (bit = knightAttacker(search, candidates.knights)) != NO_ATTACKER) {
+    value = board::KNIGHT_VALUE;
+    return bit;
+  }
+  if (candidates.sliders != 0 && (bit = sliderAttacker(search, candidates.sliders, value)) != NO_ATTACKER)
+    return bit;
+  value = board::KING_VALUE;
+  return candidates.king != 0 ? kingAttacker(search, candidates.king) : NO_ATTACKER;
+}
+
+// The attacker has taken: the line behind it opens.
+void removeAttacker(AttackerSearch& search, int bit) { search.present &= ~(uint64_t(1) << bit); }
 
 int32_t letterValue(uint8_t letter) {
   switch (letter) {
@@ -259,13 +312,6 @@ bool sliderGuards(int8_t threat, int8_t d, bool diagonals, bool straights, int8_
 
 }  // namespace
 
-void initAttackRays() {
-  constexpr int8_t OFFSETS[RAY_COUNT] = {12, 21, 19, 8, -12, -21, -19, -8, 1, -1, 11, -11, 10, -10, 9, -9};
-  for (int r = 0; r < RAY_COUNT; ++r) {
-    attackRays[r] = AttackRay{OFFSETS[r], 1, 0, uint8_t(r < SINGLE_STEP_RAYS), 0, 0};
-  }
-}
-
 int8_t exchangeEval(const board::MoveRecord& move) {
   const int8_t target = move.to;
   const board::SquareRecord& origin = board::board[move.from];
@@ -275,32 +321,32 @@ int8_t exchangeEval(const board::MoveRecord& move) {
   int32_t balance = immediateGain(move);
   int32_t upper = balance;
   int32_t lower = balance - onTarget;
-  vacatedSquares[0] = move.from;
-  vacatedSquares[1] = move.special == board::EN_PASSANT ? int8_t(target - colour) : int8_t(0);
-  resetRays(target);
+  uint64_t vacated = board::squareBit(move.from);
+  if (move.special == board::EN_PASSANT) vacated |= board::squareBit(target - colour);
+  AttackerSearch search = startSearch(target, vacated);
   // 2. Captures alternate; each side may stop, so the value stays between the bounds.
   for (;;) {
     int32_t theirs = 0;
-    const int8_t theirRay = cheapestAttacker(int8_t(-colour), theirs);
+    const int theirBit = cheapestAttacker(search, int8_t(-colour), theirs);
     upper = std::max(std::min(upper, balance), lower);
-    if (theirRay == NO_RAY) {
+    if (theirBit == NO_ATTACKER) {
       lower = std::min(std::max(lower, balance), upper);
       break;
     }
-    advanceRay(theirRay);
+    removeAttacker(search, theirBit);
     balance -= onTarget;
     if (balance > upper) {
       lower = upper;
       break;
     }
     int32_t ours = 0;
-    const int8_t ourRay = cheapestAttacker(colour, ours);
+    const int ourBit = cheapestAttacker(search, colour, ours);
     lower = std::min(std::max(lower, balance), upper);
-    if (ourRay == NO_RAY) {
+    if (ourBit == NO_ATTACKER) {
       upper = std::max(std::min(upper, balance), lower);
       break;
     }
-    advanceRay(ourRay);
+    removeAttacker(search, ourBit);
     balance += theirs;
     onTarget = ours;
     if (balance < lower) {
@@ -308,7 +354,6 @@ int8_t exchangeEval(const board::MoveRecord& move) {
       break;
     }
   }
-  vacatedSquares[0] = vacatedSquares[1] = 0;
   // 3. The value and the verdict.
   exchangeValue = upper;
   if (lower < -EXCHANGE_MARGIN) return -1;
@@ -322,19 +367,19 @@ int8_t pieceLost(int8_t square) {
   const int8_t colour = at.colour;
   int32_t balance = 0;
   int32_t current = at.value;
-  resetRays(square);
+  AttackerSearch search = startSearch(square, 0);
   for (;;) {
     int32_t enemy = 0;
-    const int8_t enemyRay = cheapestAttacker(int8_t(-colour), enemy);
-    if (enemyRay == NO_RAY) return balance < -EXCHANGE_MARGIN ? LOST : NOT_LOST;
-    advanceRay(enemyRay);
+    const int enemyBit = cheapestAttacker(search, int8_t(-colour), enemy);
+    if (enemyBit == NO_ATTACKER) return balance < -EXCHANGE_MARGIN ? LOST : NOT_LOST;
+    removeAttacker(search, enemyBit);
     balance -= current;
     if (balance + enemy < -EXCHANGE_MARGIN) return LOST;
     if (balance >= 0) return NOT_LOST;
     int32_t own = 0;
-    const int8_t ownRay = cheapestAttacker(colour, own);
-    if (ownRay == NO_RAY) return balance < -EXCHANGE_MARGIN ? LOST : NOT_LOST;
-    advanceRay(ownRay);
+    const int ownBit = cheapestAttacker(search, colour, own);
+    if (ownBit == NO_ATTACKER) return balance < -EXCHANGE_MARGIN ? LOST : NOT_LOST;
+    removeAttacker(search, ownBit);
     balance += enemy;
     if (balance - own >= 0) return NOT_LOST;
     current = own;

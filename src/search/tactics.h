@@ -8,10 +8,6 @@
 
 namespace search {
 
-// Fills the sixteen attack rays (offsets, single-step flags). The table starts filled, so the
-// call only restores it.
-void initAttackRays();
-
 // 1 when the side to move's move wins material on its destination, -1 when it loses, 0 when
 // even (half a pawn either way); leaves the value of the exchange in exchangeValue.
 int8_t exchangeEval(const board::MoveRecord& move);

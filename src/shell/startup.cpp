@@ -12,7 +12,6 @@
 #include "records/book.h"
 #include "records/game_file.h"
 #include "search/control.h"
-#include "search/tactics.h"
 #include "shell/handshake.h"
 #include "uci/bench.h"
 #include "uci/settings.h"
@@ -86,7 +85,6 @@ void buildTables() {
   // and square records.
   board::initBoardTables();
   search::initSearchTables();
-  search::initAttackRays();
   // 9. Game record.
   if (board::gameRecord == nullptr) board::allocateGameRecord();
   // 11. Token table.

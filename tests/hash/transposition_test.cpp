@@ -63,8 +63,8 @@ TEST_F(Transposition, SecondPositionPushesTheFirstToSlotTwoAndAThirdLosesIt) {
   EXPECT_EQ(scoreOf(KEY_A), 100);
   EXPECT_EQ(hash::ttMove, &records[1]);
   EXPECT_EQ(scoreOf(KEY_B), 200);
-  EXPECT_EQ(hash::ttTable[SHARED_LOW & hash::ttMask].keyHigh, 0xBu);
-  EXPECT_EQ(hash::ttTable[(SHARED_LOW & hash::ttMask) + hash::ttHalf].keyHigh, 0xAu);
+  EXPECT_EQ(hash::ttSlots(SHARED_LOW)[0].keyHigh, 0xBu);
+  EXPECT_EQ(hash::ttSlots(SHARED_LOW)[hash::SLOT_2].keyHigh, 0xAu);
 
   store(KEY_C, 300, 3);
   EXPECT_EQ(hash::ttProbe(KEY_A, 0, 1), hash::TT_MISS);
