@@ -181,45 +181,69 @@ void scanForAttacker(char rule, int8_t d) {
   }
 }
 
+// The sets the full scans of one king read besides the occupied squares: the king's own pieces,
+// the enemy's, and the enemy's sliders along each kind of line.
+struct ScanSets {
+  uint64_t own;
+  uint64_t enemy;
+  uint64_t enemyStraight;
+  uint64_t enemyDiagonal;
+};
+
+ScanSets scanSetsOf(int8_t side) {
+  const uint64_t* mine = pieceSets[side];
+  const uint64_t* theirs = pieceSets[1 - side];
+  uint64_t own = 0;
+  for (int set = 0; set < PIECE_TYPES; ++set) own |= mine[set];
+  return {own, occupied & ~own, theirs[SET_ROOK] | theirs[SET_QUEEN], theirs[SET_BISHOP] | theirs[SET_QUEEN]};
+}
+
+// The bit of the set nearest to a ray's origin, 0 for an empty set: the lowest on a rising step,
+// the highest on a falling one.
+uint64_t nearestOnRay(uint64_t set, bool rising) {
+  if (rising) return set & (0 - set);
+  return (uint64_t(1) << 63 >> std::countl_zero(set | 1)) & set;
+}
+
 // The full scan reads the ray from the sets of occupied squares: the empty squares up to the
 // first piece join the slider mask (and an own first piece with them: it may be pinned); behind
 // the first piece every empty square and own piece leaves the mask and every own piece loses
 // its pin, while enemy pieces there change nothing. The second piece tells whether the first
 // is pinned (an own piece) or a discovered-check candidate (an enemy piece).
-void scanFull(char rule, int8_t d) {
+void scanFull(const ScanSets& sets, int8_t d) {
   const int8_t colour = kingScan.colour;
   PlyRecord& record = *curPlyRec;
+  const bool diagonal = isDiagonalStep(d);
+  const bool rising = d > 0;
   const int king = 1 - kingScan.side;  // the masks' element 0 belongs to the white king
-  uint64_t& slider = rule == BISHOP_RULE ? record.bishopCheckMask[king] : record.rookCheckMask[king];
-  uint64_t& pawnMask = record.pawnCheckMask[king];
-  int8_t* pinDir = record.pinDir;
-  const int8_t origin = kingScan.origin;
+  uint64_t& slider = diagonal ? record.bishopCheckMask[king] : record.rookCheckMask[king];
   const int direction = rays::DIRECTION_INDEX.of[d + 11];
-  const uint64_t ray = rays::RAY_MASKS.beyond[board[origin].bit][direction];
-  const int8_t firstSquare = firstInSet(origin, d, occupied);
-  const SquareRecord& first = board[firstSquare];  // square 0, a border square, when none
-  const bool ownFirst = firstSquare != 0 && first.colour == colour;
-  const uint64_t firstBit = firstSquare != 0 ? uint64_t(1) << first.bit : 0;
-  const uint64_t behind = firstSquare != 0 ? rays::RAY_MASKS.beyond[first.bit][direction] : 0;
-  // 1. Up to the first piece.
+  const uint64_t ray = rays::RAY_MASKS.beyond[board[kingScan.origin].bit][direction];
+  const uint64_t nextBit = nearestOnRay(ray, rising);  // 0 at the board's edge
+  // 1. Up to the first piece; the next square counts for a pawn's check when no enemy stands on it.
+  if (isPawnStep(1, d, colour) && (nextBit & sets.enemy) == 0) record.pawnCheckMask[king] |= nextBit;
+  const uint64_t firstBit = nearestOnRay(ray & occupied, rising);
+  if (firstBit == 0) {
+    slider |= ray;
+    return;
+  }
+  const int firstIndex = std::countr_zero(firstBit);
+  const uint64_t behind = rays::RAY_MASKS.beyond[firstIndex][direction];
   slider |= ray & ~behind & ~firstBit;
-  const int8_t next = int8_t(origin + d);
-  if (isPawnStep(1, d, colour) && isPlayable(next) && (board[next].occupant == 0 || (next == firstSquare && ownFirst)))
-    pawnMask |= uint64_t(1) << board[next].bit;
-  if (firstSquare == 0) return;
   // 2.-3. The first piece and the one behind it.
-  const int8_t secondSquare = firstInSet(firstSquare, d, occupied);
-  const SquareRecord& second = board[secondSquare];
-  const bool enemySlider = secondSquare != 0 && second.colour != colour && isSliderOfRule(second.occupant, rule);
+  const uint64_t secondBit = nearestOnRay(behind & occupied, rising);
+  const bool enemySlider = (secondBit & (diagonal ? sets.enemyDiagonal : sets.enemyStraight)) != 0;
+  const SquareRecord& first = board[squareOfBit(firstIndex)];
+  int8_t* pinDir = record.pinDir;
   int8_t candidate = NO_SLOT;
   bool pinned = false;
-  if (ownFirst) {
+  if ((firstBit & sets.own) != 0) {
     candidate = first.slot;
     slider |= firstBit;
     pinned = enemySlider;
   } else {
-    const int n = firstSquare == next ? 1 : 2;  // only a first square's pawn or king counts
-    if (attacksOrigin(first, rule, n, d, colour)) countAttacker(first.piece, d);
+    const int n = firstBit == nextBit ? 1 : 2;  // only a first square's pawn or king counts
+    if (attacksOrigin(first, diagonal ? BISHOP_RULE : ROOK_RULE, n, d, colour)) countAttacker(first.piece, d);
     // Only a candidate of the side to move serves a check test; one found against its own
     // king belongs to the side that has just moved and would hide it.
     if (enemySlider && kingScan.side != sideToMove) {
@@ -228,11 +252,8 @@ void scanFull(char rule, int8_t d) {
     }
   }
   // 4. Behind the first piece.
-  uint64_t own = 0;
-  for (const uint64_t set : pieceSets[kingScan.side]) own |= set;
-  const uint64_t enemy = occupied & ~own;
-  slider &= ~(behind & ~enemy);
-  for (uint64_t pieces = behind & own; pieces != 0; pieces &= pieces - 1)
+  slider &= ~(behind & ~sets.enemy);
+  for (uint64_t pieces = behind & sets.own; pieces != 0; pieces &= pieces - 1)
     pinDir[board[squareOfBit(std::countr_zero(pieces))].slot] = 0;
   if (candidate != NO_SLOT) pinDir[candidate] = pinned ? int8_t(std::abs(d)) : 0;
 }
@@ -241,9 +262,17 @@ void scanFull(char rule, int8_t d) {
 
 void kingRayScan(char rule, int8_t d) {
   if (kingScan.fullMode)
-    scanFull(rule, d);
+    scanFull(scanSetsOf(kingScan.side), d);
   else
     scanForAttacker(rule, d);
+}
+
+void scanKingRays(const int8_t* steps, int count) {
+  assert(kingScan.fullMode);
+  const ScanSets sets = scanSetsOf(kingScan.side);
+  for (int i = 0; i < count; ++i) {
+    if (steps[i] != 0) scanFull(sets, steps[i]);
+  }
 }
 
 void seekDiscoverCandidate() {

@@ -31,6 +31,9 @@ extern int8_t threatLines[PLY_RECORDS][THREAT_LINES][THREAT_LINE_LENGTH];
 // of the first own piece and the discovered-check candidate of the ply.
 void kingRayScan(char rule, int8_t d);
 
+// kingRayScan in full mode along each of the steps in turn, but for the steps that are 0.
+void scanKingRays(const int8_t* steps, int count);
+
 // Names in discoverPiece and discoverDir of searchPly a piece of the side to move that alone
 // stands between the enemy king and a slider of its own side on that slider's line, if any.
 void seekDiscoverCandidate();

@@ -24,24 +24,23 @@ constexpr int8_t SCAN_STEPS[8] = {-9, 9, -11, 11, -1, 1, -10, 10};
 
 bool fullScan[2];  // per king: every ray is rescanned in this refresh
 
-constexpr int MAX_DISTANCE = FILES + 1;  // border squares included
-constexpr int DIFF_RANGE = 2 * MAX_DISTANCE + 1;
-
-// The king step towards a square that lies file difference df and rank difference dr away
-// (indexed df + 7, dr + 7), 0 when the square is on none of the king's lines.
+// Per pair of bits, the king step from the second square towards the first, 0 when the two
+// squares share no line (or are one square): which of a king's rays a changed square lies on.
 struct LineSteps {
-  int8_t step[DIFF_RANGE][DIFF_RANGE];
+  int8_t step[64][64];
 };
 
 constexpr LineSteps makeLineSteps() {
   LineSteps table{};
-  for (int df = -MAX_DISTANCE; df <= MAX_DISTANCE; ++df) {
-    for (int dr = -MAX_DISTANCE; dr <= MAX_DISTANCE; ++dr) {
+  for (int to = 0; to < 64; ++to) {
+    for (int from = 0; from < 64; ++from) {
+      const int df = squareOfBit(to) / 10 - squareOfBit(from) / 10;
+      const int dr = squareOfBit(to) % 10 - squareOfBit(from) % 10;
       const int fileDistance = df < 0 ? -df : df;
       const int rankDistance = dr < 0 ? -dr : dr;
       if ((df == 0 && dr == 0) || (df != 0 && dr != 0 && fileDistance != rankDistance)) continue;
       const int distance = fileDistance > rankDistance ? fileDistance : rankDistance;
-      table.step[df + MAX_DISTANCE][dr + MAX_DISTANCE] = int8_t((10 * df + dr) / distance);
+      table.step[to][from] = int8_t((10 * df + dr) / distance);
     }
   }
   return table;
@@ -90,12 +89,37 @@ uint64_t firstDependents(int bit) {
          (rays::STEP_MASKS.king[bit] & both(SET_KING)) | pawns;
 }
 
-// Prefetches the examinations that refreshAround(square) will make, but for the occupant's.
-void prefetchAround(int8_t square) {
+// The pieces refreshAround re-examines for a changed square besides its occupant, each set in
+// bit order: the first dependents along the king lines, then the knights a jump away. Their
+// examinations are not prefetched: asking for them all costs more than the waits it saves.
+struct Dependents {
+  uint64_t lines;
+  uint64_t knights;
+};
+
+Dependents dependentsOf(int8_t square) {
   const int bit = board[square].bit;
-  uint64_t pieces = firstDependents(bit) |
-                    (rays::STEP_MASKS.knight[bit] & (pieceSets[BLACK][SET_KNIGHT] | pieceSets[WHITE][SET_KNIGHT]));
-  for (; pieces != 0; pieces &= pieces - 1) prefetchExamination(*board[squareOfBit(std::countr_zero(pieces))].piece);
+  const uint64_t knights = pieceSets[BLACK][SET_KNIGHT] | pieceSets[WHITE][SET_KNIGHT];
+  return {firstDependents(bit), rays::STEP_MASKS.knight[bit] & knights};
+}
+
+void examineSet(uint64_t squares) {
+  for (; squares != 0; squares &= squares - 1) examineOn(board[squareOfBit(std::countr_zero(squares))].piece);
+}
+
+// refreshAround with the square's dependents found beforehand.
+void refreshSquare(int8_t square, uint8_t examineOccupant, const Dependents& around) {
+  if (examineOccupant == 1) examineOn(board[square].piece);
+  // 2. King rays through the square.
+  const int bit = board[square].bit;
+  for (int side = BLACK; side <= WHITE; ++side) {
+    const int8_t step = LINE_STEPS.step[bit][pieceList[kingIndex[side]].bit];
+    if (step != 0) storeLineDir(kingLineDirs[side], step);
+  }
+  // 3. The first piece along each king direction, when it depends on the square.
+  examineSet(around.lines);
+  // 4. Knights a jump away.
+  examineSet(around.knights);
 }
 
 // Pawn-threat bits of a non-pawn piece of colour c on the square: s - 9c (left), s + 11c (right).
@@ -145,17 +169,13 @@ void refreshCastlingRecords(const MoveRecord& move) {
   }
 }
 
-void scanRay(int8_t d) { kingRayScan(isDiagonalStep(d) ? BISHOP_RULE : ROOK_RULE, d); }
-
 void scanKing(int8_t side) {
   PlyRecord& record = *curPlyRec;
   const PieceEntry& king = pieceList[kingIndex[side]];
   const int element = 1 - side;
   kingScan = KingScan{king.square, king.colour, side, true};
   if (!fullScan[side]) {
-    for (int8_t d : kingLineDirs[side]) {
-      if (d != 0) scanRay(d);
-    }
+    scanKingRays(kingLineDirs[side], KING_LINE_SLOTS);
   } else {
     record.kingFile[side] = king.file;
     record.kingRank[side] = king.rank;
@@ -165,7 +185,7 @@ void scanKing(int8_t side) {
     const int first = side == WHITE ? WHITE_FIRST_SLOT : BLACK_FIRST_SLOT;
     for (int slot = first; slot < first + PIECE_SLOTS / 2; ++slot) record.pinDir[slot] = 0;
     record.rookCheckMask[element] = record.bishopCheckMask[element] = record.pawnCheckMask[element] = 0;
-    for (int8_t d : SCAN_STEPS) scanRay(d);
+    scanKingRays(SCAN_STEPS, DIRECTION_SLOTS);
   }
   record.queenCheckMask[element] = record.rookCheckMask[element] | record.bishopCheckMask[element];
 }
@@ -222,11 +242,11 @@ void refresh(const MoveEntry* entry) {
     const MoveRecord& move = *entry->move;
     PieceEntry* moved = board[move.to].piece;
     if (move.letter == KING) fullScan[moved->side] = true;
+    const Dependents aroundFrom = dependentsOf(move.from);
+    const Dependents aroundTo = dependentsOf(move.to);
     prefetchExamination(*moved);
-    prefetchAround(move.from);
-    prefetchAround(move.to);
-    refreshAround(move.from, 0);
-    refreshAround(move.to, 1);
+    refreshSquare(move.from, 0, aroundFrom);
+    refreshSquare(move.to, 1, aroundTo);
     const bool castling = isCastling(move.special);
     const CastlingRook rook = castlingRook(move.special);
     if (castling) {
@@ -266,20 +286,7 @@ void refresh(const MoveEntry* entry) {
 }  // namespace
 
 void refreshAround(int8_t square, uint8_t examineOccupant) {
-  if (examineOccupant == 1) examineOn(board[square].piece);
-  // 2. King rays through the square.
-  const SquareRecord& changed = board[square];
-  for (int side = BLACK; side <= WHITE; ++side) {
-    const SquareRecord& king = board[pieceList[kingIndex[side]].square];
-    const int8_t step = LINE_STEPS.step[changed.file - king.file + MAX_DISTANCE][changed.rank - king.rank + MAX_DISTANCE];
-    if (step != 0) storeLineDir(kingLineDirs[side], step);
-  }
-  // 3. The first piece along each king direction, when it depends on the square.
-  for (uint64_t pieces = firstDependents(changed.bit); pieces != 0; pieces &= pieces - 1)
-    examineOn(board[squareOfBit(std::countr_zero(pieces))].piece);
-  // 4. Knights a jump away.
-  uint64_t knights = rays::STEP_MASKS.knight[changed.bit] & (pieceSets[BLACK][SET_KNIGHT] | pieceSets[WHITE][SET_KNIGHT]);
-  for (; knights != 0; knights &= knights - 1) examineOn(board[squareOfBit(std::countr_zero(knights))].piece);
+  refreshSquare(square, examineOccupant, dependentsOf(square));
 }
 
 void refreshMoves(const MoveEntry& entry) { refresh(&entry); }
