@@ -181,21 +181,26 @@ void scanForAttacker(char rule, int8_t d) {
   }
 }
 
-// The sets the full scans of one king read besides the occupied squares: the king's own pieces,
-// the enemy's, and the enemy's sliders along each kind of line.
+// What the full scans of one king read besides the occupied squares, taken once for all its rays:
+// the king's bit, colour and side, its own pieces, the enemy's, and the enemy's sliders along
+// each kind of line.
 struct ScanSets {
   uint64_t own;
   uint64_t enemy;
   uint64_t enemyStraight;
   uint64_t enemyDiagonal;
+  int originBit;
+  int8_t colour;
+  int8_t side;
 };
 
-ScanSets scanSetsOf(int8_t side) {
-  const uint64_t* mine = pieceSets[side];
-  const uint64_t* theirs = pieceSets[1 - side];
+ScanSets scanSetsOf(const KingScan& scan) {
+  const uint64_t* mine = pieceSets[scan.side];
+  const uint64_t* theirs = pieceSets[1 - scan.side];
   uint64_t own = 0;
   for (int set = 0; set < PIECE_TYPES; ++set) own |= mine[set];
-  return {own, occupied & ~own, theirs[SET_ROOK] | theirs[SET_QUEEN], theirs[SET_BISHOP] | theirs[SET_QUEEN]};
+  return {own,          occupied & ~own, theirs[SET_ROOK] | theirs[SET_QUEEN], theirs[SET_BISHOP] | theirs[SET_QUEEN],
+          board[scan.origin].bit, scan.colour, scan.side};
 }
 
 // The bit of the set nearest to a ray's origin, 0 for an empty set: the lowest on a rising step,
@@ -210,15 +215,14 @@ uint64_t nearestOnRay(uint64_t set, bool rising) {
 // the first piece every empty square and own piece leaves the mask and every own piece loses
 // its pin, while enemy pieces there change nothing. The second piece tells whether the first
 // is pinned (an own piece) or a discovered-check candidate (an enemy piece).
-void scanFull(const ScanSets& sets, int8_t d) {
-  const int8_t colour = kingScan.colour;
-  PlyRecord& record = *curPlyRec;
+void scanFull(const ScanSets& sets, PlyRecord& record, int8_t d) {
+  const int8_t colour = sets.colour;
   const bool diagonal = isDiagonalStep(d);
   const bool rising = d > 0;
-  const int king = 1 - kingScan.side;  // the masks' element 0 belongs to the white king
+  const int king = 1 - sets.side;  // the masks' element 0 belongs to the white king
   uint64_t& slider = diagonal ? record.bishopCheckMask[king] : record.rookCheckMask[king];
   const int direction = rays::DIRECTION_INDEX.of[d + 11];
-  const uint64_t ray = rays::RAY_MASKS.beyond[board[kingScan.origin].bit][direction];
+  const uint64_t ray = rays::RAY_MASKS.beyond[sets.originBit][direction];
   const uint64_t nextBit = nearestOnRay(ray, rising);  // 0 at the board's edge
   // 1. Up to the first piece; the next square counts for a pawn's check when no enemy stands on it.
   if (isPawnStep(1, d, colour) && (nextBit & sets.enemy) == 0) record.pawnCheckMask[king] |= nextBit;
@@ -246,7 +250,7 @@ void scanFull(const ScanSets& sets, int8_t d) {
     if (attacksOrigin(first, diagonal ? BISHOP_RULE : ROOK_RULE, n, d, colour)) countAttacker(first.piece, d);
     // Only a candidate of the side to move serves a check test; one found against its own
     // king belongs to the side that has just moved and would hide it.
-    if (enemySlider && kingScan.side != sideToMove) {
+    if (enemySlider && sets.side != sideToMove) {
       discoverPiece[searchPly] = first.slot;
       discoverDir[searchPly] = d;
     }
@@ -262,16 +266,17 @@ void scanFull(const ScanSets& sets, int8_t d) {
 
 void kingRayScan(char rule, int8_t d) {
   if (kingScan.fullMode)
-    scanFull(scanSetsOf(kingScan.side), d);
+    scanFull(scanSetsOf(kingScan), *curPlyRec, d);
   else
     scanForAttacker(rule, d);
 }
 
 void scanKingRays(const int8_t* steps, int count) {
   assert(kingScan.fullMode);
-  const ScanSets sets = scanSetsOf(kingScan.side);
+  const ScanSets sets = scanSetsOf(kingScan);
+  PlyRecord& record = *curPlyRec;
   for (int i = 0; i < count; ++i) {
-    if (steps[i] != 0) scanFull(sets, steps[i]);
+    if (steps[i] != 0) scanFull(sets, record, steps[i]);
   }
 }
 

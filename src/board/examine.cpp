@@ -1,15 +1,15 @@
 #include "board/examine.h"
 
+#include <cstddef>
 #include <cstring>
 
 #include "board/move_table.h"
+#include "board/occupancy.h"
 #include "board/refresh.h"
 #include "board/squares.h"
 #include "board/state.h"
 
 namespace board {
-
-int8_t attackedCount = 0;
 
 namespace {
 
@@ -22,6 +22,19 @@ constexpr int8_t TOWER_SEVENTH = 10;
 constexpr int BISHOP_MIN_MOBILITY = 5;  // a bishop with fewer free squares counts 0
 constexpr int BISHOP_RAYS = 4;
 
+// The examination under way: the piece, its new activity record and the ply's record. The
+// piece's fields that the walks compare with are copied, since every byte written to a record
+// could otherwise alias them and force a reload; the move mask is gathered here and stored once.
+struct Exam {
+  PieceEntry& piece;
+  PieceActivity& a;
+  PlyRecord& record;
+  const int8_t slot;
+  const int8_t colour;
+  int attackedCount = 0;  // entries written so far to the attacked list
+  uint64_t moveMask = 0;
+};
+
 // What an examiner does with an enemy piece its record captures.
 enum class Victim : uint8_t { Attacked, Threat, Checker, Nothing };
 struct VictimRule {
@@ -31,36 +44,54 @@ struct VictimRule {
 
 enum class Target : uint8_t { Empty, Own, Enemy };
 
-PieceActivity& activity() { return *curActivity; }
+// The leading fields of a record that goes to an empty square, written as one store.
+struct QuietMark {
+  int32_t gain;
+  int8_t order;
+  uint8_t capLetter;
+  int8_t capSlot;
+  uint8_t usable;
+};
+constexpr QuietMark QUIET_MARK{0, ORDER_QUIET, 0, NO_SLOT, 1};
+static_assert(sizeof(QuietMark) == offsetof(MoveRecord, mover) && offsetof(MoveRecord, order) == 4 &&
+              offsetof(MoveRecord, capLetter) == 5 && offsetof(MoveRecord, capSlot) == 6 &&
+              offsetof(MoveRecord, usable) == 7);
 
-void addToAttacked(int8_t victimSlot) {
-  PieceActivity& a = activity();
-  if (curPiece->letter == PAWN) {
+void addToAttacked(Exam& exam, int8_t victimSlot) {
+  PieceActivity& a = exam.a;
+  if (exam.piece.letter == PAWN) {
     if (a.attacked[0] == UNUSED_ENTRY || a.attacked[0] == victimSlot)
       a.attacked[0] = victimSlot;
     else
       a.attacked[1] = victimSlot;
     return;
   }
-  if (attackedCount >= ATTACKED_SLOTS) return;
-  ++attackedCount;
-  a.attacked[attackedCount - 1] = victimSlot;
+  if (exam.attackedCount >= ATTACKED_SLOTS) return;
+  a.attacked[exam.attackedCount++] = victimSlot;
+}
+
+void addThreat(Exam& exam, const MoveRecord& m) {
+  PieceActivity& a = exam.a;
+  ++a.force;
+  if (a.forkSquare[0] == UNUSED_ENTRY)
+    a.forkSquare[0] = m.to;
+  else if (a.forkSquare[0] != m.to)
+    a.forkSquare[1] = m.to;
+  a.forkMask |= uint64_t(1) << m.toBit;
+  if (board[m.to].occupant != KING) addToAttacked(exam, board[m.to].slot);
 }
 
 // Marks the record for the piece from what stands on its destination.
-inline Target markRecord(MoveRecord& m, const PieceEntry& piece, PieceActivity& a) {
-  m.mover = piece.slot;
+inline Target markRecord(MoveRecord& m, Exam& exam) {
   const SquareRecord& target = board[m.to];
   if (target.occupant == 0) {
-    m.gain = 0;
-    m.order = ORDER_QUIET;
-    m.capLetter = 0;
-    m.capSlot = NO_SLOT;
-    m.usable = 1;
-    a.moveMask |= uint64_t(1) << m.toBit;
+    std::memcpy(&m, &QUIET_MARK, sizeof QUIET_MARK);
+    m.mover = exam.slot;
+    exam.moveMask |= uint64_t(1) << m.toBit;
     return Target::Empty;
   }
-  if (target.colour == piece.colour) {
+  m.mover = exam.slot;
+  if (target.colour == exam.colour) {
     m.usable = 0;
     m.capLetter = 0;
     m.capSlot = NO_SLOT;
@@ -74,22 +105,21 @@ inline Target markRecord(MoveRecord& m, const PieceEntry& piece, PieceActivity& 
   return Target::Enemy;
 }
 
-void applyVictim(const VictimRule& rule) {
-  MoveRecord& m = *curMove;
+void applyVictim(Exam& exam, MoveRecord& m, const VictimRule& rule) {
   switch (rule.action) {
     case Victim::Attacked:
       m.order = rule.order;
-      addToAttacked(m.capSlot);
+      addToAttacked(exam, m.capSlot);
       break;
     case Victim::Threat:
       m.order = rule.order;
-      recordThreat();
+      addThreat(exam, m);
       break;
     case Victim::Checker:  // a knight giving check: the refresh's check state reads it
       if (checker == nullptr)
-        checker = curPiece;
-      else if (checker != curPiece)
-        secondChecker = curPiece;
+        checker = &exam.piece;
+      else if (checker != &exam.piece)
+        secondChecker = &exam.piece;
       break;
     case Victim::Nothing:
       break;
@@ -156,67 +186,60 @@ VictimRule kingVictim(uint8_t letter) {
 bool onOwnSeventh(const PieceEntry& piece, int rank) { return rank == (piece.colour > 0 ? RANKS - 1 : 2); }
 
 // A rook or queen ray stopped by an own rook or queen: doubled on the 7th or on an open file.
-void towerOnBlock(const SquareRecord& blocker) {
+void towerOnBlock(Exam& exam, const SquareRecord& blocker) {
   if (blocker.occupant != ROOK && blocker.occupant != QUEEN) return;
-  const PieceEntry& piece = *curPiece;
+  const PieceEntry& piece = exam.piece;
   if (onOwnSeventh(piece, piece.rank) && onOwnSeventh(piece, blocker.rank)) {
-    activity().tower = TOWER_SEVENTH;
+    exam.a.tower = TOWER_SEVENTH;
   } else if (piece.file == blocker.file &&
-             (curPlyRec->openFileMask[piece.side] & (1u << (piece.file - 1))) != 0) {
-    activity().tower = TOWER_DOUBLED;
+             (exam.record.openFileMask[piece.side] & (1u << (piece.file - 1))) != 0) {
+    exam.a.tower = TOWER_DOUBLED;
   }
 }
 
 // Walks one ray of a slider from its head; returns the number of usable records. The victim
 // rule is a template argument so that it is inlined into the walk.
-template <VictimRule (*victimRule)(uint8_t)>
-int walkRay(MoveRecord* head, bool towerPiece) {
-  const PieceEntry& piece = *curPiece;
-  PieceActivity& a = activity();
+template <VictimRule (*victimRule)(uint8_t), bool towerPiece>
+int walkRay(Exam& exam, MoveRecord* head) {
   int count = 0;
   for (MoveRecord* m = head; m->from != LIST_END_SQUARE; ++m) {
-    const Target target = markRecord(*m, piece, a);
+    const Target target = markRecord(*m, exam);
     if (target == Target::Empty) {
       ++count;
       continue;
     }
     if (target == Target::Own) {
-      if (towerPiece) towerOnBlock(board[m->to]);
+      if (towerPiece) towerOnBlock(exam, board[m->to]);
       return count;
     }
     ++count;
-    curMove = m;
-    applyVictim(victimRule(m->capLetter));
+    applyVictim(exam, *m, victimRule(m->capLetter));
     (m + 1)->usable = 0;  // closes the ray for this generation; at worst the ray's terminator
     return count;
   }
   return count;
 }
 
-// Walks a list of single steps (knight, king); returns the number of usable records.
-template <VictimRule (*victimRule)(uint8_t)>
-int walkSteps(MoveRecord* head) {
-  const PieceEntry& piece = *curPiece;
-  PieceActivity& a = activity();
+// Walks a list of single steps (knight, king); returns the number of usable records. Only a
+// king's list holds castling records.
+template <VictimRule (*victimRule)(uint8_t), bool kingList>
+int walkSteps(Exam& exam, MoveRecord* head) {
   int count = 0;
   for (MoveRecord* m = head; m->from != LIST_END_SQUARE; ++m) {
-    if (m->special >= CASTLE_WHITE_KING && m->special <= CASTLE_BLACK_QUEEN) {
+    if (kingList && isCastling(m->special)) {
       // Castling records follow the game position's rights; the legality test checks the rest.
       const PlyRecord& game = plyRecords[0];
+      const int8_t side = exam.piece.side;
       const bool kingSide = m->special == CASTLE_WHITE_KING || m->special == CASTLE_BLACK_KING;
-      m->mover = piece.slot;
-      m->usable = kingSide ? game.castleK[piece.side] == CASTLE_K_ALLOWED
-                           : game.castleQ[piece.side] == CASTLE_Q_ALLOWED;
+      m->mover = exam.slot;
+      m->usable = kingSide ? game.castleK[side] == CASTLE_K_ALLOWED : game.castleQ[side] == CASTLE_Q_ALLOWED;
       count += m->usable;
       continue;
     }
-    const Target target = markRecord(*m, piece, a);
+    const Target target = markRecord(*m, exam);
     if (target == Target::Own) continue;
     ++count;
-    if (target == Target::Enemy) {
-      curMove = m;
-      applyVictim(victimRule(m->capLetter));
-    }
+    if (target == Target::Enemy) applyVictim(exam, *m, victimRule(m->capLetter));
   }
   return count;
 }
@@ -238,12 +261,12 @@ int32_t promotionGain(uint8_t promo) {
 
 bool onRank(int square, int a, int b) { return rankOf(square) == a || rankOf(square) == b; }
 
-int examinePawn(MoveRecord* head) {
-  PieceActivity& a = activity();
-  const PieceEntry& pawn = *curPiece;
+int examinePawn(Exam& exam, MoveRecord* head) {
+  PieceActivity& a = exam.a;
+  const int8_t enemy = int8_t(-exam.colour);
   int count = 0;
   for (MoveRecord* m = head; m->from != LIST_END_SQUARE; ++m) {
-    m->mover = pawn.slot;
+    m->mover = exam.slot;
     const int distance = m->to > m->from ? m->to - m->from : m->from - m->to;
     const SquareRecord& target = board[m->to];
     if (m->special == EN_PASSANT) {
@@ -260,12 +283,12 @@ int examinePawn(MoveRecord* head) {
       }
     } else if (distance == 2) {
       m->usable = target.occupant == 0 && (m - 1)->usable;
-    } else if (target.occupant != 0 && target.colour == -pawn.colour) {
+    } else if (target.occupant != 0 && target.colour == enemy) {
       m->usable = 1;
       m->capLetter = target.occupant;
       m->capSlot = target.slot;
       m->gain = target.value;
-      if (target.occupant != KING) addToAttacked(target.slot);
+      if (target.occupant != KING) addToAttacked(exam, target.slot);
       if (onRank(m->to, RANKS - 1, 2)) a.promoThreat = 1;
       if (onRank(m->to, 1, RANKS)) {
         a.promo = 1;
@@ -275,12 +298,11 @@ int examinePawn(MoveRecord* head) {
         m->order = onRank(m->to, 2, RANKS - 1) ? ORDER_SEVENTH : ORDER_PAWN_TAKES_PAWN;
       } else {
         m->order = ORDER_TAKES_BIG;
-        curMove = m;
-        recordThreat();
+        addThreat(exam, *m);
       }
     } else {
       m->usable = 0;
-      a.moveMask |= uint64_t(1) << m->toBit;
+      exam.moveMask |= uint64_t(1) << m->toBit;
     }
     count += m->usable;
   }
@@ -295,53 +317,78 @@ int queenMobility(int count) {
   return 10;
 }
 
-int examineSlider(MoveRecord** heads) {
-  const PieceEntry& piece = *curPiece;
+int examineSlider(Exam& exam) {
+  const PieceEntry& piece = exam.piece;
+  const PieceActivity& a = exam.a;
   switch (piece.letter) {
     case BISHOP: {
       int total = 0;
-      for (int d = 0; d < BISHOP_RAYS; ++d) total += walkRay<bishopVictim>(heads[d], false);
+      for (int d = 0; d < BISHOP_RAYS; ++d) total += walkRay<bishopVictim, false>(exam, listHead(a, d));
       return total < BISHOP_MIN_MOBILITY ? 0 : total;
     }
     case ROOK: {
-      if ((curPlyRec->openFileMask[piece.side] & (1u << (piece.file - 1))) != 0)
-        activity().tower = TOWER_OPEN_FILE;
-      const int up = walkRay<rookVictim>(heads[0], true);
-      const int down = walkRay<rookVictim>(heads[1], true);
-      const int right = walkRay<rookVictim>(heads[2], true);
-      const int left = walkRay<rookVictim>(heads[3], true);
+      if ((exam.record.openFileMask[piece.side] & (1u << (piece.file - 1))) != 0) exam.a.tower = TOWER_OPEN_FILE;
+      const int up = walkRay<rookVictim, true>(exam, listHead(a, 0));
+      const int down = walkRay<rookVictim, true>(exam, listHead(a, 1));
+      const int right = walkRay<rookVictim, true>(exam, listHead(a, 2));
+      const int left = walkRay<rookVictim, true>(exam, listHead(a, 3));
       return up + down + right / 2 + left / 2;  // moves along the rank count half
     }
     default: {
       int total = 0;
-      for (int d = 0; d < DIRECTION_SLOTS; ++d) total += walkRay<queenVictim>(heads[d], true);
+      for (int d = 0; d < DIRECTION_SLOTS; ++d) total += walkRay<queenVictim, true>(exam, listHead(a, d));
       return queenMobility(total);
     }
   }
 }
 
-// Diagonal king directions count when their first two squares hold no pawn, the others when
-// their first three do not.
-void kingExposure() {
-  constexpr int8_t EXPOSURE = 2;
-  const PieceEntry& king = *curPiece;
-  PlyRecord& record = *curPlyRec;
-  record.kingDiagExposure[king.side] = 0;
-  record.kingLineExposure[king.side] = 0;
-  for (int8_t d : kingDirs) {
-    const bool diagonal = isDiagonalStep(d);
-    const int reach = diagonal ? EXPOSURE_DIAGONAL_REACH : EXPOSURE_LINE_REACH;
-    bool open = true;
-    for (int n = 1; n <= reach && open; ++n) {
-      const uint8_t occupant = board[king.square + n * d].occupant;
-      open = occupant != OFF_BOARD && occupant != PAWN;
+// Per king square and king direction (in the order of kingDirs) the squares a king's exposure
+// looks at: the first two of a diagonal, the first three of a file or rank; 0 where the board
+// ends before them, since such a direction never counts.
+struct ExposureSquares {
+  uint64_t squares[64][DIRECTION_SLOTS];
+};
+
+constexpr ExposureSquares makeExposureSquares() {
+  ExposureSquares table{};
+  for (int bit = 0; bit < 64; ++bit) {
+    for (int k = 0; k < DIRECTION_SLOTS; ++k) {
+      const int8_t d = rays::KING_STEPS[k];
+      const int reach = isDiagonalStep(d) ? EXPOSURE_DIAGONAL_REACH : EXPOSURE_LINE_REACH;
+      uint64_t mask = 0;
+      for (int n = 1; n <= reach && mask != ~uint64_t(0); ++n) {
+        const int s = squareOfBit(bit) + n * d;
+        mask = rays::onBoard(s) ? mask | rays::bitOfSquare(s) : ~uint64_t(0);
+      }
+      table.squares[bit][k] = mask == ~uint64_t(0) ? 0 : mask;
     }
-    if (!open) continue;
-    if (diagonal)
-      record.kingDiagExposure[king.side] += EXPOSURE;
-    else
-      record.kingLineExposure[king.side] += EXPOSURE;
   }
+  return table;
+}
+
+constexpr ExposureSquares EXPOSURE_SQUARES = makeExposureSquares();
+static_assert(rays::KING_STEPS[0] == 1 && rays::KING_STEPS[2] == 11 && rays::KING_STEPS[7] == -9);
+
+// Diagonal king directions count when their first two squares hold no pawn, the others when
+// their first three do not; read from the pawn sets.
+void kingExposure(Exam& exam) {
+  constexpr int8_t EXPOSURE = 2;
+  const PieceEntry& king = exam.piece;
+  PlyRecord& record = exam.record;
+  const uint64_t pawns = pieceSets[BLACK][SET_PAWN] | pieceSets[WHITE][SET_PAWN];
+  const uint64_t* squares = EXPOSURE_SQUARES.squares[king.bit];
+  int8_t diagonal = 0;
+  int8_t line = 0;
+  for (int k = 0; k < DIRECTION_SLOTS; ++k) {
+    const bool open = squares[k] != 0 && (squares[k] & pawns) == 0;
+    if (!open) continue;
+    if (isDiagonalStep(rays::KING_STEPS[k]))
+      diagonal += EXPOSURE;
+    else
+      line += EXPOSURE;
+  }
+  record.kingDiagExposure[king.side] = diagonal;
+  record.kingLineExposure[king.side] = line;
 }
 
 bool pawnOn(int square, int8_t colour) {
@@ -411,91 +458,73 @@ Contribution contributionOf(const PieceActivity& a) {
 
 }  // namespace
 
-void recordThreat() {
-  PieceActivity& a = activity();
-  const MoveRecord& m = *curMove;
-  ++a.force;
-  if (a.forkSquare[0] == UNUSED_ENTRY)
-    a.forkSquare[0] = m.to;
-  else if (a.forkSquare[0] != m.to)
-    a.forkSquare[1] = m.to;
-  a.forkMask |= uint64_t(1) << m.toBit;
-  if (board[m.to].occupant != KING) addToAttacked(board[m.to].slot);
-}
-
 void examinePiece() {
   PieceEntry& piece = *curPiece;
-  curPlyRec = &plyRecords[searchPly];
+  const int8_t ply = searchPly;
+  curPlyRec = &plyRecords[ply];
   PlyRecord& record = *curPlyRec;
   // 1. Once per ply, except in the game position.
-  if (searchPly > 0 && piece.activity->builtAtPly == searchPly) return;
+  if (ply > 0 && piece.activity->builtAtPly == ply) return;
   // 2. The piece joins the ply's list of rebuilt pieces.
-  uint8_t* row = regenList[searchPly];
+  uint8_t* row = regenList[ply];
   if (row[0] < PIECE_SLOTS) {
     ++row[0];
     row[row[0]] = uint8_t(piece.slot);
   }
   // 3. At ply 0 the record replaced is the record itself, so its old sums are copied first.
-  prevActivity = piece.activity;
-  const Contribution old = contributionOf(*prevActivity);
-  curActivity = &activityPool[piece.slot][searchPly];
-  PieceActivity& a = *curActivity;
-  a.prev = searchPly == 0 ? curActivity : prevActivity;
-  a.builtAtPly = searchPly;
-  a.listHeads = moveListHead[piece.square][searchPly][piece.kind];
-  a.moveMask = 0;
+  PieceActivity* const previous = piece.activity;
+  const Contribution old = contributionOf(*previous);
+  PieceActivity& a = activityPool[piece.slot][ply];
+  prevActivity = previous;
+  curActivity = &a;
+  a.prev = ply == 0 ? &a : previous;
+  a.builtAtPly = ply;
+  a.lists = listBlock(piece.square, ply, piece.kind);
+  std::memcpy(a.rayStart, listRayStart[piece.square][piece.kind], sizeof a.rayStart);
   a.forkMask = 0;
-  attackedCount = 0;
   a.forkSquare[0] = a.forkSquare[1] = UNUSED_ENTRY;
   std::memset(a.attacked, UNUSED_ENTRY, sizeof a.attacked);
-  piece.activity = curActivity;
+  piece.activity = &a;
   // 4. The piece-square sum.
-  record.E_position -= old.pst;
   a.pst = board[piece.square].pst[piece.pstColumn];
-  record.E_position += a.pst;
-  // 5. The old contributions leave the sums.
-  const int8_t c = piece.colour;
-  const int8_t s = piece.side;
-  record.E_mob -= old.mobility * c;
-  record.E_tower -= old.tower * c;
-  record.E_force[s] -= old.force;
-  record.E_promo[s] -= old.promo;
-  record.E_menace_promo[s] -= old.promoThreat;
+  record.E_position += a.pst - old.pst;
+  // 5. The moves, by the piece's kind.
   a.tower = a.force = a.promo = a.promoThreat = 0;
-  // 6. The moves, by the piece's kind.
-  MoveRecord** heads = a.listHeads;
+  Exam exam{piece, a, record, piece.slot, piece.colour};
   int mobility = 0;
   switch (piece.letter) {
     case PAWN:
-      mobility = examinePawn(heads[0]);
+      mobility = examinePawn(exam, a.lists);
       break;
     case KNIGHT:
-      mobility = walkSteps<knightVictim>(heads[0]);
+      mobility = walkSteps<knightVictim, false>(exam, a.lists);
       break;
     case KING:
-      mobility = walkSteps<kingVictim>(heads[0]);
-      kingExposure();
+      mobility = walkSteps<kingVictim, true>(exam, a.lists);
+      kingExposure(exam);
       break;
     default:
-      mobility = examineSlider(heads);
+      mobility = examineSlider(exam);
       break;
   }
+  a.moveMask = exam.moveMask;
   a.mobility = int8_t(mobility);
-  // 7. The new contributions enter the sums.
-  record.E_mob += a.mobility * c;
-  record.E_tower += a.tower * c;
-  record.E_force[s] += a.force;
-  record.E_promo[s] += a.promo;
-  record.E_menace_promo[s] += a.promoThreat;
-  // 8. Development, kept in the opening only.
+  // 6. The old contributions leave the sums and the new ones enter.
+  const int8_t c = piece.colour;
+  const int8_t s = piece.side;
+  record.E_mob += (a.mobility - old.mobility) * c;
+  record.E_tower += (a.tower - old.tower) * c;
+  record.E_force[s] += a.force - old.force;
+  record.E_promo[s] += a.promo - old.promo;
+  record.E_menace_promo[s] += a.promoThreat - old.promoThreat;
+  // 7. Development, kept in the opening only.
   if (record.phase > 0) {
     a.development = 0;
     record.E_developpement = 0;
     return;
   }
-  record.E_developpement -= old.development;
   a.development = development(piece, a.mobility);
-  record.E_developpement += a.development;
+  record.E_developpement += a.development - old.development;
 }
 
 }  // namespace board

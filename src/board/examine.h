@@ -11,8 +11,6 @@ namespace board {
 constexpr int EXPOSURE_DIAGONAL_REACH = 2;
 constexpr int EXPOSURE_LINE_REACH = 3;
 
-extern int8_t attackedCount;  // entries written so far to the current piece's attacked list
-
 // Examines curPiece at searchPly: marks its usable moves and captures, rebuilds its activity
 // record and moves its contribution to the sums of plyRecords[searchPly].
 void examinePiece();
@@ -24,12 +22,9 @@ void examinePiece();
   constexpr int RECORDS_PER_LINE = 4;
   // Cache lines of a list block by kind: pawns, knight, bishop, rook, queen, kings.
   constexpr int8_t BLOCK_LINES[MOVE_KINDS] = {3, 3, 3, 5, 5, 9, 3, 3};
-  const MoveRecord* head = moveListHead[piece.square][searchPly][piece.kind][0];
+  const MoveRecord* head = listBlock(piece.square, searchPly, piece.kind);
   for (int line = 0; line < BLOCK_LINES[piece.kind]; ++line) __builtin_prefetch(head + line * RECORDS_PER_LINE);
   __builtin_prefetch(&activityPool[piece.slot][searchPly]);
 }
-
-// Counts the capture at curMove as a threat of curActivity (force, fork squares, attacked list).
-void recordThreat();
 
 }  // namespace board

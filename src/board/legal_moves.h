@@ -15,11 +15,11 @@ namespace board {
 // ends any direction.
 template <typename Visit>
 bool walkUsableRecords(const PieceEntry& piece, Visit&& visit) {
-  MoveRecord* const* heads = piece.activity->listHeads;
+  const PieceActivity& activity = *piece.activity;
   const int directions = piece.dirCount;
   const int8_t slot = piece.slot;
   for (int d = 0; d < directions; ++d) {
-    for (MoveRecord* m = heads[d]; m->from != LIST_END_SQUARE && m->mover == slot; ++m) {
+    for (MoveRecord* m = listHead(activity, d); m->from != LIST_END_SQUARE && m->mover == slot; ++m) {
       if (m->usable == 0) {
         if (directions > 1) break;
         continue;

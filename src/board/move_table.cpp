@@ -47,9 +47,13 @@ void addStep(int8_t step) {
   if (isPlayable(to)) addMoveRecord(curPiece->letter, int8_t(to), 0, SPECIAL_NONE, false);
 }
 
+MoveRecord* blockHead = nullptr;  // direction 0 of the block being built
+
 void addRay(int8_t step, int slot) {
   makeTerminator(*curMove);
-  moveListHead[curPiece->square][searchPly][curPiece->kind][slot] = curMove;
+  const auto start = curMove - blockHead;
+  assert(start <= UINT8_MAX);
+  listRayStart[curPiece->square][curPiece->kind][slot] = uint8_t(start);
   for (int to = curPiece->square + step; board[to].occupant != OFF_BOARD; to += step) {
     addMoveRecord(curPiece->letter, int8_t(to), 0, SPECIAL_NONE, false);
   }
@@ -191,8 +195,10 @@ void buildMoveTable() {
   const int8_t savedPly = searchPly;
   for (int square = FIRST_SQUARE; square <= LAST_SQUARE; ++square) {
     if (!isPlayable(square)) continue;
+    const MoveRecord* squareStart = curMove;
     for (int ply = 0; ply < PLY_RECORDS; ++ply) {
       searchPly = int8_t(ply);
+      if (ply == 1) listPlyStride[square] = int32_t(curMove - squareStart);
       for (int8_t kind = 0; kind < MOVE_KINDS; ++kind) {
         scratch.square = int8_t(square);
         scratch.kind = kind;
@@ -202,7 +208,10 @@ void buildMoveTable() {
         makeTerminator(*curMove);
         advance();
         makeTerminator(*curMove);
-        moveListHead[square][ply][kind][0] = curMove;
+        blockHead = curMove;
+        // Every ply repeats ply 0's lists of the square, one stride further.
+        if (ply == 0) listBlockStart[square][kind] = int32_t(curMove - moveTable);
+        assert(curMove == listBlock(square, ply, kind));
         addKindMoves(kind);
         makeTerminator(*curMove);
       }

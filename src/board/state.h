@@ -153,8 +153,9 @@ struct MoveEntry {
   MoveRecord* move;
 };
 
-// Evaluation bytes of one piece at the ply where its moves were last generated.
-struct PieceActivity {
+// Evaluation bytes of one piece at the ply where its moves were last generated. One cache line:
+// the examination rewrites it whole.
+struct alignas(64) PieceActivity {
   int8_t pst;
   int8_t mobility;
   int8_t development;
@@ -165,11 +166,13 @@ struct PieceActivity {
   int8_t forkSquare[2];          // UNUSED_ENTRY when unused
   int8_t attacked[8];            // slots of the enemy pieces attacked, UNUSED_ENTRY after the last
   int8_t builtAtPly;
+  uint8_t rayStart[DIRECTION_SLOTS];  // first record of each direction, counted from lists
   uint64_t moveMask;
   uint64_t forkMask;
-  MoveRecord** listHeads;  // moveListHead[square][builtAtPly][kind]
+  MoveRecord* lists;       // listBlock(square, builtAtPly, kind): the first record of direction 0
   PieceActivity* prev;     // the ply-0 record points to itself
 };
+static_assert(sizeof(PieceActivity) == 64);
 
 // Per-ply record of incrementally kept sums, masks, castling state and king data.
 constexpr int CASTLE_STATES = 6;   // values of a side's castleSum
@@ -252,7 +255,19 @@ inline int16_t& pstGainOf(const MoveRecord& record, int side) {
   assert(&record >= moveTable && &record < moveTable + MOVE_TABLE_CAPACITY);
   return movePstGains[&record - moveTable][side];
 }
-extern MoveRecord* moveListHead[89][PLY_RECORDS][MOVE_KINDS][DIRECTION_SLOTS];
+// The table is square-major: a square's lists for ply 0, then the same lists for ply 1, and so
+// on, each ply listPlyStride[square] records after the one before, so that a piece's lists at
+// neighbouring plies lie together and a list's address needs no memory but small tables. A list
+// block (one square, ply and kind) starts with a terminator, then its directions follow one
+// another, each closed by a terminator.
+extern int32_t listBlockStart[89][MOVE_KINDS];  // index of the block's direction 0 at ply 0
+extern int32_t listPlyStride[89];
+extern uint8_t listRayStart[89][MOVE_KINDS][DIRECTION_SLOTS];  // direction's first record, from direction 0
+inline MoveRecord* listBlock(int square, int ply, int kind) {
+  return moveTable + listBlockStart[square][kind] + ply * listPlyStride[square];
+}
+// The first record of direction d of the piece's lists at the ply its activity was built.
+inline MoveRecord* listHead(const PieceActivity& activity, int d) { return activity.lists + activity.rayStart[d]; }
 extern PieceActivity activityPool[PIECE_SLOTS][ACTIVITY_PLIES];
 extern uint8_t regenList[ACTIVITY_PLIES][REGEN_ROW];  // per ply: count, then slots re-examined
 extern SquareRecord undoSquares[PLY_RECORDS][4];

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "board/game.h"
+#include "board/occupancy.h"
 #include "board/setup.h"
 #include "eval/pawn_ending.h"
 
@@ -66,8 +67,7 @@ constexpr int16_t FADED_AFTER = 20;
 constexpr int32_t POSITIONAL_LIMIT = 20000;
 
 bool pieceOn(uint8_t letter, int side, int8_t square) {
-  const board::SquareRecord& record = board::board[square];
-  return record.occupant == letter && record.side == side;
+  return (board::pieceSets[side][board::setOfLetter(letter)] & board::rays::bitOfSquare(square)) != 0;
 }
 bool whitePawn(const char* name) { return pieceOn(board::PAWN, WHITE, sq(name)); }
 bool blackPawn(const char* name) { return pieceOn(board::PAWN, BLACK, sq(name)); }

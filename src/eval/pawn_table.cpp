@@ -1,6 +1,9 @@
 // The pawn table: the key of a pawn skeleton, the two-slot probe and store, and the cached
 // pawn-structure routine the search calls.
+#include <bit>
+
 #include "board/keys.h"
+#include "board/occupancy.h"
 #include "board/setup.h"
 #include "eval/pawns.h"
 #include "hash/hash.h"
@@ -19,8 +22,10 @@ uint32_t highHalf(uint64_t key) { return uint32_t(key >> KEY_HALF_BITS); }
 uint64_t pawnKey() {
   const board::PlyRecord& record = board::plyRecords[board::searchPly];
   uint64_t key = 0;
-  for (const board::PieceEntry& piece : board::pieceList) {
-    if (piece.letter == board::PAWN) key ^= board::pawnKeys[piece.side * SQUARE_BITS + piece.bit];
+  for (int side = board::BLACK; side <= board::WHITE; ++side) {
+    for (uint64_t pawns = board::pieceSets[side][board::SET_PAWN]; pawns != 0; pawns &= pawns - 1) {
+      key ^= board::pawnKeys[side * SQUARE_BITS + std::countr_zero(pawns)];
+    }
   }
   key ^= board::pawnCastleKeys[board::CASTLE_STATES * record.castleSum[board::BLACK] +
                               record.castleSum[board::WHITE]];

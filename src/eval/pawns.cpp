@@ -1,6 +1,8 @@
 // The full pawn-structure evaluation: gathering, per-file flags, codes, scores and totals.
+#include <bit>
 #include <cstring>
 
+#include "board/occupancy.h"
 #include "board/squares.h"
 #include "eval/pawns.h"
 
@@ -63,10 +65,16 @@ int colourOf(int side) { return side == WHITE ? 1 : -1; }
 
 int relativeRank(int side, int rank) { return side == WHITE ? rank : LAST_RANK + 1 - rank; }
 
+constexpr int RANKS = 8;   // bits per file in a square set: bit 8 * (file - 1) + rank - 1
+
+// The side's pawns on the file as a rank mask: bit rank - 1 for each.
+uint8_t pawnRanks(int side, int file) {
+  return uint8_t(board::pieceSets[side][board::SET_PAWN] >> (RANKS * (file - 1)));
+}
+
 bool pawnOf(int side, int file, int rank) {
   if (rank < FIRST_RANK || rank > LAST_RANK) return false;
-  const board::SquareRecord& square = board::board[10 * file + rank];
-  return square.occupant == board::PAWN && square.side == side;
+  return (pawnRanks(side, file) >> (rank - 1) & 1) != 0;
 }
 
 void resetTables() {
@@ -79,15 +87,19 @@ void resetTables() {
   }
 }
 
+// Per side and file the count, the rearmost and the frontmost pawn, read from the pawn sets.
 void gatherPawns() {
-  for (const board::PieceEntry& piece : board::pieceList) {
-    if (piece.letter != board::PAWN) continue;
-    const int s = piece.side;
-    const int f = piece.file;
-    const int c = colourOf(s);
-    ++fileInfo[s][f].count;
-    if (piece.rank * c < rearRank[s][f] * c) rearRank[s][f] = piece.rank;
-    if (piece.rank * c > frontPawn[s][f].rank * c) frontPawn[s][f] = {piece.rank, piece.slot};
+  for (int s = BLACK; s <= WHITE; ++s) {
+    for (int f = FILE_A; f <= FILE_H; ++f) {
+      const uint8_t ranks = pawnRanks(s, f);
+      if (ranks == 0) continue;
+      const int8_t lowest = int8_t(std::countr_zero(ranks) + FIRST_RANK);
+      const int8_t highest = int8_t(LAST_RANK - std::countl_zero(ranks));
+      const int8_t front = s == WHITE ? highest : lowest;
+      fileInfo[s][f].count = uint8_t(std::popcount(ranks));
+      rearRank[s][f] = s == WHITE ? lowest : highest;
+      frontPawn[s][f] = {front, board::board[10 * f + front].slot};
+    }
   }
 }
 

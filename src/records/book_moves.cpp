@@ -96,7 +96,7 @@ int8_t randomFirstMove(board::MoveEntry& move) {
   // record itself when none of them goes there.
   move.move = bookMoveList[index];
   board::MoveRecord* list =
-      board::moveListHead[record->from][0][board::pieceList[record->mover].kind][0];
+      board::listBlock(record->from, 0, board::pieceList[record->mover].kind);
   for (int i = 0; list != nullptr && i < FIRST_RECORDS_SEARCHED; ++i) {
     if (list[i].from == board::LIST_END_SQUARE) break;
     if (list[i].to == record->to) {

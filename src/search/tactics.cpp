@@ -87,7 +87,20 @@ bool pinAllows(const AttackerSearch& search, const board::SquareRecord& at, int 
   return pin == 0 || pin == line;
 }
 
-const board::SquareRecord& squareAtBit(int bit) { return board::board[board::squareOfBit(bit)]; }
+// Square number of each bit, read from a table rather than worked out.
+struct BitSquares {
+  int8_t of[64];
+};
+
+constexpr BitSquares makeBitSquares() {
+  BitSquares table{};
+  for (int bit = 0; bit < 64; ++bit) table.of[bit] = board::squareOfBit(bit);
+  return table;
+}
+
+constexpr BitSquares BIT_SQUARES = makeBitSquares();
+
+const board::SquareRecord& squareAtBit(int bit) { return board::board[BIT_SQUARES.of[bit]]; }
 
 int lineOf(int direction) { return std::abs(board::rays::KING_STEPS[direction]); }
 
@@ -145,18 +158,20 @@ int sliderAttacker(const AttackerSearch& search, uint64_t sliders, int32_t& valu
   const uint64_t(&beyond)[64][board::DIRECTION_SLOTS] = board::rays::RAY_MASKS.beyond;
   int best = NO_ATTACKER;
   int bestDirection = 0;
+  int32_t bestValue = 0;
   for (; sliders != 0; sliders &= sliders - 1) {
     const int bit = std::countr_zero(sliders);
     const board::SquareRecord& at = squareAtBit(bit);
     const int direction = LINE_DIRECTION.of[at.square - search.target + MAX_LINE_DIFFERENCE];
     const uint64_t between = beyond[search.targetBit][direction] & ~beyond[bit][direction] & ~(uint64_t(1) << bit);
     if ((between & search.present) != 0 || !pinAllows(search, at, lineOf(direction))) continue;
-    if (best == NO_ATTACKER || at.value < value || (at.value == value && direction < bestDirection)) {
+    if (best == NO_ATTACKER || at.value < bestValue || (at.value == bestValue && direction < bestDirection)) {
       best = bit;
       bestDirection = direction;
-      value = at.value;
+      bestValue = at.value;
     }
   }
+  value = bestValue;
   return best;
 }
 
@@ -221,19 +236,20 @@ bool isKnightJump(int distance) {
   return distance == 8 || distance == 12 || distance == 19 || distance == 21;
 }
 
-// Slots (up to 16 per side, 8 per piece) gathered from the attacked lists, each once.
+// Slots (up to 16 per side, 8 per piece) gathered from the attacked lists, each once, in the
+// order first met.
 struct SlotSet {
   int8_t slots[board::PIECE_SLOTS];
   int count = 0;
+  uint32_t members = 0;  // bit per slot held
 
-  bool contains(int8_t slot) const { return std::find(slots, slots + count, slot) != slots + count; }
   void add(int8_t slot) {
-    if (!contains(slot) && count < board::PIECE_SLOTS) slots[count++] = slot;
+    const uint32_t bit = uint32_t(1) << slot;
+    if ((members & bit) != 0 || count == board::PIECE_SLOTS) return;
+    members |= bit;
+    slots[count++] = slot;
   }
 };
-
-constexpr int ATTACKED_ENTRIES = 8;
-constexpr int FORK_ENTRIES = 2;
 
 // Every distinct slot in the attacked lists of the live pieces in slots first..last.
 void collectAttacked(int8_t first, int8_t last, SlotSet& attacked) {
@@ -249,15 +265,15 @@ void collectAttacked(int8_t first, int8_t last, SlotSet& attacked) {
 
 // Number of distinct fork squares of the live pieces in slots first..last.
 int countForkSquares(int8_t first, int8_t last) {
-  SlotSet squares;
+  uint64_t squares = 0;
   for (int slot = first; slot <= last; ++slot) {
     const board::PieceEntry& piece = board::pieceList[slot];
     if (piece.letter == 0) continue;
-    for (int i = 0; i < FORK_ENTRIES; ++i) {
-      if (piece.activity->forkSquare[i] != board::UNUSED_ENTRY) squares.add(piece.activity->forkSquare[i]);
+    for (const int8_t square : piece.activity->forkSquare) {
+      if (square != board::UNUSED_ENTRY) squares |= board::squareBit(square);
     }
   }
-  return squares.count;
+  return std::popcount(squares);
 }
 
 // The attacked piece is counted lost when it is still on the board and pieceLost says so.
@@ -321,8 +337,8 @@ int8_t exchangeEval(const board::MoveRecord& move) {
   int32_t balance = immediateGain(move);
   int32_t upper = balance;
   int32_t lower = balance - onTarget;
-  uint64_t vacated = board::squareBit(move.from);
-  if (move.special == board::EN_PASSANT) vacated |= board::squareBit(target - colour);
+  uint64_t vacated = uint64_t(1) << origin.bit;
+  if (move.special == board::EN_PASSANT) vacated |= uint64_t(1) << board::board[target - colour].bit;
   AttackerSearch search = startSearch(target, vacated);
   // 2. Captures alternate; each side may stop, so the value stays between the bounds.
   for (;;) {
@@ -392,7 +408,7 @@ void threatCount(int8_t first, int8_t last) {
   SlotSet attacked;
   collectAttacked(first, last, attacked);
   // Two fork squares or fewer than two attacked pieces: the threat is left to the null move.
-  if (countForkSquares(first, last) >= 2 || attacked.count < 2) return;
+  if (attacked.count < 2 || countForkSquares(first, last) >= 2) return;
   for (int i = 0; i < attacked.count; ++i) {
     if (!attackedPieceLost(attacked.slots[i])) continue;
     const board::PieceEntry& piece = board::pieceList[attacked.slots[i]];

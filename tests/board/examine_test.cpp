@@ -106,7 +106,7 @@ TEST_F(BoardTest, EnPassantRecordsAreUsableWithoutADoubleStep) {
   setUpFen("4k3/8/8/4P3/8/8/8/4K3 w - - 0 1");
   int enPassant = 0;
   const PieceEntry& pawn = pieceOn("e5");
-  for (const MoveRecord* m = pawn.activity->listHeads[0]; m->from != LIST_END_SQUARE; ++m) {
+  for (const MoveRecord* m = pawn.activity->lists; m->from != LIST_END_SQUARE; ++m) {
     if (m->special != EN_PASSANT) continue;
     ++enPassant;
     EXPECT_EQ(m->usable, 1);

@@ -20,7 +20,8 @@ constexpr int UNTOUCHED_PLY = PLY_RECORDS - 1;
 // "e3", "d3x" (capture-only), "d6ep", "e8D" (promotion), "g1O" (castling).
 std::vector<std::string> listAt(int square, int kind, int slot, int ply = UNTOUCHED_PLY) {
   std::vector<std::string> texts;
-  for (const MoveRecord* m = moveListHead[square][ply][kind][slot]; m->from != LIST_END_SQUARE; ++m) {
+  const MoveRecord* head = listBlock(square, ply, kind) + listRayStart[square][kind][slot];
+  for (const MoveRecord* m = head; m->from != LIST_END_SQUARE; ++m) {
     std::string text = squareText(m->to);
     if (m->special == EN_PASSANT)
       text += "ep";
@@ -59,7 +60,6 @@ TEST_F(BoardTest, SliderListsFollowTheirDirectionSlots) {
   EXPECT_TRUE(listAt(sq("a1"), KIND_ROOK, 3).empty());
   EXPECT_EQ(listAt(sq("d4"), KIND_QUEEN, 0), (Texts{"e5", "f6", "g7", "h8"}));
   EXPECT_EQ(listAt(sq("d4"), KIND_QUEEN, 7), (Texts{"c4", "b4", "a4"}));
-  EXPECT_EQ(moveListHead[sq("d4")][0][KIND_BISHOP][4], nullptr);
 }
 
 TEST_F(BoardTest, OnlyKingsOnTheirStartSquaresHaveCastlingRecords) {
@@ -78,8 +78,7 @@ TEST_F(BoardTest, OnlyKingsOnTheirStartSquaresHaveCastlingRecords) {
 TEST_F(BoardTest, EveryPlyHasItsOwnCopyOfEveryList) {
   EXPECT_LE(moveTableCount, MOVE_TABLE_CAPACITY);
   for (int ply : {0, 1, 17}) {
-    EXPECT_NE(moveListHead[sq("e2")][ply][KIND_WHITE_PAWN][0],
-              moveListHead[sq("e2")][UNTOUCHED_PLY][KIND_WHITE_PAWN][0]);
+    EXPECT_NE(listBlock(sq("e2"), ply, KIND_WHITE_PAWN), listBlock(sq("e2"), UNTOUCHED_PLY, KIND_WHITE_PAWN));
     EXPECT_EQ(listAt(sq("h5"), KIND_BLACK_KING, 0, ply), listAt(sq("h5"), KIND_BLACK_KING, 0));
     EXPECT_EQ(listAt(sq("c6"), KIND_QUEEN, 5, ply), listAt(sq("c6"), KIND_QUEEN, 5));
   }

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "board/game.h"
+#include "board/occupancy.h"
 #include "board/setup.h"
 #include "board/state.h"
 #include "board/sums.h"
@@ -53,6 +54,7 @@ inline void clearBoard() {
     record.piece = &board::emptyPiece;
     record.file = int8_t(file);
     record.rank = int8_t(rank);
+    if (playable) record.bit = int8_t(8 * (file - 1) + rank - 1);
   }
   std::memset(board::pieceList, 0, sizeof board::pieceList);
   std::memset(board::activityPool, 0, sizeof board::activityPool);
@@ -141,6 +143,7 @@ inline void setPosition(const std::string& fen) {
   board::setupPly = 0;
   board::gameMode = board::MODE_COMMANDS;
   eval::kingDistanceRef = 0;
+  board::resetOccupancy();
   eval::evaluatePawns(record);
 }
 

@@ -68,7 +68,7 @@ std::string positionSnapshot() {
       out << slot << '/' << ply << ':' << int(a.pst) << ',' << int(a.mobility) << ',' << int(a.development)
           << ',' << int(a.tower) << ',' << int(a.force) << ',' << int(a.promo) << ',' << int(a.promoThreat)
           << ',' << int(a.forkSquare[0]) << ',' << int(a.forkSquare[1]) << ',' << int(a.builtAtPly) << ','
-          << a.moveMask << ',' << a.forkMask << ',' << a.listHeads << ',' << a.prev;
+          << a.moveMask << ',' << a.forkMask << ',' << a.lists << ',' << a.prev;
       for (int8_t victim : a.attacked) out << ',' << int(victim);
       out << '\n';
     }
