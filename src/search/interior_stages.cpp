@@ -2,6 +2,7 @@
 // filter of each stage that decides which moves are searched.
 #include <algorithm>
 #include <array>
+#include <cassert>
 #include <cstdlib>
 
 #include "base/output.h"
@@ -96,11 +97,29 @@ void buildCheckSquares(InteriorNode& node) {
   node.checkSquaresBuilt = true;
 }
 
+// The direct check read from the position itself, for the test build's check of the node's
+// squares of direct check.
+[[maybe_unused]] bool directCheckOnBoard(const board::MoveRecord& m) {
+  const board::PlyRecord& record = board::plyRecords[board::searchPly];
+  const int side = board::sideToMove;
+  switch (m.promo != 0 ? m.promo : m.letter) {
+    case board::KNIGHT: return knightChecks(m.to) != 0;
+    case board::KING: return castlingChecks(m) != 0;
+    case board::QUEEN: return isBitSet(record.queenCheckMask[side], m.toBit);
+    case board::BISHOP: return isBitSet(record.bishopCheckMask[side], m.toBit);
+    case board::ROOK: return isBitSet(record.rookCheckMask[side], m.toBit);
+    case board::PAWN: return isBitSet(record.pawnCheckMask[side], m.toBit);
+    default: return false;
+  }
+}
+
 // The piece that stands on the destination after the move gives check from there.
 inline bool givesDirectCheck(const InteriorNode& node, const board::MoveRecord& m) {
   const uint8_t piece = m.promo != 0 ? m.promo : m.letter;
-  if (piece == board::KING) return castlingChecks(m) != 0;
-  return isBitSet(node.checkSquares[CHECK_KIND[piece]], m.toBit);
+  const bool checks = piece == board::KING ? castlingChecks(m) != 0
+                                           : isBitSet(node.checkSquares[CHECK_KIND[piece]], m.toBit);
+  assert(node.checkSquaresBuilt && checks == directCheckOnBoard(m));
+  return checks;
 }
 
 // A move of the piece that shields a check, unless it is a pawn that stays on the line.
