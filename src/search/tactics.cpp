@@ -263,8 +263,8 @@ void collectAttacked(int8_t first, int8_t last, SlotSet& attacked) {
   }
 }
 
-// Number of distinct fork squares of the live pieces in slots first..last.
-int countForkSquares(int8_t first, int8_t last) {
+// Whether the live pieces in slots first..last have two distinct fork squares or more.
+bool twoForkSquares(int8_t first, int8_t last) {
   uint64_t squares = 0;
   for (int slot = first; slot <= last; ++slot) {
     const board::PieceEntry& piece = board::pieceList[slot];
@@ -273,7 +273,7 @@ int countForkSquares(int8_t first, int8_t last) {
       if (square != board::UNUSED_ENTRY) squares |= board::squareBit(square);
     }
   }
-  return std::popcount(squares);
+  return (squares & (squares - 1)) != 0;
 }
 
 // The attacked piece is counted lost when it is still on the board and pieceLost says so.
@@ -408,7 +408,7 @@ void threatCount(int8_t first, int8_t last) {
   SlotSet attacked;
   collectAttacked(first, last, attacked);
   // Two fork squares or fewer than two attacked pieces: the threat is left to the null move.
-  if (attacked.count < 2 || countForkSquares(first, last) >= 2) return;
+  if (attacked.count < 2 || twoForkSquares(first, last)) return;
   for (int i = 0; i < attacked.count; ++i) {
     if (!attackedPieceLost(attacked.slots[i])) continue;
     const board::PieceEntry& piece = board::pieceList[attacked.slots[i]];
