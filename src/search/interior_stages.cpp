@@ -145,20 +145,12 @@ Verdict forkVerdict(InteriorNode& node, InteriorEntry& entry, int32_t value) {
   return Verdict::Search;
 }
 
-// The fork tests of a quiet pawn or knight move.
-[[gnu::noinline]] Verdict forkTests(InteriorNode& node, InteriorEntry& entry) {
+// The knight fork test of a quiet knight move.
+[[gnu::noinline]] Verdict knightForkTests(InteriorNode& node, InteriorEntry& entry) {
   const board::MoveRecord& m = *entry.record;
-  // 3. Pawn fork.
-  if (node.pawnForksAllowed && m.letter == board::PAWN &&
-      isBitSet(pawnForkSquares[node.ply][board::sideToMove], m.toBit)) {
-    return forkVerdict(node, entry, node.eval + FORK_GAIN);
-  }
-  // 4. Knight fork.
-  if (node.knightForksAllowed && m.letter == board::KNIGHT) {
-    board::forkTargetValue = FORK_GAIN;
-    if (board::knightForkTest(node.sign, m.to, selectiveStartPly)) {
-      return forkVerdict(node, entry, node.eval + board::forkTargetValue);
-    }
+  board::forkTargetValue = FORK_GAIN;
+  if (board::knightForkTest(node.sign, m.to, selectiveStartPly)) {
+    return forkVerdict(node, entry, node.eval + board::forkTargetValue);
   }
   return Verdict::Drop;
 }
@@ -171,8 +163,15 @@ Verdict forkVerdict(InteriorNode& node, InteriorEntry& entry, int32_t value) {
   if (node.checksAllowed && givesDirectCheck(node, m)) return Verdict::Search;
   // 2. Discovered check, not for the side that passed in a null-move probe.
   if (!node.passedSide && discoversCheck(node.ply, m)) return Verdict::Search;
-  if (m.letter != board::PAWN && m.letter != board::KNIGHT) return Verdict::Drop;
-  return forkTests(node, entry);
+  // 3. Pawn fork.
+  if (node.pawnForksAllowed && m.letter == board::PAWN &&
+      isBitSet(pawnForkSquares[node.ply][board::sideToMove], m.toBit)) {
+    return forkVerdict(node, entry, node.eval + FORK_GAIN);
+  }
+  // 4. Knight fork.
+  if (node.knightForksAllowed && m.letter == board::KNIGHT) return knightForkTests(node, entry);
+  // 5. Anything else is dropped.
+  return Verdict::Drop;
 }
 
 constexpr int8_t LAST_URGENT_ORDER = board::ORDER_SEVENTH;   // big captures, promotions, 7th rank
