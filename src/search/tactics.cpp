@@ -52,15 +52,19 @@ constexpr bool linesAreDistinct() {
 }
 static_assert(linesAreDistinct(), "a difference of square numbers lies on two lines");
 
-// Rank of each knight jump (target to knight, +21 indexing) in the search's order.
+// Place of each knight jump (knight square minus target, +MAX_JUMP_DIFFERENCE) in the search's
+// order, which decides between knights.
+constexpr int MAX_JUMP_DIFFERENCE = 21;
+constexpr int KNIGHT_JUMPS = 8;
+
 struct KnightOrder {
-  int8_t of[43];
+  int8_t of[2 * MAX_JUMP_DIFFERENCE + 1];
 };
 
 constexpr KnightOrder makeKnightOrder() {
-  constexpr int8_t JUMPS[8] = {12, 21, 19, 8, -12, -21, -19, -8};
+  constexpr int8_t JUMPS[KNIGHT_JUMPS] = {12, 21, 19, 8, -12, -21, -19, -8};
   KnightOrder table{};
-  for (int k = 0; k < 8; ++k) table.of[JUMPS[k] + 21] = int8_t(k);
+  for (int k = 0; k < KNIGHT_JUMPS; ++k) table.of[JUMPS[k] + MAX_JUMP_DIFFERENCE] = int8_t(k);
   return table;
 }
 
@@ -88,13 +92,15 @@ bool pinAllows(const AttackerSearch& search, const board::SquareRecord& at, int 
 }
 
 // Square number of each bit, read from a table rather than worked out.
+constexpr int BOARD_BITS = board::FILES * board::RANKS;
+
 struct BitSquares {
-  int8_t of[64];
+  int8_t of[BOARD_BITS];
 };
 
 constexpr BitSquares makeBitSquares() {
   BitSquares table{};
-  for (int bit = 0; bit < 64; ++bit) table.of[bit] = board::squareOfBit(bit);
+  for (int bit = 0; bit < BOARD_BITS; ++bit) table.of[bit] = board::squareOfBit(bit);
   return table;
 }
 
@@ -143,7 +149,7 @@ int knightAttacker(const AttackerSearch& search, uint64_t knights) {
     const int bit = std::countr_zero(knights);
     const board::SquareRecord& at = squareAtBit(bit);
     if (!pinAllows(search, at, 0)) continue;  // a pinned knight has no move
-    const int order = KNIGHT_ORDER.of[at.square - search.target + 21];
+    const int order = KNIGHT_ORDER.of[at.square - search.target + MAX_JUMP_DIFFERENCE];
     if (best == NO_ATTACKER || order < bestOrder) {
       best = bit;
       bestOrder = order;
@@ -155,7 +161,7 @@ int knightAttacker(const AttackerSearch& search, uint64_t knights) {
 // The cheapest candidate slider with nothing present between it and the target that may take
 // along its line, the first direction winning a tie; its value goes to value.
 int sliderAttacker(const AttackerSearch& search, uint64_t sliders, int32_t& value) {
-  const uint64_t(&beyond)[64][board::DIRECTION_SLOTS] = board::rays::RAY_MASKS.beyond;
+  const board::rays::RayMasks& rays = board::rays::RAY_MASKS;
   int best = NO_ATTACKER;
   int bestDirection = 0;
   int32_t bestValue = 0;
@@ -163,7 +169,8 @@ int sliderAttacker(const AttackerSearch& search, uint64_t sliders, int32_t& valu
     const int bit = std::countr_zero(sliders);
     const board::SquareRecord& at = squareAtBit(bit);
     const int direction = LINE_DIRECTION.of[at.square - search.target + MAX_LINE_DIFFERENCE];
-    const uint64_t between = beyond[search.targetBit][direction] & ~beyond[bit][direction] & ~(uint64_t(1) << bit);
+    const uint64_t between =
+        rays.beyond[search.targetBit][direction] & ~rays.beyond[bit][direction] & ~(uint64_t(1) << bit);
     if ((between & search.present) != 0 || !pinAllows(search, at, lineOf(direction))) continue;
     if (best == NO_ATTACKER || at.value < bestValue || (at.value == bestValue && direction < bestDirection)) {
       best = bit;
@@ -263,8 +270,8 @@ void collectAttacked(int8_t first, int8_t last, SlotSet& attacked) {
   }
 }
 
-// Number of distinct fork squares of the live pieces in slots first..last.
-int countForkSquares(int8_t first, int8_t last) {
+// Whether the live pieces in slots first..last have two distinct fork squares or more.
+bool twoForkSquares(int8_t first, int8_t last) {
   uint64_t squares = 0;
   for (int slot = first; slot <= last; ++slot) {
     const board::PieceEntry& piece = board::pieceList[slot];
@@ -273,7 +280,7 @@ int countForkSquares(int8_t first, int8_t last) {
       if (square != board::UNUSED_ENTRY) squares |= board::squareBit(square);
     }
   }
-  return std::popcount(squares);
+  return (squares & (squares - 1)) != 0;
 }
 
 // The attacked piece is counted lost when it is still on the board and pieceLost says so.
@@ -408,7 +415,7 @@ void threatCount(int8_t first, int8_t last) {
   SlotSet attacked;
   collectAttacked(first, last, attacked);
   // Two fork squares or fewer than two attacked pieces: the threat is left to the null move.
-  if (attacked.count < 2 || countForkSquares(first, last) >= 2) return;
+  if (attacked.count < 2 || twoForkSquares(first, last)) return;
   for (int i = 0; i < attacked.count; ++i) {
     if (!attackedPieceLost(attacked.slots[i])) continue;
     const board::PieceEntry& piece = board::pieceList[attacked.slots[i]];
