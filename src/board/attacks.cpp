@@ -181,27 +181,33 @@ void scanForAttacker(char rule, int8_t d) {
   }
 }
 
-// The sets the full scans of one king read besides the occupied squares: the king's own pieces,
-// the enemy's, and the enemy's sliders along each kind of line.
+// What the full scans of one king read besides the occupied squares, taken once for all its rays:
+// the king's bit, colour and side, its own pieces, the enemy's, and the enemy's sliders along
+// each kind of line.
 struct ScanSets {
   uint64_t own;
   uint64_t enemy;
   uint64_t enemyStraight;
   uint64_t enemyDiagonal;
+  int originBit;
+  int8_t colour;
+  int8_t side;
 };
 
-ScanSets scanSetsOf(int8_t side) {
-  const uint64_t* mine = pieceSets[side];
-  const uint64_t* theirs = pieceSets[1 - side];
+ScanSets scanSetsOf(const KingScan& scan) {
+  const uint64_t* mine = pieceSets[scan.side];
+  const uint64_t* theirs = pieceSets[1 - scan.side];
   uint64_t own = 0;
   for (int set = 0; set < PIECE_TYPES; ++set) own |= mine[set];
-  return {own, occupied & ~own, theirs[SET_ROOK] | theirs[SET_QUEEN], theirs[SET_BISHOP] | theirs[SET_QUEEN]};
+  return {own,          occupied & ~own, theirs[SET_ROOK] | theirs[SET_QUEEN], theirs[SET_BISHOP] | theirs[SET_QUEEN],
+          board[scan.origin].bit, scan.colour, scan.side};
 }
 
 // The bit of the set nearest to a ray's origin, 0 for an empty set: the lowest on a rising step,
 // the highest on a falling one.
-uint64_t nearestOnRay(uint64_t set, bool rising) {
-  if (rising) return set & (0 - set);
+template <bool rising>
+uint64_t nearestOnRay(uint64_t set) {
+  if constexpr (rising) return set & (0 - set);
   return (uint64_t(1) << 63 >> std::countl_zero(set | 1)) & set;
 }
 
@@ -210,19 +216,20 @@ uint64_t nearestOnRay(uint64_t set, bool rising) {
 // the first piece every empty square and own piece leaves the mask and every own piece loses
 // its pin, while enemy pieces there change nothing. The second piece tells whether the first
 // is pinned (an own piece) or a discovered-check candidate (an enemy piece).
-void scanFull(const ScanSets& sets, int8_t d) {
-  const int8_t colour = kingScan.colour;
-  PlyRecord& record = *curPlyRec;
-  const bool diagonal = isDiagonalStep(d);
-  const bool rising = d > 0;
-  const int king = 1 - kingScan.side;  // the masks' element 0 belongs to the white king
+// One function per step, so that the step's direction, kind of line and sense are constants.
+template <int8_t d>
+void scanFull(const ScanSets& sets, PlyRecord& record) {
+  const int8_t colour = sets.colour;
+  constexpr bool diagonal = isDiagonalStep(d);
+  constexpr bool rising = d > 0;
+  const int king = 1 - sets.side;  // the masks' element 0 belongs to the white king
   uint64_t& slider = diagonal ? record.bishopCheckMask[king] : record.rookCheckMask[king];
-  const int direction = rays::DIRECTION_INDEX.of[d + 11];
-  const uint64_t ray = rays::RAY_MASKS.beyond[board[kingScan.origin].bit][direction];
-  const uint64_t nextBit = nearestOnRay(ray, rising);  // 0 at the board's edge
+  constexpr int direction = rays::DIRECTION_INDEX.of[d + 11];
+  const uint64_t ray = rays::RAY_MASKS.beyond[sets.originBit][direction];
+  const uint64_t nextBit = nearestOnRay<rising>(ray);  // 0 at the board's edge
   // 1. Up to the first piece; the next square counts for a pawn's check when no enemy stands on it.
   if (isPawnStep(1, d, colour) && (nextBit & sets.enemy) == 0) record.pawnCheckMask[king] |= nextBit;
-  const uint64_t firstBit = nearestOnRay(ray & occupied, rising);
+  const uint64_t firstBit = nearestOnRay<rising>(ray & occupied);
   if (firstBit == 0) {
     slider |= ray;
     return;
@@ -231,7 +238,7 @@ void scanFull(const ScanSets& sets, int8_t d) {
   const uint64_t behind = rays::RAY_MASKS.beyond[firstIndex][direction];
   slider |= ray & ~behind & ~firstBit;
   // 2.-3. The first piece and the one behind it.
-  const uint64_t secondBit = nearestOnRay(behind & occupied, rising);
+  const uint64_t secondBit = nearestOnRay<rising>(behind & occupied);
   const bool enemySlider = (secondBit & (diagonal ? sets.enemyDiagonal : sets.enemyStraight)) != 0;
   const SquareRecord& first = board[squareOfBit(firstIndex)];
   int8_t* pinDir = record.pinDir;
@@ -246,7 +253,7 @@ void scanFull(const ScanSets& sets, int8_t d) {
     if (attacksOrigin(first, diagonal ? BISHOP_RULE : ROOK_RULE, n, d, colour)) countAttacker(first.piece, d);
     // Only a candidate of the side to move serves a check test; one found against its own
     // king belongs to the side that has just moved and would hide it.
-    if (enemySlider && kingScan.side != sideToMove) {
+    if (enemySlider && sets.side != sideToMove) {
       discoverPiece[searchPly] = first.slot;
       discoverDir[searchPly] = d;
     }
@@ -258,20 +265,35 @@ void scanFull(const ScanSets& sets, int8_t d) {
   if (candidate != NO_SLOT) pinDir[candidate] = pinned ? int8_t(std::abs(d)) : 0;
 }
 
+// The full scan of the ray in step d.
+void scanFullStep(const ScanSets& sets, PlyRecord& record, int8_t d) {
+  switch (d) {
+    case 1: return scanFull<1>(sets, record);
+    case -1: return scanFull<-1>(sets, record);
+    case 11: return scanFull<11>(sets, record);
+    case -11: return scanFull<-11>(sets, record);
+    case 10: return scanFull<10>(sets, record);
+    case -10: return scanFull<-10>(sets, record);
+    case 9: return scanFull<9>(sets, record);
+    default: return scanFull<-9>(sets, record);
+  }
+}
+
 }  // namespace
 
 void kingRayScan(char rule, int8_t d) {
   if (kingScan.fullMode)
-    scanFull(scanSetsOf(kingScan.side), d);
+    scanFullStep(scanSetsOf(kingScan), *curPlyRec, d);
   else
     scanForAttacker(rule, d);
 }
 
 void scanKingRays(const int8_t* steps, int count) {
   assert(kingScan.fullMode);
-  const ScanSets sets = scanSetsOf(kingScan.side);
+  const ScanSets sets = scanSetsOf(kingScan);
+  PlyRecord& record = *curPlyRec;
   for (int i = 0; i < count; ++i) {
-    if (steps[i] != 0) scanFull(sets, steps[i]);
+    if (steps[i] != 0) scanFullStep(sets, record, steps[i]);
   }
 }
 

@@ -2,6 +2,7 @@
 #include "board/make_move.h"
 #include "board/sums.h"
 
+#include <cassert>
 #include <cstdlib>
 #include <initializer_list>
 
@@ -120,32 +121,38 @@ uint8_t enPassantBitAfter(const PieceEntry& piece, int8_t from, int8_t to) {
 }
 
 void makeMove(int8_t slot, int8_t from, int8_t to, int8_t special, uint8_t promo, uint8_t updateSums) {
+  // The ply and the key are held in locals: every byte stored below may alias them.
+  const int ply = searchPly;
+  const bool rookMove = doingRookMove != 0;
   // 1. The record that takes the move's sums: record 0 at the game position, else the child's.
-  PlyRecord& record = searchPly == 0 ? plyRecords[0] : plyRecords[searchPly + 1];
+  PlyRecord& record = ply == 0 ? plyRecords[0] : plyRecords[ply + 1];
   // 2. The undo stores of the ply, and the mover off its square and its key.
-  SquareRecord* undo = undoSquares[searchPly];
+  SquareRecord* undo = undoSquares[ply];
   PieceEntry& mover = pieceList[slot];
-  undo[doingRookMove ? UNDO_ROOK_FROM : UNDO_FROM] = board[from];
-  undo[doingRookMove ? UNDO_ROOK_TO : UNDO_TO] = board[to];
-  undoPieces[searchPly][doingRookMove ? UNDO_ROOK : UNDO_MOVER] = mover;
+  SquareRecord& origin = board[from];
+  SquareRecord& target = board[to];
+  undo[rookMove ? UNDO_ROOK_FROM : UNDO_FROM] = origin;
+  undo[rookMove ? UNDO_ROOK_TO : UNDO_TO] = target;
+  undoPieces[ply][rookMove ? UNDO_ROOK : UNDO_MOVER] = mover;
   leaveSets(from);
-  if (doingRookMove == 0) undoPieceKey[searchPly] = pieceKey;
-  pieceKey ^= board::pieceKeyOf(mover);
+  uint64_t key = pieceKey;
+  if (!rookMove) undoPieceKey[ply] = key;
+  key ^= board::pieceKeyOf(mover);
   // 3. The en passant bit the move leaves.
-  epBit[searchPly] = enPassantBitAfter(mover, from, to);
+  epBit[ply] = mover.letter == PAWN ? enPassantBitAfter(mover, from, to) : 0;
   // 4. The capture: the victim off the board, its material and its key.
   SquareRecord* victimSquare = nullptr;
   if (special == EN_PASSANT) {
     victimSquare = &board[to - mover.colour];
     undo[UNDO_EN_PASSANT] = *victimSquare;
-  } else if (board[to].occupant != 0) {
-    victimSquare = &board[to];
+  } else if (target.occupant != 0) {
+    victimSquare = &target;
   }
   if (victimSquare != nullptr) {
     leaveSets(victimSquare->square);
     PieceEntry& victim = *victimSquare->piece;
     if (updateSums == 1) removeVictim(record, victim);
-    pieceKey ^= board::pieceKeyOf(victim);
+    key ^= board::pieceKeyOf(victim);
     victim.letter = 0;
     if (special == EN_PASSANT) emptySquare(*victimSquare);
   }
@@ -154,7 +161,6 @@ void makeMove(int8_t slot, int8_t from, int8_t to, int8_t special, uint8_t promo
   // 6. Promotion.
   if (promo != 0) promote(record, mover, promo);
   // 7. The mover on its arrival square, with its key.
-  SquareRecord& target = board[to];
   mover.bit = target.bit;
   mover.file = target.file;
   mover.rank = target.rank;
@@ -166,9 +172,9 @@ void makeMove(int8_t slot, int8_t from, int8_t to, int8_t special, uint8_t promo
   target.side = mover.side;
   target.occupant = mover.letter;
   target.value = std::abs(mover.value);
-  pieceKey ^= board::pieceKeyOf(mover);
+  pieceKey = key ^ board::pieceKeyOf(mover);
   // 8. The square left empty.
-  emptySquare(board[from]);
+  emptySquare(origin);
   enterSets(to);
   // 9. The rook of a castling, then the side to move.
   if (isCastling(special)) {
@@ -179,16 +185,19 @@ void makeMove(int8_t slot, int8_t from, int8_t to, int8_t special, uint8_t promo
     sideToMove = int8_t(1 - sideToMove);
     return;
   }
-  if (doingRookMove == 0) sideToMove = int8_t(1 - sideToMove);
+  if (!rookMove) sideToMove = int8_t(1 - sideToMove);
 }
 
 void unmakeMove(MoveEntry& entry, uint8_t popActivities) {
   // 1. A null move changed nothing on the board.
   if (entry.kind == KIND_NULL_MOVE || entry.kind == KIND_NULL_THREAT) return;
+  const int ply = searchPly;
+  const bool rookMove = undoingRookMove != 0;
   // 2. The activity records rebuilt at the next ply are popped.
-  if (popActivities == 1 && undoingRookMove == 0) {
-    uint8_t* row = regenList[searchPly + 1];
-    for (int i = 1; i <= row[0]; ++i) {
+  if (popActivities == 1 && !rookMove) {
+    uint8_t* row = regenList[ply + 1];
+    const int rebuilt = row[0];
+    for (int i = 1; i <= rebuilt; ++i) {
       PieceEntry& piece = pieceList[row[i]];
       piece.activity = piece.activity->prev;
       row[i] = 0;
@@ -196,9 +205,12 @@ void unmakeMove(MoveEntry& entry, uint8_t popActivities) {
     row[0] = 0;
   }
   const MoveRecord& move = *entry.move;
+  const int8_t from = move.from;
+  const int8_t to = move.to;
+  const int8_t special = move.special;
   // 3. The rook of a castling first.
-  if (isCastling(move.special)) {
-    const CastlingRook rook = castlingRook(move.special);
+  if (isCastling(special)) {
+    const CastlingRook rook = castlingRook(special);
     MoveRecord rookRecord{};
     rookRecord.from = rook.from;
     rookRecord.to = rook.to;
@@ -210,28 +222,29 @@ void unmakeMove(MoveEntry& entry, uint8_t popActivities) {
     undoingRookMove = 0;
   }
   // 4. Both squares and the mover back from the undo stores.
-  const SquareRecord* undo = undoSquares[searchPly];
-  leaveSets(move.from);
-  leaveSets(move.to);
-  board[move.from] = undo[undoingRookMove ? UNDO_ROOK_FROM : UNDO_FROM];
-  board[move.to] = undo[undoingRookMove ? UNDO_ROOK_TO : UNDO_TO];
-  const PieceEntry& saved = undoPieces[searchPly][undoingRookMove ? UNDO_ROOK : UNDO_MOVER];
+  const SquareRecord* undo = undoSquares[ply];
+  assert(board[from].occupant == 0);  // the move left it: only the mover leaves the sets
+  leaveSets(to);
+  board[from] = undo[rookMove ? UNDO_ROOK_FROM : UNDO_FROM];
+  board[to] = undo[rookMove ? UNDO_ROOK_TO : UNDO_TO];
+  const PieceEntry& saved = undoPieces[ply][rookMove ? UNDO_ROOK : UNDO_MOVER];
   pieceList[saved.slot] = saved;
-  enterSets(move.from);
-  enterSets(move.to);
+  enterSets(from);
+  enterSets(to);
   // 5. The pawn taken en passant back on its square.
-  if (move.special == EN_PASSANT) {
-    board[move.to - saved.colour] = undo[UNDO_EN_PASSANT];
-    enterSets(int8_t(move.to - saved.colour));
+  if (special == EN_PASSANT) {
+    const int8_t victim = int8_t(to - saved.colour);
+    board[victim] = undo[UNDO_EN_PASSANT];
+    enterSets(victim);
   }
   // 6. The victim back in the piece list.
   if (entry.capLetter != 0 && entry.capLetter != uint8_t(NO_SLOT))
     pieceList[entry.capSlot].letter = entry.capLetter;
   // 7. The entry played again, the side to move and the piece key back.
   entry.kind = KIND_PLAYED;
-  if (undoingRookMove == 0) {
+  if (!rookMove) {
     sideToMove = int8_t(1 - sideToMove);
-    pieceKey = undoPieceKey[searchPly];
+    pieceKey = undoPieceKey[ply];
   }
 }
 

@@ -116,16 +116,26 @@ inline constexpr StepMasks STEP_MASKS = makeStepMasks();
 constexpr int SET_PAWN = 0, SET_KNIGHT = 1, SET_BISHOP = 2, SET_ROOK = 3, SET_QUEEN = 4, SET_KING = 5;
 constexpr int PIECE_TYPES = 6;
 
-constexpr int setOfLetter(uint8_t letter) {
-  switch (letter) {
-    case PAWN: return SET_PAWN;
-    case KNIGHT: return SET_KNIGHT;
-    case BISHOP: return SET_BISHOP;
-    case ROOK: return SET_ROOK;
-    case QUEEN: return SET_QUEEN;
-    default: return SET_KING;
-  }
+// The set of every letter, any other byte reading as the king's: one load instead of a switch
+// on every make and unmake.
+struct LetterSets {
+  int8_t of[256];
+};
+
+constexpr LetterSets makeLetterSets() {
+  LetterSets table{};
+  for (int8_t& set : table.of) set = SET_KING;
+  table.of[PAWN] = SET_PAWN;
+  table.of[KNIGHT] = SET_KNIGHT;
+  table.of[BISHOP] = SET_BISHOP;
+  table.of[ROOK] = SET_ROOK;
+  table.of[QUEEN] = SET_QUEEN;
+  return table;
 }
+
+inline constexpr LetterSets LETTER_SETS = makeLetterSets();
+
+constexpr int setOfLetter(uint8_t letter) { return LETTER_SETS.of[letter]; }
 
 // Bit of every occupied playable square, and the same per side index and piece type.
 extern uint64_t occupied;

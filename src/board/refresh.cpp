@@ -122,23 +122,38 @@ void refreshSquare(int8_t square, uint8_t examineOccupant, const Dependents& aro
   examineSet(around.knights);
 }
 
-// Pawn-threat bits of a non-pawn piece of colour c on the square: s - 9c (left), s + 11c (right).
-void setThreatBits(PlyRecord& record, int8_t side, int square, bool set) {
-  const int8_t colour = colourOfSide(side);
-  const int element = 1 - side;
-  const int left = square - 9 * colour;
-  const int right = square + 11 * colour;
-  if (isPlayable(left)) {
-    if (set)
-      record.pawnThreatLeft[element] |= squareBit(left);
-    else
-      record.pawnThreatLeft[element] &= ~squareBit(left);
+// Per side index and bit, the pawn-threat bits of a non-pawn piece of that side's colour c on
+// the bit's square s: s - 9c (left) and s + 11c (right), 0 off the board.
+struct ThreatBits {
+  uint64_t left[2][64];
+  uint64_t right[2][64];
+};
+
+constexpr ThreatBits makeThreatBits() {
+  ThreatBits table{};
+  for (int side = BLACK; side <= WHITE; ++side) {
+    const int colour = colourOfSide(side);
+    for (int bit = 0; bit < 64; ++bit) {
+      table.left[side][bit] = rays::bitOfSquare(squareOfBit(bit) - 9 * colour);
+      table.right[side][bit] = rays::bitOfSquare(squareOfBit(bit) + 11 * colour);
+    }
   }
-  if (isPlayable(right)) {
-    if (set)
-      record.pawnThreatRight[element] |= squareBit(right);
-    else
-      record.pawnThreatRight[element] &= ~squareBit(right);
+  return table;
+}
+
+constexpr ThreatBits THREAT_BITS = makeThreatBits();
+
+void setThreatBits(PlyRecord& record, int8_t side, int square, bool set) {
+  const int element = 1 - side;
+  const int bit = board[square].bit;
+  const uint64_t left = THREAT_BITS.left[side][bit];
+  const uint64_t right = THREAT_BITS.right[side][bit];
+  if (set) {
+    record.pawnThreatLeft[element] |= left;
+    record.pawnThreatRight[element] |= right;
+  } else {
+    record.pawnThreatLeft[element] &= ~left;
+    record.pawnThreatRight[element] &= ~right;
   }
 }
 
@@ -147,16 +162,37 @@ void moveThreatBits(PlyRecord& record, int8_t side, int from, int to) {
   setThreatBits(record, side, to, true);
 }
 
+// Per king bit, the squares whose pawns its exposure counts: along its diagonals up to
+// EXPOSURE_DIAGONAL_REACH, along its file and rank up to EXPOSURE_LINE_REACH, its own excluded.
+struct CoverReach {
+  uint64_t of[64];
+};
+
+constexpr CoverReach makeCoverReach() {
+  CoverReach table{};
+  for (int king = 0; king < 64; ++king) {
+    for (int bit = 0; bit < 64; ++bit) {
+      const int df = squareOfBit(bit) / 10 - squareOfBit(king) / 10;
+      const int dr = squareOfBit(bit) % 10 - squareOfBit(king) % 10;
+      const int files = df < 0 ? -df : df;
+      const int ranks = dr < 0 ? -dr : dr;
+      const bool diagonal = files == ranks && files <= EXPOSURE_DIAGONAL_REACH;
+      const bool straight = (files == 0 || ranks == 0) && files + ranks <= EXPOSURE_LINE_REACH;
+      if (files + ranks > 0 && (diagonal || straight)) table.of[king] |= uint64_t(1) << bit;
+    }
+  }
+  return table;
+}
+
+constexpr CoverReach COVER_REACH = makeCoverReach();
+
 // A king's exposure counts the pawns on its first squares whatever stands between them, so a
 // king within that reach of a square a pawn has entered or left is examined again.
 void refreshCover(int8_t square) {
+  const uint64_t changed = uint64_t(1) << board[square].bit;
   for (int side = BLACK; side <= WHITE; ++side) {
     PieceEntry& king = pieceList[kingIndex[side]];
-    const int files = std::abs(fileOf(square) - king.file);
-    const int ranks = std::abs(rankOf(square) - king.rank);
-    const bool diagonal = files == ranks && files <= EXPOSURE_DIAGONAL_REACH;
-    const bool straight = (files == 0 || ranks == 0) && files + ranks <= EXPOSURE_LINE_REACH;
-    if (files + ranks > 0 && (diagonal || straight)) examineOn(&king);
+    if ((COVER_REACH.of[king.bit] & changed) != 0) examineOn(&king);
   }
 }
 

@@ -126,6 +126,7 @@ int32_t blackCastleTerm(const board::PlyRecord& record) {
 
 // Step 2: castle terms of phases 0 and 1 up to game ply 60.
 void castleTerms(const board::PlyRecord& record, EvalTerms& terms) {
+  terms.castleWhite = terms.castleBlack = 0;
   if (terms.phase > PHASE_MIDDLE || terms.nodeGamePly > LAST_CASTLE_PLY) return;
   terms.castleWhite = whiteCastleTerm(record);
   terms.castleBlack = blackCastleTerm(record);
@@ -136,6 +137,7 @@ void castleTerms(const board::PlyRecord& record, EvalTerms& terms) {
 // Step 3: the development lead of phase 0, and the mobility of the side behind damped.
 void developmentTerm(const board::PlyRecord& record, EvalTerms& terms) {
   terms.mobility = record.E_mob;
+  terms.development = 0;
   if (terms.phase != PHASE_OPENING) return;
   const int e = record.E_developpement;
   int k = 0;
@@ -240,6 +242,7 @@ int32_t endingScore(const board::PlyRecord& record, EvalTerms& terms) {
                       record.E_materiel + terms.attackOnBlack + terms.attackOnWhite +
                       terms.kingActivity;
   terms.endingSum = sum;
+  terms.positional = terms.positionalFinal = 0;
   terms.drawCode = materialDrawCode(record);
   switch (terms.drawCode) {
     case DEAD_DRAW: return 0;
@@ -257,6 +260,8 @@ int32_t openingScore(const board::PlyRecord& record, EvalTerms& terms) {
               terms.attackOnBlack + terms.attackOnWhite + terms.developmentScaled +
               terms.mobilityScaled + terms.castleWhite + terms.castleBlack;
   terms.positional = p;
+  terms.endingSum = 0;
+  terms.drawCode = DRAW_NONE;
   const int16_t t = terms.reversiblePlies;
   if (t > FADED_AFTER) p = 0;
   else if (t > FADE_FROM) p = ((FADED_AFTER - t) * p) / FADE_FROM;
@@ -274,7 +279,10 @@ int16_t pliesSinceIrreversible(const board::PlyRecord& record) {
 
 int32_t evaluateTerms(int8_t ply, EvalTerms& terms) {
   const board::PlyRecord& record = board::plyRecords[ply < 0 ? 0 : ply];
-  terms = EvalTerms{};
+  // Outside the pawn ending each step writes its terms on every path, 0 where its phase has
+  // none: the compiler clears a record this large with a string store whose start-up alone
+  // costs about a third of an evaluation.
+  if (record.phase == PHASE_PAWNS_ONLY) terms = EvalTerms{};
   terms.phase = record.phase;
   terms.nodeGamePly = board::gamePlyOfNode();
   terms.reversiblePlies = pliesSinceIrreversible(record);
@@ -292,9 +300,10 @@ int32_t evaluateTerms(int8_t ply, EvalTerms& terms) {
     return terms.total;
   }
 
+  terms.pawnEnding = PawnEndingTerms{};
   castleTerms(record, terms);                                           // 2.
   developmentTerm(record, terms);                                       // 3.
-  if (terms.phase <= PHASE_MIDDLE) terms.bishopPatterns = bishopPatterns();   // 4.
+  terms.bishopPatterns = terms.phase <= PHASE_MIDDLE ? bishopPatterns() : 0;   // 4.
   terms.kingActivity = kingActivity(record);                            // 5.
   terms.pawnSurplus = pawnSurplus(record);                              // 6.
 

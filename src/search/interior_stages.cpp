@@ -2,6 +2,7 @@
 // filter of each stage that decides which moves are searched.
 #include <algorithm>
 #include <array>
+#include <cassert>
 #include <cstdlib>
 
 #include "base/output.h"
@@ -96,11 +97,29 @@ void buildCheckSquares(InteriorNode& node) {
   node.checkSquaresBuilt = true;
 }
 
+// The direct check read from the position itself, for the test build's check of the node's
+// squares of direct check.
+[[maybe_unused]] bool directCheckOnBoard(const board::MoveRecord& m) {
+  const board::PlyRecord& record = board::plyRecords[board::searchPly];
+  const int side = board::sideToMove;
+  switch (m.promo != 0 ? m.promo : m.letter) {
+    case board::KNIGHT: return knightChecks(m.to) != 0;
+    case board::KING: return castlingChecks(m) != 0;
+    case board::QUEEN: return isBitSet(record.queenCheckMask[side], m.toBit);
+    case board::BISHOP: return isBitSet(record.bishopCheckMask[side], m.toBit);
+    case board::ROOK: return isBitSet(record.rookCheckMask[side], m.toBit);
+    case board::PAWN: return isBitSet(record.pawnCheckMask[side], m.toBit);
+    default: return false;
+  }
+}
+
 // The piece that stands on the destination after the move gives check from there.
 inline bool givesDirectCheck(const InteriorNode& node, const board::MoveRecord& m) {
   const uint8_t piece = m.promo != 0 ? m.promo : m.letter;
-  if (piece == board::KING) return castlingChecks(m) != 0;
-  return isBitSet(node.checkSquares[CHECK_KIND[piece]], m.toBit);
+  const bool checks = piece == board::KING ? castlingChecks(m) != 0
+                                           : isBitSet(node.checkSquares[CHECK_KIND[piece]], m.toBit);
+  assert(node.checkSquaresBuilt && checks == directCheckOnBoard(m));
+  return checks;
 }
 
 // A move of the piece that shields a check, unless it is a pawn that stays on the line.
@@ -126,20 +145,12 @@ Verdict forkVerdict(InteriorNode& node, InteriorEntry& entry, int32_t value) {
   return Verdict::Search;
 }
 
-// The fork tests of a quiet pawn or knight move.
-[[gnu::noinline]] Verdict forkTests(InteriorNode& node, InteriorEntry& entry) {
+// The knight fork test of a quiet knight move.
+[[gnu::noinline]] Verdict knightForkTests(InteriorNode& node, InteriorEntry& entry) {
   const board::MoveRecord& m = *entry.record;
-  // 3. Pawn fork.
-  if (node.pawnForksAllowed && m.letter == board::PAWN &&
-      isBitSet(pawnForkSquares[node.ply][board::sideToMove], m.toBit)) {
-    return forkVerdict(node, entry, node.eval + FORK_GAIN);
-  }
-  // 4. Knight fork.
-  if (node.knightForksAllowed && m.letter == board::KNIGHT) {
-    board::forkTargetValue = FORK_GAIN;
-    if (board::knightForkTest(node.sign, m.to, selectiveStartPly)) {
-      return forkVerdict(node, entry, node.eval + board::forkTargetValue);
-    }
+  board::forkTargetValue = FORK_GAIN;
+  if (board::knightForkTest(node.sign, m.to, selectiveStartPly)) {
+    return forkVerdict(node, entry, node.eval + board::forkTargetValue);
   }
   return Verdict::Drop;
 }
@@ -152,8 +163,15 @@ Verdict forkVerdict(InteriorNode& node, InteriorEntry& entry, int32_t value) {
   if (node.checksAllowed && givesDirectCheck(node, m)) return Verdict::Search;
   // 2. Discovered check, not for the side that passed in a null-move probe.
   if (!node.passedSide && discoversCheck(node.ply, m)) return Verdict::Search;
-  if (m.letter != board::PAWN && m.letter != board::KNIGHT) return Verdict::Drop;
-  return forkTests(node, entry);
+  // 3. Pawn fork.
+  if (node.pawnForksAllowed && m.letter == board::PAWN &&
+      isBitSet(pawnForkSquares[node.ply][board::sideToMove], m.toBit)) {
+    return forkVerdict(node, entry, node.eval + FORK_GAIN);
+  }
+  // 4. Knight fork.
+  if (node.knightForksAllowed && m.letter == board::KNIGHT) return knightForkTests(node, entry);
+  // 5. Anything else is dropped.
+  return Verdict::Drop;
 }
 
 constexpr int8_t LAST_URGENT_ORDER = board::ORDER_SEVENTH;   // big captures, promotions, 7th rank

@@ -45,13 +45,15 @@ constexpr uint8_t END_DESCENT = 'x';          // Montee search
 constexpr uint8_t END_NO_LINE = 'y';          // Montee extend
 constexpr uint8_t END_HASH = 'z';             // Hash
 
-// One generated move of a full-width node and what its search and ordering learnt of it.
+// One generated move of a full-width node and what its search and ordering learnt of it. The
+// pointers and scores come first and the bytes after them, so that the entry packs into 48 bytes.
 struct CandidateEntry {
-  uint8_t tried;               // 0 not yet searched, 1 searched, 2 dropped or skipped
   board::MoveRecord* record;   // null ends the table
   board::MoveRecord* childBest;
   int32_t score;
   int32_t prevScore;
+  int32_t probeScore;
+  uint8_t tried;               // 0 not yet searched, 1 searched, 2 dropped or skipped
   int8_t legal;                // 0 not tested, 1 legal, -1 illegal
   uint8_t improved;
   uint8_t ordered;
@@ -65,10 +67,10 @@ struct CandidateEntry {
   uint8_t unsafe;
   int8_t probeResult;
   int8_t probeBound;
-  int32_t probeScore;
   int8_t probeDepth;
   int8_t index;
 };
+static_assert(sizeof(CandidateEntry) == 48);
 
 // One move of an interior node's candidate table and what the node learnt of it. The interior
 // search keeps its own table of these small entries, four to a cache line, since it builds one

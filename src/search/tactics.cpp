@@ -52,15 +52,19 @@ constexpr bool linesAreDistinct() {
 }
 static_assert(linesAreDistinct(), "a difference of square numbers lies on two lines");
 
-// Rank of each knight jump (target to knight, +21 indexing) in the search's order.
+// Place of each knight jump (knight square minus target, +MAX_JUMP_DIFFERENCE) in the search's
+// order, which decides between knights.
+constexpr int MAX_JUMP_DIFFERENCE = 21;
+constexpr int KNIGHT_JUMPS = 8;
+
 struct KnightOrder {
-  int8_t of[43];
+  int8_t of[2 * MAX_JUMP_DIFFERENCE + 1];
 };
 
 constexpr KnightOrder makeKnightOrder() {
-  constexpr int8_t JUMPS[8] = {12, 21, 19, 8, -12, -21, -19, -8};
+  constexpr int8_t JUMPS[KNIGHT_JUMPS] = {12, 21, 19, 8, -12, -21, -19, -8};
   KnightOrder table{};
-  for (int k = 0; k < 8; ++k) table.of[JUMPS[k] + 21] = int8_t(k);
+  for (int k = 0; k < KNIGHT_JUMPS; ++k) table.of[JUMPS[k] + MAX_JUMP_DIFFERENCE] = int8_t(k);
   return table;
 }
 
@@ -87,7 +91,22 @@ bool pinAllows(const AttackerSearch& search, const board::SquareRecord& at, int 
   return pin == 0 || pin == line;
 }
 
-const board::SquareRecord& squareAtBit(int bit) { return board::board[board::squareOfBit(bit)]; }
+// Square number of each bit, read from a table rather than worked out.
+constexpr int BOARD_BITS = board::FILES * board::RANKS;
+
+struct BitSquares {
+  int8_t of[BOARD_BITS];
+};
+
+constexpr BitSquares makeBitSquares() {
+  BitSquares table{};
+  for (int bit = 0; bit < BOARD_BITS; ++bit) table.of[bit] = board::squareOfBit(bit);
+  return table;
+}
+
+constexpr BitSquares BIT_SQUARES = makeBitSquares();
+
+const board::SquareRecord& squareAtBit(int bit) { return board::board[BIT_SQUARES.of[bit]]; }
 
 int lineOf(int direction) { return std::abs(board::rays::KING_STEPS[direction]); }
 
@@ -130,7 +149,7 @@ int knightAttacker(const AttackerSearch& search, uint64_t knights) {
     const int bit = std::countr_zero(knights);
     const board::SquareRecord& at = squareAtBit(bit);
     if (!pinAllows(search, at, 0)) continue;  // a pinned knight has no move
-    const int order = KNIGHT_ORDER.of[at.square - search.target + 21];
+    const int order = KNIGHT_ORDER.of[at.square - search.target + MAX_JUMP_DIFFERENCE];
     if (best == NO_ATTACKER || order < bestOrder) {
       best = bit;
       bestOrder = order;
@@ -142,21 +161,24 @@ int knightAttacker(const AttackerSearch& search, uint64_t knights) {
 // The cheapest candidate slider with nothing present between it and the target that may take
 // along its line, the first direction winning a tie; its value goes to value.
 int sliderAttacker(const AttackerSearch& search, uint64_t sliders, int32_t& value) {
-  const uint64_t(&beyond)[64][board::DIRECTION_SLOTS] = board::rays::RAY_MASKS.beyond;
+  const board::rays::RayMasks& rays = board::rays::RAY_MASKS;
   int best = NO_ATTACKER;
   int bestDirection = 0;
+  int32_t bestValue = 0;
   for (; sliders != 0; sliders &= sliders - 1) {
     const int bit = std::countr_zero(sliders);
     const board::SquareRecord& at = squareAtBit(bit);
     const int direction = LINE_DIRECTION.of[at.square - search.target + MAX_LINE_DIFFERENCE];
-    const uint64_t between = beyond[search.targetBit][direction] & ~beyond[bit][direction] & ~(uint64_t(1) << bit);
+    const uint64_t between =
+        rays.beyond[search.targetBit][direction] & ~rays.beyond[bit][direction] & ~(uint64_t(1) << bit);
     if ((between & search.present) != 0 || !pinAllows(search, at, lineOf(direction))) continue;
-    if (best == NO_ATTACKER || at.value < value || (at.value == value && direction < bestDirection)) {
+    if (best == NO_ATTACKER || at.value < bestValue || (at.value == bestValue && direction < bestDirection)) {
       best = bit;
       bestDirection = direction;
-      value = at.value;
+      bestValue = at.value;
     }
   }
+  value = bestValue;
   return best;
 }
 
@@ -221,19 +243,20 @@ bool isKnightJump(int distance) {
   return distance == 8 || distance == 12 || distance == 19 || distance == 21;
 }
 
-// Slots (up to 16 per side, 8 per piece) gathered from the attacked lists, each once.
+// Slots (up to 16 per side, 8 per piece) gathered from the attacked lists, each once, in the
+// order first met.
 struct SlotSet {
   int8_t slots[board::PIECE_SLOTS];
   int count = 0;
+  uint32_t members = 0;  // bit per slot held
 
-  bool contains(int8_t slot) const { return std::find(slots, slots + count, slot) != slots + count; }
   void add(int8_t slot) {
-    if (!contains(slot) && count < board::PIECE_SLOTS) slots[count++] = slot;
+    const uint32_t bit = uint32_t(1) << slot;
+    if ((members & bit) != 0 || count == board::PIECE_SLOTS) return;
+    members |= bit;
+    slots[count++] = slot;
   }
 };
-
-constexpr int ATTACKED_ENTRIES = 8;
-constexpr int FORK_ENTRIES = 2;
 
 // Every distinct slot in the attacked lists of the live pieces in slots first..last.
 void collectAttacked(int8_t first, int8_t last, SlotSet& attacked) {
@@ -247,17 +270,17 @@ void collectAttacked(int8_t first, int8_t last, SlotSet& attacked) {
   }
 }
 
-// Number of distinct fork squares of the live pieces in slots first..last.
-int countForkSquares(int8_t first, int8_t last) {
-  SlotSet squares;
+// Whether the live pieces in slots first..last have two distinct fork squares or more.
+bool twoForkSquares(int8_t first, int8_t last) {
+  uint64_t squares = 0;
   for (int slot = first; slot <= last; ++slot) {
     const board::PieceEntry& piece = board::pieceList[slot];
     if (piece.letter == 0) continue;
-    for (int i = 0; i < FORK_ENTRIES; ++i) {
-      if (piece.activity->forkSquare[i] != board::UNUSED_ENTRY) squares.add(piece.activity->forkSquare[i]);
+    for (const int8_t square : piece.activity->forkSquare) {
+      if (square != board::UNUSED_ENTRY) squares |= board::squareBit(square);
     }
   }
-  return squares.count;
+  return (squares & (squares - 1)) != 0;
 }
 
 // The attacked piece is counted lost when it is still on the board and pieceLost says so.
@@ -321,8 +344,8 @@ int8_t exchangeEval(const board::MoveRecord& move) {
   int32_t balance = immediateGain(move);
   int32_t upper = balance;
   int32_t lower = balance - onTarget;
-  uint64_t vacated = board::squareBit(move.from);
-  if (move.special == board::EN_PASSANT) vacated |= board::squareBit(target - colour);
+  uint64_t vacated = uint64_t(1) << origin.bit;
+  if (move.special == board::EN_PASSANT) vacated |= uint64_t(1) << board::board[target - colour].bit;
   AttackerSearch search = startSearch(target, vacated);
   // 2. Captures alternate; each side may stop, so the value stays between the bounds.
   for (;;) {
@@ -392,7 +415,7 @@ void threatCount(int8_t first, int8_t last) {
   SlotSet attacked;
   collectAttacked(first, last, attacked);
   // Two fork squares or fewer than two attacked pieces: the threat is left to the null move.
-  if (countForkSquares(first, last) >= 2 || attacked.count < 2) return;
+  if (attacked.count < 2 || twoForkSquares(first, last)) return;
   for (int i = 0; i < attacked.count; ++i) {
     if (!attackedPieceLost(attacked.slots[i])) continue;
     const board::PieceEntry& piece = board::pieceList[attacked.slots[i]];

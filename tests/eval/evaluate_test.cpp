@@ -2,6 +2,8 @@
 // sum, the phase boundaries and the terms computed on the spot.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <iterator>
 #include <vector>
 
 #include "board/sums.h"
@@ -216,6 +218,55 @@ TEST(Evaluate, TrappedBishopAndPawnSurplus) {
   root().phase = eval::PHASE_MIDDLE;
   eval::evaluateTerms(0, terms);
   EXPECT_EQ(terms.pawnSurplus, -9000);
+}
+
+
+// Outside the pawn ending the terms are written, not cleared first: every term must be written on
+// every path, or one left by an earlier evaluation would survive into the report.
+void expectSameTerms(const eval::EvalTerms& a, const eval::EvalTerms& b) {
+  const int32_t fields[][2] = {
+      {a.phase, b.phase}, {a.nodeGamePly, b.nodeGamePly}, {a.reversiblePlies, b.reversiblePlies},
+      {a.drawCode, b.drawCode}, {a.materiel, b.materiel}, {a.position, b.position}, {a.mob, b.mob},
+      {a.tower, b.tower}, {a.developpement, b.developpement}, {a.pawnScore, b.pawnScore},
+      {a.castleWhite, b.castleWhite}, {a.castleBlack, b.castleBlack}, {a.development, b.development},
+      {a.developmentRamp, b.developmentRamp}, {a.developmentScaled, b.developmentScaled},
+      {a.mobility, b.mobility}, {a.mobilityRamp, b.mobilityRamp}, {a.mobilityScaled, b.mobilityScaled},
+      {a.bishopPatterns, b.bishopPatterns}, {a.pawnSurplus, b.pawnSurplus},
+      {a.attackOnWhite, b.attackOnWhite}, {a.attackOnBlack, b.attackOnBlack},
+      {a.kingActivity, b.kingActivity}, {a.positional, b.positional},
+      {a.positionalFinal, b.positionalFinal}, {a.endingSum, b.endingSum},
+      {a.pawnEnding.strongSide, b.pawnEnding.strongSide}, {a.pawnEnding.pawnMass, b.pawnEnding.pawnMass},
+      {a.pawnEnding.opposition, b.pawnEnding.opposition}, {a.pawnEnding.raceWinner, b.pawnEnding.raceWinner},
+      {a.pawnEnding.race, b.pawnEnding.race}, {a.pawnEnding.passedPair, b.pawnEnding.passedPair},
+      {a.pawnEnding.kpkCode, b.pawnEnding.kpkCode}, {a.pawnEnding.kpk, b.pawnEnding.kpk},
+      {a.pawnEnding.kingDistance, b.pawnEnding.kingDistance},
+      {a.pawnEnding.rookPawnDraw, b.pawnEnding.rookPawnDraw}, {a.pawnEnding.total, b.pawnEnding.total},
+      {a.total, b.total},
+  };
+  for (size_t i = 0; i < std::size(fields); ++i) EXPECT_EQ(fields[i][0], fields[i][1]) << "field " << i;
+}
+
+TEST(Evaluate, EveryTermIsWrittenWhateverTheTermsHeldBefore) {
+  const struct {
+    const char* fen;
+    int8_t phase;
+  } cases[] = {
+      {"r3k2r/pppbqppp/2n2n2/3pp3/3PP3/2N2N2/PPPBQPPP/R3K2R w KQkq -", eval::PHASE_OPENING},
+      {"r3k3/pp3ppp/8/8/8/8/PP3PPP/R1B1K3 w - -", eval::PHASE_MIDDLE},
+      {"4k3/8/8/8/4K3/8/P7/3N4 w - -", eval::PHASE_ENDING},
+      {"4k3/8/8/4P3/8/8/8/4K3 w - -", eval::PHASE_PAWNS_ONLY},
+  };
+  for (const auto& c : cases) {
+    setPosition(c.fen);
+    ASSERT_EQ(root().phase, c.phase) << c.fen;
+    eval::EvalTerms clean{};
+    eval::evaluateTerms(0, clean);
+    eval::EvalTerms stale;
+    std::memset(static_cast<void*>(&stale), 0x5A, sizeof stale);
+    eval::evaluateTerms(0, stale);
+    SCOPED_TRACE(c.fen);
+    expectSameTerms(clean, stale);
+  }
 }
 
 }  // namespace
