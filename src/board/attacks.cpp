@@ -205,8 +205,9 @@ ScanSets scanSetsOf(const KingScan& scan) {
 
 // The bit of the set nearest to a ray's origin, 0 for an empty set: the lowest on a rising step,
 // the highest on a falling one.
-uint64_t nearestOnRay(uint64_t set, bool rising) {
-  if (rising) return set & (0 - set);
+template <bool rising>
+uint64_t nearestOnRay(uint64_t set) {
+  if constexpr (rising) return set & (0 - set);
   return (uint64_t(1) << 63 >> std::countl_zero(set | 1)) & set;
 }
 
@@ -215,18 +216,20 @@ uint64_t nearestOnRay(uint64_t set, bool rising) {
 // the first piece every empty square and own piece leaves the mask and every own piece loses
 // its pin, while enemy pieces there change nothing. The second piece tells whether the first
 // is pinned (an own piece) or a discovered-check candidate (an enemy piece).
-void scanFull(const ScanSets& sets, PlyRecord& record, int8_t d) {
+// One function per step, so that the step's direction, kind of line and sense are constants.
+template <int8_t d>
+void scanFull(const ScanSets& sets, PlyRecord& record) {
   const int8_t colour = sets.colour;
-  const bool diagonal = isDiagonalStep(d);
-  const bool rising = d > 0;
+  constexpr bool diagonal = isDiagonalStep(d);
+  constexpr bool rising = d > 0;
   const int king = 1 - sets.side;  // the masks' element 0 belongs to the white king
   uint64_t& slider = diagonal ? record.bishopCheckMask[king] : record.rookCheckMask[king];
-  const int direction = rays::DIRECTION_INDEX.of[d + 11];
+  constexpr int direction = rays::DIRECTION_INDEX.of[d + 11];
   const uint64_t ray = rays::RAY_MASKS.beyond[sets.originBit][direction];
-  const uint64_t nextBit = nearestOnRay(ray, rising);  // 0 at the board's edge
+  const uint64_t nextBit = nearestOnRay<rising>(ray);  // 0 at the board's edge
   // 1. Up to the first piece; the next square counts for a pawn's check when no enemy stands on it.
   if (isPawnStep(1, d, colour) && (nextBit & sets.enemy) == 0) record.pawnCheckMask[king] |= nextBit;
-  const uint64_t firstBit = nearestOnRay(ray & occupied, rising);
+  const uint64_t firstBit = nearestOnRay<rising>(ray & occupied);
   if (firstBit == 0) {
     slider |= ray;
     return;
@@ -235,7 +238,7 @@ void scanFull(const ScanSets& sets, PlyRecord& record, int8_t d) {
   const uint64_t behind = rays::RAY_MASKS.beyond[firstIndex][direction];
   slider |= ray & ~behind & ~firstBit;
   // 2.-3. The first piece and the one behind it.
-  const uint64_t secondBit = nearestOnRay(behind & occupied, rising);
+  const uint64_t secondBit = nearestOnRay<rising>(behind & occupied);
   const bool enemySlider = (secondBit & (diagonal ? sets.enemyDiagonal : sets.enemyStraight)) != 0;
   const SquareRecord& first = board[squareOfBit(firstIndex)];
   int8_t* pinDir = record.pinDir;
@@ -262,11 +265,25 @@ void scanFull(const ScanSets& sets, PlyRecord& record, int8_t d) {
   if (candidate != NO_SLOT) pinDir[candidate] = pinned ? int8_t(std::abs(d)) : 0;
 }
 
+// The full scan of the ray in step d.
+void scanFullStep(const ScanSets& sets, PlyRecord& record, int8_t d) {
+  switch (d) {
+    case 1: return scanFull<1>(sets, record);
+    case -1: return scanFull<-1>(sets, record);
+    case 11: return scanFull<11>(sets, record);
+    case -11: return scanFull<-11>(sets, record);
+    case 10: return scanFull<10>(sets, record);
+    case -10: return scanFull<-10>(sets, record);
+    case 9: return scanFull<9>(sets, record);
+    default: return scanFull<-9>(sets, record);
+  }
+}
+
 }  // namespace
 
 void kingRayScan(char rule, int8_t d) {
   if (kingScan.fullMode)
-    scanFull(scanSetsOf(kingScan), *curPlyRec, d);
+    scanFullStep(scanSetsOf(kingScan), *curPlyRec, d);
   else
     scanForAttacker(rule, d);
 }
@@ -276,7 +293,7 @@ void scanKingRays(const int8_t* steps, int count) {
   const ScanSets sets = scanSetsOf(kingScan);
   PlyRecord& record = *curPlyRec;
   for (int i = 0; i < count; ++i) {
-    if (steps[i] != 0) scanFull(sets, record, steps[i]);
+    if (steps[i] != 0) scanFullStep(sets, record, steps[i]);
   }
 }
 
@@ -286,27 +303,26 @@ void seekDiscoverCandidate() {
   const uint64_t* own = pieceSets[sideToMove];
   const uint64_t onLines = (own[SET_ROOK] | own[SET_QUEEN]) & rays::LINE_MASKS.straight[king.bit];
   const uint64_t onDiagonals = (own[SET_BISHOP] | own[SET_QUEEN]) & rays::LINE_MASKS.diagonal[king.bit];
-  if ((onLines | onDiagonals) == 0) return;
-  const int first = sideToMove == WHITE ? WHITE_FIRST_SLOT : BLACK_FIRST_SLOT;
-  for (int slot = first; slot < first + PIECE_SLOTS / 2; ++slot) {
-    const PieceEntry& slider = pieceList[slot];
-    const uint8_t letter = slider.letter;
-    const bool straight =
-        (letter == ROOK || letter == QUEEN) && (slider.file == king.file || slider.rank == king.rank);
-    const bool diagonal =
-        (letter == BISHOP || letter == QUEEN) && (slider.diag == king.diag || slider.antiDiag == king.antiDiag);
-    if (!straight && !diagonal) continue;
-    const int8_t d = lineStep(king.square, slider.square);
-    int s = king.square + d;
-    while (board[s].occupant == 0) s += d;
-    if (s == slider.square || board[s].colour != slider.colour) continue;
-    const int shield = s;
-    for (s += d; board[s].occupant == 0; s += d) {
-    }
-    if (s != slider.square) continue;
-    discoverPiece[searchPly] = board[shield].slot;
+  uint64_t sliders = onLines | onDiagonals;
+  if (sliders == 0) return;
+  uint64_t mine = 0;
+  for (int set = 0; set < PIECE_TYPES; ++set) mine |= own[set];
+  // The slider of the lowest slot wins, as a walk over the piece list would find it.
+  int8_t sliderSlot = NO_SLOT;
+  for (; sliders != 0; sliders &= sliders - 1) {
+    const int bit = std::countr_zero(sliders);
+    const int8_t d = rays::LINE_STEPS.step[bit][king.bit];
+    const int direction = rays::DIRECTION_INDEX.of[d + 11];
+    const uint64_t between = rays::RAY_MASKS.beyond[king.bit][direction] & ~rays::RAY_MASKS.beyond[bit][direction] &
+                             ~(uint64_t(1) << bit);
+    const uint64_t shields = between & occupied;
+    // A candidate stands alone between them and is of the slider's side.
+    if (shields == 0 || (shields & (shields - 1)) != 0 || (shields & mine) == 0) continue;
+    const int8_t slot = board[squareOfBit(bit)].slot;
+    if (sliderSlot != NO_SLOT && slot > sliderSlot) continue;
+    sliderSlot = slot;
+    discoverPiece[searchPly] = board[squareOfBit(std::countr_zero(shields))].slot;
     discoverDir[searchPly] = d;
-    return;
   }
 }
 

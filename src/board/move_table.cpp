@@ -19,11 +19,6 @@ constexpr int QUEEN_ROOK_SLOTS = 4;  // the queen's rook rays follow its four bi
 constexpr uint8_t PROMOTION_LETTERS[4] = {QUEEN, ROOK, BISHOP, KNIGHT};
 constexpr uint8_t CAPTURE_MARK = 'X';  // a non-promoting pawn capture record, before generation
 
-// Build-time piece-square gains of the special records, replaced by fillMoveGains later.
-constexpr int16_t KING_SIDE_CASTLE_GAIN = 60;
-constexpr int16_t QUEEN_SIDE_CASTLE_GAIN = 40;
-constexpr int16_t EN_PASSANT_GAIN = 100;
-
 PieceEntry scratch;  // the piece whose moves are being built; curPiece is left on it
 
 void makeTerminator(MoveRecord& record) {
@@ -146,9 +141,6 @@ void addMoveRecord(uint8_t letter, int8_t to, uint8_t promo, int8_t special, boo
   record.capLetter = 0;
   record.gain = 0;
   record.usable = 1;
-  int16_t* pstGains = movePstGains[&record - moveTable];
-  pstGains[WHITE] = int16_t(pstValue(letter, 1, to) - pstValue(letter, 1, from));
-  pstGains[BLACK] = int16_t(pstValue(letter, -1, to) - pstValue(letter, -1, from));
   record.order = ORDER_QUIET;
   if (letter == PAWN) {
     if (lastRank(to))
@@ -163,18 +155,9 @@ void addMoveRecord(uint8_t letter, int8_t to, uint8_t promo, int8_t special, boo
     record.order = isCastling(special) ? ORDER_CASTLING : ORDER_QUIET;
   }
   switch (special) {
-    case CASTLE_WHITE_KING:
-    case CASTLE_BLACK_KING:
-      pstGains[WHITE] = KING_SIDE_CASTLE_GAIN;
-      break;
-    case CASTLE_WHITE_QUEEN:
-    case CASTLE_BLACK_QUEEN:
-      pstGains[WHITE] = QUEEN_SIDE_CASTLE_GAIN;
-      break;
     case EN_PASSANT:
       record.order = ORDER_EN_PASSANT;
       record.capLetter = PAWN;
-      pstGains[WHITE] = EN_PASSANT_GAIN;
       break;
     case PROMOTION:
       record.order = ORDER_PROMOTION;

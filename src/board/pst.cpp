@@ -75,9 +75,8 @@ constexpr int GAME_PLY_ENDGAME = 79;  // beyond this real game ply the endgame p
 constexpr int PST_COLUMNS = 12;
 constexpr uint8_t COLUMN_LETTERS[PST_COLUMNS / 2] = {PAWN, KNIGHT, BISHOP, ROOK, QUEEN, KING};
 
-// The values the move table's gains were last filled from; valid while gainsFilled.
-int8_t filledValues[2][PST_COLUMNS / 2][BOARD_SQUARES];
-bool gainsFilled = false;
+bool gainsFilled = false;  // moveGainValues hold the tables of the last fill
+static_assert(GAIN_COLUMNS == PST_COLUMNS / 2);
 
 constexpr int tableIndex(int file, int relativeRank) { return 10 * (file - 1) + (relativeRank - 1); }
 
@@ -181,30 +180,21 @@ void forgetMoveGains() { gainsFilled = false; }
 
 void fillMoveGains() {
   if (moveTable == nullptr) return;
-  // Every record of the 41 copies reads one of these values; look each up once.
-  int8_t value[2][PST_COLUMNS / 2][BOARD_SQUARES] = {};
+  // Every record of the 41 copies reads one of these values.
+  int8_t value[2][GAIN_COLUMNS][BOARD_SQUARES] = {};
   for (int square = FIRST_SQUARE; square <= LAST_SQUARE; ++square) {
     if (!isPlayable(square)) continue;
-    for (int letter = 0; letter < PST_COLUMNS / 2; ++letter) {
+    for (int letter = 0; letter < GAIN_COLUMNS; ++letter) {
       value[WHITE][letter][square] = pstValue(COLUMN_LETTERS[letter], 1, int8_t(square));
       value[BLACK][letter][square] = pstValue(COLUMN_LETTERS[letter], -1, int8_t(square));
     }
   }
   // Every set-up fills the gains again; the tables seldom change in between.
-  if (gainsFilled && std::memcmp(value, filledValues, sizeof value) == 0) return;
-  std::memcpy(filledValues, value, sizeof value);
+  if (gainsFilled && std::memcmp(value, moveGainValues, sizeof value) == 0) return;
+  std::memcpy(moveGainValues, value, sizeof value);
   gainsFilled = true;
-  // The column of each letter; any other letter reads the last column.
-  uint8_t columnOf[256];
-  std::memset(columnOf, PST_COLUMNS / 2 - 1, sizeof columnOf);
-  for (int letter = 0; letter < PST_COLUMNS / 2; ++letter) columnOf[COLUMN_LETTERS[letter]] = uint8_t(letter);
-  for (int32_t i = 0; i < moveTableCount; ++i) {
-    MoveRecord& record = moveTable[i];
-    if (record.from == LIST_END_SQUARE) continue;
-    const int letter = columnOf[record.letter];
-    movePstGains[i][WHITE] = int16_t(value[WHITE][letter][record.to] - value[WHITE][letter][record.from]);
-    movePstGains[i][BLACK] = int16_t(value[BLACK][letter][record.to] - value[BLACK][letter][record.from]);
-  }
+  std::memset(moveGainColumn, GAIN_COLUMNS - 1, sizeof moveGainColumn);
+  for (int letter = 0; letter < GAIN_COLUMNS; ++letter) moveGainColumn[COLUMN_LETTERS[letter]] = uint8_t(letter);
 }
 
 void updateTables() {

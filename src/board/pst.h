@@ -1,4 +1,4 @@
-// Piece-square tables and their copies in the square records and the move records.
+// Piece-square tables and their copies in the square records and in the values the move gains read.
 #pragma once
 
 #include <cstdint>
@@ -28,11 +28,11 @@ void installEndgamePawns();
 // Copies the tables into the pst columns of every playable square record.
 void fillSquareValues();
 
-// Recomputes both piece-square gains of every record of the move table, unless they were last
+// Copies the tables into the values the move gains read (moveGainValues), unless they were last
 // filled from the same tables.
 void fillMoveGains();
 
-// Marks the move table's gains as not filled (the table has been rebuilt).
+// Marks the move gains as not filled (the move table has been rebuilt).
 void forgetMoveGains();
 
 // Rebuilds the tables after castling or at the endgame switch, then repairs record 0's sums.

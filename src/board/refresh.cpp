@@ -24,30 +24,6 @@ constexpr int8_t SCAN_STEPS[8] = {-9, 9, -11, 11, -1, 1, -10, 10};
 
 bool fullScan[2];  // per king: every ray is rescanned in this refresh
 
-// Per pair of bits, the king step from the second square towards the first, 0 when the two
-// squares share no line (or are one square): which of a king's rays a changed square lies on.
-struct LineSteps {
-  int8_t step[64][64];
-};
-
-constexpr LineSteps makeLineSteps() {
-  LineSteps table{};
-  for (int to = 0; to < 64; ++to) {
-    for (int from = 0; from < 64; ++from) {
-      const int df = squareOfBit(to) / 10 - squareOfBit(from) / 10;
-      const int dr = squareOfBit(to) % 10 - squareOfBit(from) % 10;
-      const int fileDistance = df < 0 ? -df : df;
-      const int rankDistance = dr < 0 ? -dr : dr;
-      if ((df == 0 && dr == 0) || (df != 0 && dr != 0 && fileDistance != rankDistance)) continue;
-      const int distance = fileDistance > rankDistance ? fileDistance : rankDistance;
-      table.step[to][from] = int8_t((10 * df + dr) / distance);
-    }
-  }
-  return table;
-}
-
-constexpr LineSteps LINE_STEPS = makeLineSteps();
-
 void examineOn(PieceEntry* piece) {
   curPiece = piece;
   examinePiece();
@@ -113,7 +89,7 @@ void refreshSquare(int8_t square, uint8_t examineOccupant, const Dependents& aro
   // 2. King rays through the square.
   const int bit = board[square].bit;
   for (int side = BLACK; side <= WHITE; ++side) {
-    const int8_t step = LINE_STEPS.step[bit][pieceList[kingIndex[side]].bit];
+    const int8_t step = rays::LINE_STEPS.step[bit][pieceList[kingIndex[side]].bit];
     if (step != 0) storeLineDir(kingLineDirs[side], step);
   }
   // 3. The first piece along each king direction, when it depends on the square.

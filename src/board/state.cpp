@@ -24,7 +24,8 @@ PieceActivity* prevActivity = nullptr;
 
 MoveRecord* moveTable = nullptr;
 int32_t moveTableCount = 0;
-int16_t movePstGains[MOVE_TABLE_CAPACITY][2];
+int8_t moveGainValues[2][GAIN_COLUMNS][BOARD_SQUARES];
+uint8_t moveGainColumn[256];
 int32_t listBlockStart[89][MOVE_KINDS];
 int32_t listPlyStride[89];
 uint8_t listRayStart[89][MOVE_KINDS][DIRECTION_SLOTS];

@@ -125,8 +125,8 @@ struct PieceEntry {
 // A precomputed move; the generator rewrites usable, mover, order, capLetter, capSlot and gain.
 // The record is kept to 16 bytes, four to a cache line, since the generator and the searches walk
 // the lists of every ply: the coordinates of `to` are read from its square record and the
-// piece-square gains, which only the full-width ordering reads, lie beside the table
-// (movePstGains). The fields the generator writes for a quiet move come first, so that it
+// piece-square gains, which only the full-width ordering reads, are read from the tables they
+// come from (pstGainOf). The fields the generator writes for a quiet move come first, so that it
 // writes them at once.
 struct MoveRecord {
   int32_t gain;
@@ -248,12 +248,17 @@ extern PieceActivity* prevActivity;
 // --- Move table and per-ply stores ---
 extern MoveRecord* moveTable;  // MOVE_TABLE_CAPACITY records, null when not allocated
 extern int32_t moveTableCount;
-// Per record of the move table, per side index: the piece-square value of `to` minus that of
-// `from` for a piece of the record's letter and that side.
-extern int16_t movePstGains[MOVE_TABLE_CAPACITY][2];
-inline int16_t& pstGainOf(const MoveRecord& record, int side) {
-  assert(&record >= moveTable && &record < moveTable + MOVE_TABLE_CAPACITY);
-  return movePstGains[&record - moveTable][side];
+// The piece-square values the move gains read, per side index, letter column and square: the
+// tables as the last fill of the gains found them (fillMoveGains), which every set-up makes.
+constexpr int GAIN_COLUMNS = 6;
+extern int8_t moveGainValues[2][GAIN_COLUMNS][BOARD_SQUARES];
+extern uint8_t moveGainColumn[256];  // column of each letter; any other letter reads the last
+// The piece-square value of the record's `to` minus that of its `from` for a piece of its letter
+// and that side. One small table serves every copy of a move, so that no gain per record need be
+// kept nor refilled.
+inline int16_t pstGainOf(const MoveRecord& record, int side) {
+  const int8_t* values = moveGainValues[side][moveGainColumn[record.letter]];
+  return int16_t(values[record.to] - values[record.from]);
 }
 // The table is square-major: a square's lists for ply 0, then the same lists for ply 1, and so
 // on, each ply listPlyStride[square] records after the one before, so that a piece's lists at

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "board/state.h"
+#include "hash/hash.h"
 
 namespace eval {
 
@@ -79,6 +80,19 @@ uint8_t openFileBits();
 
 // Returns the key of the pawn skeleton and of what its score depends on, from searchPly's record.
 uint64_t pawnKey();
+
+// The key pawnKey will give once the move, one of the side to move's, is made, as far as the
+// move changes the pawns: what it does to the castling rights, the phase or the queens is not
+// foreseen.
+uint64_t pawnKeyAfter(const board::MoveRecord& move);
+
+// Asks for the pawn-table slots of the position a move of a pawn or onto one leads to, ahead of
+// the child's probe; a key foreseen wrong costs only the prefetch. Always inlined: GCC takes a
+// function that only prefetches for one without effects and drops its calls.
+[[gnu::always_inline]] inline void prefetchPawnSlots(const board::MoveRecord& move) {
+  if (hash::pawnTable == nullptr || (move.letter != board::PAWN && move.capLetter != board::PAWN)) return;
+  __builtin_prefetch(hash::pawnSlots(pawnKeyAfter(move)));
+}
 
 // Copies the key's entry into searchPly's record and returns true, or returns false.
 bool pawnProbe(uint64_t key);

@@ -44,9 +44,11 @@ uint32_t entriesFor(int32_t megabytes, int8_t entrySize) {
   return entries;
 }
 
-// The blocks the tables lie in, as allocated; each table starts at the block's first cache line
-// boundary, so that no pair of transposition slots straddles two lines.
+// The blocks the tables lie in, as allocated. Each table starts at a cache line boundary, so
+// that no pair of transposition slots straddles two lines, and a table of a huge page or more
+// at a huge page boundary, so that the system can back all of it with huge pages.
 constexpr uintptr_t CACHE_LINE = 64;
+constexpr uintptr_t HUGE_PAGE = uintptr_t(2) << 20;
 void* ttBlock = nullptr;
 void* pawnBlock = nullptr;
 
@@ -64,9 +66,10 @@ template <typename Entry>
 Allocation<Entry> allocateTable(uint32_t entries) {
   if (entries == TOO_LARGE) return {};
   const size_t bytes = size_t(entries) * sizeof(Entry);
-  void* block = std::calloc(bytes + CACHE_LINE, 1);
+  const uintptr_t alignment = bytes >= HUGE_PAGE ? HUGE_PAGE : CACHE_LINE;
+  void* block = std::calloc(bytes + alignment, 1);
   if (block == nullptr) return {};
-  const uintptr_t start = (reinterpret_cast<uintptr_t>(block) + CACHE_LINE - 1) & ~(CACHE_LINE - 1);
+  const uintptr_t start = (reinterpret_cast<uintptr_t>(block) + alignment - 1) & ~(alignment - 1);
   Entry* table = reinterpret_cast<Entry*>(start);
   base::adviseHugePages(table, bytes);
   base::touchPages(table, bytes);

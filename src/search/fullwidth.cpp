@@ -490,6 +490,7 @@ Outcome searchMove(FullWidthNode& node, int8_t index, int8_t moveClass) {
   MoveRecord& move = *entry.record;
   // The child's table slots are fetched while the move is tested and made.
   hash::prefetchSlots(hash::keyAfter(move, search::nullMode));
+  eval::prefetchPawnSlots(move);
   // 18. Legality.
   entry.tried = 1;
   if (entry.legal != board::LEGAL && legalityFilter(move, playedMove[ply], node.legalSeen, entry.legal) != board::LEGAL) {

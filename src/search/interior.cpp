@@ -571,6 +571,7 @@ Next searchMove(InteriorNode& node, InteriorEntry& entry) {
   // The child's table slots are fetched while the move is tested and made.
   const uint64_t foreseenKey = hash::keyAfter(m, search::nullMode);
   hash::prefetchSlots(foreseenKey);
+  eval::prefetchPawnSlots(m);
   // 23. Legality.
   if (node.tableMode) entry.tried = TRIED_SEARCHED;
   if (entry.legal != LEGAL_YES && filterLegality(node, entry) != 1) return Next::Continue;
