@@ -193,7 +193,8 @@ void scanKing(int8_t side) {
   const int element = 1 - side;
   kingScan = KingScan{king.square, king.colour, side, true};
   if (!fullScan[side]) {
-    scanKingRays(kingLineDirs[side], KING_LINE_SLOTS);
+    // The move's rays are stored from the first slot on: an empty first slot leaves none.
+    if (kingLineDirs[side][0] != 0) scanKingRays(kingLineDirs[side], KING_LINE_SLOTS);
   } else {
     record.kingFile[side] = king.file;
     record.kingRank[side] = king.rank;
@@ -224,13 +225,10 @@ void setCheckState() {
     evasionMask[ply] = uint64_t(1) << checker->bit;
     return;
   }
-  uint64_t mask = 0;
-  const int kingSquare = pieceList[kingIndex[sideToMove]].square;
-  for (int s = kingSquare + checkDir; board[s].occupant != OFF_BOARD; s += checkDir) {
-    mask |= squareBit(s);
-    if (s == checker->square) break;
-  }
-  evasionMask[ply] = mask;
+  // The squares from the king up to the checker, the checker's own included.
+  const int direction = rays::DIRECTION_INDEX.of[checkDir + 11];
+  const uint64_t* fromKing = rays::RAY_MASKS.beyond[pieceList[kingIndex[sideToMove]].bit];
+  evasionMask[ply] = fromKing[direction] & ~rays::RAY_MASKS.beyond[checker->bit][direction];
 }
 
 void refresh(const MoveEntry* entry) {
