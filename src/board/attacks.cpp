@@ -303,27 +303,26 @@ void seekDiscoverCandidate() {
   const uint64_t* own = pieceSets[sideToMove];
   const uint64_t onLines = (own[SET_ROOK] | own[SET_QUEEN]) & rays::LINE_MASKS.straight[king.bit];
   const uint64_t onDiagonals = (own[SET_BISHOP] | own[SET_QUEEN]) & rays::LINE_MASKS.diagonal[king.bit];
-  if ((onLines | onDiagonals) == 0) return;
-  const int first = sideToMove == WHITE ? WHITE_FIRST_SLOT : BLACK_FIRST_SLOT;
-  for (int slot = first; slot < first + PIECE_SLOTS / 2; ++slot) {
-    const PieceEntry& slider = pieceList[slot];
-    const uint8_t letter = slider.letter;
-    const bool straight =
-        (letter == ROOK || letter == QUEEN) && (slider.file == king.file || slider.rank == king.rank);
-    const bool diagonal =
-        (letter == BISHOP || letter == QUEEN) && (slider.diag == king.diag || slider.antiDiag == king.antiDiag);
-    if (!straight && !diagonal) continue;
-    const int8_t d = lineStep(king.square, slider.square);
-    int s = king.square + d;
-    while (board[s].occupant == 0) s += d;
-    if (s == slider.square || board[s].colour != slider.colour) continue;
-    const int shield = s;
-    for (s += d; board[s].occupant == 0; s += d) {
-    }
-    if (s != slider.square) continue;
-    discoverPiece[searchPly] = board[shield].slot;
+  uint64_t sliders = onLines | onDiagonals;
+  if (sliders == 0) return;
+  uint64_t mine = 0;
+  for (int set = 0; set < PIECE_TYPES; ++set) mine |= own[set];
+  // The slider of the lowest slot wins, as a walk over the piece list would find it.
+  int8_t sliderSlot = NO_SLOT;
+  for (; sliders != 0; sliders &= sliders - 1) {
+    const int bit = std::countr_zero(sliders);
+    const int8_t d = rays::LINE_STEPS.step[bit][king.bit];
+    const int direction = rays::DIRECTION_INDEX.of[d + 11];
+    const uint64_t between = rays::RAY_MASKS.beyond[king.bit][direction] & ~rays::RAY_MASKS.beyond[bit][direction] &
+                             ~(uint64_t(1) << bit);
+    const uint64_t shields = between & occupied;
+    // A candidate stands alone between them and is of the slider's side.
+    if (shields == 0 || (shields & (shields - 1)) != 0 || (shields & mine) == 0) continue;
+    const int8_t slot = board[squareOfBit(bit)].slot;
+    if (sliderSlot != NO_SLOT && slot > sliderSlot) continue;
+    sliderSlot = slot;
+    discoverPiece[searchPly] = board[squareOfBit(std::countr_zero(shields))].slot;
     discoverDir[searchPly] = d;
-    return;
   }
 }
 

@@ -79,6 +79,30 @@ constexpr LineMasks makeLineMasks() {
 
 inline constexpr LineMasks LINE_MASKS = makeLineMasks();
 
+// Per pair of bits, the king step from the second square towards the first, 0 when the two
+// squares share no line (or are one square).
+struct LineSteps {
+  int8_t step[64][64];
+};
+
+constexpr LineSteps makeLineSteps() {
+  LineSteps table{};
+  for (int to = 0; to < 64; ++to) {
+    for (int from = 0; from < 64; ++from) {
+      const int df = squareOfBit(to) / 10 - squareOfBit(from) / 10;
+      const int dr = squareOfBit(to) % 10 - squareOfBit(from) % 10;
+      const int fileDistance = df < 0 ? -df : df;
+      const int rankDistance = dr < 0 ? -dr : dr;
+      if ((df == 0 && dr == 0) || (df != 0 && dr != 0 && fileDistance != rankDistance)) continue;
+      const int distance = fileDistance > rankDistance ? fileDistance : rankDistance;
+      table.step[to][from] = int8_t((10 * df + dr) / distance);
+    }
+  }
+  return table;
+}
+
+inline constexpr LineSteps LINE_STEPS = makeLineSteps();
+
 // Per bit the squares a knight jump or a king step away, per side index the squares from
 // which a pawn of the other side takes on the bit (for White to move: bit + 11 and bit - 9 in
 // square numbers; for Black: bit - 11 and bit + 9), and per side index the squares from which

@@ -24,30 +24,6 @@ constexpr int8_t SCAN_STEPS[8] = {-9, 9, -11, 11, -1, 1, -10, 10};
 
 bool fullScan[2];  // per king: every ray is rescanned in this refresh
 
-// Per pair of bits, the king step from the second square towards the first, 0 when the two
-// squares share no line (or are one square): which of a king's rays a changed square lies on.
-struct LineSteps {
-  int8_t step[64][64];
-};
-
-constexpr LineSteps makeLineSteps() {
-  LineSteps table{};
-  for (int to = 0; to < 64; ++to) {
-    for (int from = 0; from < 64; ++from) {
-      const int df = squareOfBit(to) / 10 - squareOfBit(from) / 10;
-      const int dr = squareOfBit(to) % 10 - squareOfBit(from) % 10;
-      const int fileDistance = df < 0 ? -df : df;
-      const int rankDistance = dr < 0 ? -dr : dr;
-      if ((df == 0 && dr == 0) || (df != 0 && dr != 0 && fileDistance != rankDistance)) continue;
-      const int distance = fileDistance > rankDistance ? fileDistance : rankDistance;
-      table.step[to][from] = int8_t((10 * df + dr) / distance);
-    }
-  }
-  return table;
-}
-
-constexpr LineSteps LINE_STEPS = makeLineSteps();
-
 void examineOn(PieceEntry* piece) {
   curPiece = piece;
   examinePiece();
@@ -65,28 +41,34 @@ void storeLineDir(int8_t (&dirs)[KING_LINE_SLOTS], int8_t d) {
 // The first pieces met from the changed square's bit along the king directions whose moves or
 // activity depend on that square: a queen on any ray, a rook on a straight one, a bishop on a
 // diagonal one, a king a step away (a distant king's exposure is refreshed by refreshCover) and
-// a pawn that takes on the square or steps onto it. Read from the occupied squares at once, so
-// that no ray costs a branch.
+// a pawn that takes on the square or steps onto it. Read from the occupied squares, a ray at
+// once without a walk over its empty squares.
 uint64_t firstDependents(int bit) {
   const uint64_t* ray = rays::RAY_MASKS.beyond[bit];
   // A ray's first piece is the lowest bit of its pieces on a rising step, the highest on a falling one.
   const auto lowest = [](uint64_t set) { return set & (0 - set); };
   const auto highest = [](uint64_t set) { return (uint64_t(1) << 63 >> std::countl_zero(set | 1)) & set; };
-  const uint64_t up = lowest(ray[rays::UP] & occupied);
-  const uint64_t down = highest(ray[rays::DOWN] & occupied);
-  const uint64_t straightFirst = up | down | lowest(ray[rays::RIGHT] & occupied) | highest(ray[rays::LEFT] & occupied);
-  const uint64_t diagonalFirst = lowest(ray[rays::UP_RIGHT] & occupied) | highest(ray[rays::DOWN_LEFT] & occupied) |
-                                 lowest(ray[rays::DOWN_RIGHT] & occupied) | highest(ray[rays::UP_LEFT] & occupied);
   const auto both = [](int set) { return pieceSets[BLACK][set] | pieceSets[WHITE][set]; };
   const uint64_t queens = both(SET_QUEEN);
   const uint64_t& whitePawns = pieceSets[WHITE][SET_PAWN];
   const uint64_t& blackPawns = pieceSets[BLACK][SET_PAWN];
-  const uint64_t pawns = (rays::STEP_MASKS.enemyPawn[BLACK][bit] & whitePawns) |
-                         (rays::STEP_MASKS.enemyPawn[WHITE][bit] & blackPawns) |
-                         (down & whitePawns & rays::STEP_MASKS.ownPawnPush[WHITE][bit]) |
-                         (up & blackPawns & rays::STEP_MASKS.ownPawnPush[BLACK][bit]);
-  return (straightFirst & (both(SET_ROOK) | queens)) | (diagonalFirst & (both(SET_BISHOP) | queens)) |
-         (rays::STEP_MASKS.king[bit] & both(SET_KING)) | pawns;
+  const uint64_t up = lowest(ray[rays::UP] & occupied);
+  const uint64_t down = highest(ray[rays::DOWN] & occupied);
+  uint64_t pieces = (rays::STEP_MASKS.enemyPawn[BLACK][bit] & whitePawns) |
+                    (rays::STEP_MASKS.enemyPawn[WHITE][bit] & blackPawns) |
+                    (down & whitePawns & rays::STEP_MASKS.ownPawnPush[WHITE][bit]) |
+                    (up & blackPawns & rays::STEP_MASKS.ownPawnPush[BLACK][bit]) |
+                    (rays::STEP_MASKS.king[bit] & both(SET_KING));
+  // The rays of a kind of line are read only when a slider of that kind stands on one.
+  const uint64_t straight = (both(SET_ROOK) | queens) & rays::LINE_MASKS.straight[bit];
+  if (straight != 0)
+    pieces |= (up | down | lowest(ray[rays::RIGHT] & occupied) | highest(ray[rays::LEFT] & occupied)) & straight;
+  const uint64_t diagonal = (both(SET_BISHOP) | queens) & rays::LINE_MASKS.diagonal[bit];
+  if (diagonal != 0)
+    pieces |= (lowest(ray[rays::UP_RIGHT] & occupied) | highest(ray[rays::DOWN_LEFT] & occupied) |
+               lowest(ray[rays::DOWN_RIGHT] & occupied) | highest(ray[rays::UP_LEFT] & occupied)) &
+              diagonal;
+  return pieces;
 }
 
 // The pieces refreshAround re-examines for a changed square besides its occupant, each set in
@@ -113,7 +95,7 @@ void refreshSquare(int8_t square, uint8_t examineOccupant, const Dependents& aro
   // 2. King rays through the square.
   const int bit = board[square].bit;
   for (int side = BLACK; side <= WHITE; ++side) {
-    const int8_t step = LINE_STEPS.step[bit][pieceList[kingIndex[side]].bit];
+    const int8_t step = rays::LINE_STEPS.step[bit][pieceList[kingIndex[side]].bit];
     if (step != 0) storeLineDir(kingLineDirs[side], step);
   }
   // 3. The first piece along each king direction, when it depends on the square.

@@ -40,10 +40,6 @@ constexpr int32_t PROMOTION_GAIN = 85000;
 // The most a fork can win.
 constexpr int32_t FORK_GAIN = board::QUEEN_VALUE;
 
-// The arriving pieces whose direct checks the node keeps as square sets, by CHECK_KIND of the
-// letter; the king (castling) and other letters fall on the empty last kind.
-constexpr int CHECK_KINDS = 6;
-
 enum class Next { Continue, Return };
 
 // Local state of one interior node, cleared on entry.
@@ -81,9 +77,6 @@ struct InteriorNode {
   bool tableMode;         // later stages walk the candidate table instead of the piece list
   bool tableComplete;     // the candidate table holds every move of the position
   int16_t count;          // entries in the candidate table
-  bool passedSide;        // the side to move passed in the null-move probe the node stands in
-  bool checkSquaresBuilt;
-  uint64_t checkSquares[CHECK_KINDS];  // destinations from which the arriving piece checks
 };
 
 // Walks the stage's moves through its filter and searches those that pass; Return when the

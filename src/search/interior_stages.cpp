@@ -1,8 +1,6 @@
 // The interior search's move stages: walking the moves (piece list or candidate table) and the
 // filter of each stage that decides which moves are searched.
 #include <algorithm>
-#include <array>
-#include <cassert>
 #include <cstdlib>
 
 #include "base/output.h"
@@ -56,53 +54,12 @@ bool pawnDefends(const InteriorNode& node, int8_t square) {
          defends(int8_t(square - LEFT_STEP * node.sign), LEFT_STEP);
 }
 
-// The kind of an arriving piece in InteriorNode::checkSquares.
-constexpr int8_t KIND_PAWN = 0, KIND_KNIGHT = 1, KIND_BISHOP = 2, KIND_ROOK = 3, KIND_QUEEN = 4, KIND_NONE = 5;
-constexpr std::array<int8_t, 256> CHECK_KIND = [] {
-  std::array<int8_t, 256> kinds{};
-  kinds.fill(KIND_NONE);
-  kinds[board::PAWN] = KIND_PAWN;
-  kinds[board::KNIGHT] = KIND_KNIGHT;
-  kinds[board::BISHOP] = KIND_BISHOP;
-  kinds[board::ROOK] = KIND_ROOK;
-  kinds[board::QUEEN] = KIND_QUEEN;
-  return kinds;
-}();
-static_assert(KIND_NONE == CHECK_KINDS - 1);
-
-// The squares from which a knight checks the enemy king.
-uint64_t knightCheckSquares() {
-  constexpr int8_t JUMPS[] = {8, 12, 19, 21};
-  const int8_t king = board::pieceList[board::kingIndex[1 - board::sideToMove]].square;
-  uint64_t squares = 0;
-  for (const int8_t jump : JUMPS) {
-    for (const int square : {king + jump, king - jump}) {
-      if (board::isPlayable(square)) squares |= board::squareBit(square);
-    }
-  }
-  return squares;
-}
-
-// The node's squares of direct check, by the kind of the piece arriving there; the position's
-// masks stay as they are while the node searches, so they are read once.
-void buildCheckSquares(InteriorNode& node) {
-  const board::PlyRecord& record = board::plyRecords[node.ply];
-  const int side = board::sideToMove;  // the enemy king's masks
-  node.checkSquares[KIND_PAWN] = record.pawnCheckMask[side];
-  node.checkSquares[KIND_KNIGHT] = knightCheckSquares();
-  node.checkSquares[KIND_BISHOP] = record.bishopCheckMask[side];
-  node.checkSquares[KIND_ROOK] = record.rookCheckMask[side];
-  node.checkSquares[KIND_QUEEN] = record.queenCheckMask[side];
-  node.checkSquares[KIND_NONE] = 0;
-  node.checkSquaresBuilt = true;
-}
-
-// The direct check read from the position itself, for the test build's check of the node's
-// squares of direct check.
-[[maybe_unused]] bool directCheckOnBoard(const board::MoveRecord& m) {
+// The piece that stands on the destination after the move gives check from there.
+bool givesDirectCheck(const board::MoveRecord& m) {
   const board::PlyRecord& record = board::plyRecords[board::searchPly];
-  const int side = board::sideToMove;
-  switch (m.promo != 0 ? m.promo : m.letter) {
+  const int side = board::sideToMove;  // the enemy king's masks
+  const uint8_t piece = m.promo != 0 ? m.promo : m.letter;
+  switch (piece) {
     case board::KNIGHT: return knightChecks(m.to) != 0;
     case board::KING: return castlingChecks(m) != 0;
     case board::QUEEN: return isBitSet(record.queenCheckMask[side], m.toBit);
@@ -111,15 +68,6 @@ void buildCheckSquares(InteriorNode& node) {
     case board::PAWN: return isBitSet(record.pawnCheckMask[side], m.toBit);
     default: return false;
   }
-}
-
-// The piece that stands on the destination after the move gives check from there.
-inline bool givesDirectCheck(const InteriorNode& node, const board::MoveRecord& m) {
-  const uint8_t piece = m.promo != 0 ? m.promo : m.letter;
-  const bool checks = piece == board::KING ? castlingChecks(m) != 0
-                                           : isBitSet(node.checkSquares[CHECK_KIND[piece]], m.toBit);
-  assert(node.checkSquaresBuilt && checks == directCheckOnBoard(m));
-  return checks;
 }
 
 // A move of the piece that shields a check, unless it is a pawn that stays on the line.
@@ -145,31 +93,27 @@ Verdict forkVerdict(InteriorNode& node, InteriorEntry& entry, int32_t value) {
   return Verdict::Search;
 }
 
-// The knight fork test of a quiet knight move.
-[[gnu::noinline]] Verdict knightForkTests(InteriorNode& node, InteriorEntry& entry) {
-  const board::MoveRecord& m = *entry.record;
-  board::forkTargetValue = FORK_GAIN;
-  if (board::knightForkTest(node.sign, m.to, selectiveStartPly)) {
-    return forkVerdict(node, entry, node.eval + board::forkTargetValue);
-  }
-  return Verdict::Drop;
-}
-
 // The main stage's tests for a move that wins nothing by itself: check, discovered check,
-// pawn fork, knight fork. Anything else is dropped.
-[[gnu::always_inline]] inline Verdict quietTests(InteriorNode& node, InteriorEntry& entry) {
+// pawn fork, knight fork.
+Verdict quietTests(InteriorNode& node, InteriorEntry& entry) {
   const board::MoveRecord& m = *entry.record;
   // 1. Direct check.
-  if (node.checksAllowed && givesDirectCheck(node, m)) return Verdict::Search;
+  if (node.checksAllowed && givesDirectCheck(m)) return Verdict::Search;
   // 2. Discovered check, not for the side that passed in a null-move probe.
-  if (!node.passedSide && discoversCheck(node.ply, m)) return Verdict::Search;
+  const bool passedSide = nullMode != 0 && nullSign == node.sign;
+  if (!passedSide && discoversCheck(node.ply, m)) return Verdict::Search;
   // 3. Pawn fork.
   if (node.pawnForksAllowed && m.letter == board::PAWN &&
       isBitSet(pawnForkSquares[node.ply][board::sideToMove], m.toBit)) {
     return forkVerdict(node, entry, node.eval + FORK_GAIN);
   }
   // 4. Knight fork.
-  if (node.knightForksAllowed && m.letter == board::KNIGHT) return knightForkTests(node, entry);
+  if (node.knightForksAllowed && m.letter == board::KNIGHT) {
+    board::forkTargetValue = FORK_GAIN;
+    if (board::knightForkTest(node.sign, m.to, selectiveStartPly)) {
+      return forkVerdict(node, entry, node.eval + board::forkTargetValue);
+    }
+  }
   // 5. Anything else is dropped.
   return Verdict::Drop;
 }
@@ -219,7 +163,7 @@ inline Verdict captureFilter(InteriorNode& node, InteriorEntry& entry) {
   return captureTests(node, entry);
 }
 
-[[gnu::always_inline]] inline Verdict mainFilter(InteriorNode& node, InteriorEntry& entry) {
+Verdict mainFilter(InteriorNode& node, InteriorEntry& entry) {
   const board::MoveRecord& m = *entry.record;
   if (node.inCheck) {
     if (m.letter == board::KING && m.capLetter == 0) return Verdict::Drop;
@@ -250,7 +194,7 @@ inline Verdict captureFilter(InteriorNode& node, InteriorEntry& entry) {
 
 Verdict checksOnlyFilter(InteriorNode& node, InteriorEntry& entry) {
   const board::MoveRecord& m = *entry.record;
-  return givesDirectCheck(node, m) || discoversCheck(node.ply, m) ? Verdict::Search : Verdict::Drop;
+  return givesDirectCheck(m) || discoversCheck(node.ply, m) ? Verdict::Search : Verdict::Drop;
 }
 
 Verdict threatReplyFilter(InteriorNode& node, InteriorEntry& entry) {
@@ -269,7 +213,7 @@ Verdict everythingFilter(InteriorNode&, InteriorEntry&) { return Verdict::Search
 using StageFilter = Verdict (*)(InteriorNode&, InteriorEntry&);
 
 template <StageFilter filter>
-[[gnu::always_inline]] inline Next offer(InteriorNode& node, InteriorEntry& entry) {
+Next offer(InteriorNode& node, InteriorEntry& entry) {
   if (filter(node, entry) == Verdict::Drop) return Next::Continue;
   return searchMove(node, entry);
 }
@@ -290,15 +234,15 @@ InteriorEntry& overflowEntry(InteriorNode& node, board::MoveRecord& record, bool
 }
 
 // The candidate for the walk's index-th move: the entry an earlier walk made for it, a new
-// entry while the table has room, else the scratch entry. The walks stop at the node's count,
-// so the table needs no terminator; the walk keeps the count and hands it back to the node.
-inline InteriorEntry& candidateFor(InteriorNode& node, InteriorEntry* table, int index, int& count,
-                                   board::MoveRecord& record, bool& overflowReported) {
-  if (index < count) return table[index];
+// entry while the table has room, else the scratch entry. The walks stop at node.count, so the
+// table needs no terminator.
+inline InteriorEntry& candidateFor(InteriorNode& node, int index, board::MoveRecord& record, bool& overflowReported) {
+  InteriorEntry* table = interiorCandidates[node.ply];
+  if (index < node.count) return table[index];
   if (index >= MAX_CANDIDATES) [[unlikely]]
     return overflowEntry(node, record, overflowReported);
   makeFresh(table[index], record);
-  count = index + 1;
+  node.count = int16_t(index + 1);
   return table[index];
 }
 
@@ -317,15 +261,12 @@ bool forEachUsableRecord(const InteriorNode& node, Visit&& visit) {
 // The moves from the piece list, building the candidate table on the way.
 template <StageFilter filter>
 Next walkPieceList(InteriorNode& node) {
-  InteriorEntry* const table = interiorCandidates[node.ply];
   int index = 0;
-  int count = node.count;
   bool overflow = false;
   const bool stopped = forEachUsableRecord(node, [&](board::MoveRecord& m) {
-    InteriorEntry& entry = candidateFor(node, table, index++, count, m, overflow);
+    InteriorEntry& entry = candidateFor(node, index++, m, overflow);
     return offer<filter>(node, entry) == Next::Return;
   });
-  node.count = int16_t(count);
   if (stopped) return Next::Return;
   if (!overflow) node.tableComplete = true;
   return Next::Continue;
@@ -334,9 +275,8 @@ Next walkPieceList(InteriorNode& node) {
 // The moves of the complete candidate table not yet searched, dropped or found illegal.
 template <StageFilter filter>
 Next walkTable(InteriorNode& node) {
-  InteriorEntry* const table = interiorCandidates[node.ply];
-  const int count = node.count;
-  for (int i = 0; i < count; ++i) {
+  InteriorEntry* table = interiorCandidates[node.ply];
+  for (int i = 0; i < node.count; ++i) {
     InteriorEntry& entry = table[i];
     if (entry.legal == LEGAL_NO || entry.tried != TRIED_NOT_YET) continue;
     if (offer<filter>(node, entry) == Next::Return) return Next::Return;
@@ -364,8 +304,6 @@ Next runStage(InteriorNode& node, int8_t stage) {
     }
     if (node.threatTarget == 0) return Next::Continue;
   }
-  node.passedSide = nullMode != 0 && nullSign == node.sign;
-  if ((stage == STAGE_MAIN || stage == STAGE_CHECKS_ONLY) && !node.checkSquaresBuilt) buildCheckSquares(node);
   switch (stage) {
     case STAGE_CAPTURES: return walk<captureFilter>(node);
     case STAGE_MAIN: return walk<mainFilter>(node);

@@ -101,4 +101,18 @@ TEST_F(BoardTest, ASetUpKeepsNoDiscoveredCheckCandidateOfTheLastPosition) {
   EXPECT_EQ(discoverPiece[0], NO_SLOT);
 }
 
+// Two sliders of the side to move each stand behind one piece of their own side on a line to
+// the enemy king, on lines the last move left alone: the candidate named is the one in front of
+// the slider of the lower slot. The rook from the a1 corner keeps slot 0 on the h-file, where its
+// square comes after the bishop's.
+TEST_F(BoardTest, TheSliderOfTheLowerSlotNamesTheCandidateTheScansMissed) {
+  setUpFen("7k/p7/8/8/3N3N/6K1/1B6/R7 w - - 0 1");
+  SearchLine line;
+  ASSERT_TRUE(line.play("a1h1"));
+  ASSERT_TRUE(line.play("a7a6"));
+  ASSERT_LT(board::board[sq("h1")].slot, board::board[sq("b2")].slot);
+  EXPECT_EQ(discoverPiece[searchPly], board::board[sq("h4")].slot);
+  EXPECT_EQ(discoverDir[searchPly], -1);
+}
+
 }  // namespace
