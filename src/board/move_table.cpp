@@ -20,6 +20,7 @@ constexpr uint8_t PROMOTION_LETTERS[4] = {QUEEN, ROOK, BISHOP, KNIGHT};
 constexpr uint8_t CAPTURE_MARK = 'X';  // a non-promoting pawn capture record, before generation
 
 PieceEntry scratch;  // the piece whose moves are being built; curPiece is left on it
+constexpr int RECORDS_PER_LINE = 64 / sizeof(MoveRecord);
 
 void makeTerminator(MoveRecord& record) {
   record.from = LIST_END_SQUARE;
@@ -178,10 +179,8 @@ void buildMoveTable() {
   const int8_t savedPly = searchPly;
   for (int square = FIRST_SQUARE; square <= LAST_SQUARE; ++square) {
     if (!isPlayable(square)) continue;
-    const MoveRecord* squareStart = curMove;
     for (int ply = 0; ply < PLY_RECORDS; ++ply) {
       searchPly = int8_t(ply);
-      if (ply == 1) listPlyStride[square] = int32_t(curMove - squareStart);
       for (int8_t kind = 0; kind < MOVE_KINDS; ++kind) {
         scratch.square = int8_t(square);
         scratch.kind = kind;
@@ -190,10 +189,17 @@ void buildMoveTable() {
         if (kind == KIND_BLACK_PAWN || kind == KIND_BLACK_KING) scratch.colour = -1;
         makeTerminator(*curMove);
         advance();
+        // Terminators up to a cache line, where the block starts: its first records, which every
+        // examination reads, then share as few lines as they can.
+        while ((curMove - moveTable) % RECORDS_PER_LINE != 0) {
+          makeTerminator(*curMove);
+          advance();
+        }
         makeTerminator(*curMove);
         blockHead = curMove;
         // Every ply repeats ply 0's lists of the square, one stride further.
         if (ply == 0) listBlockStart[square][kind] = int32_t(curMove - moveTable);
+        if (ply == 1 && kind == 0) listPlyStride[square] = int32_t(curMove - moveTable) - listBlockStart[square][0];
         assert(curMove == listBlock(square, ply, kind));
         addKindMoves(kind);
         makeTerminator(*curMove);

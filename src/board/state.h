@@ -76,7 +76,7 @@ constexpr int MAX_SEARCH_PLY = 40;
 constexpr int PLY_RECORDS = 41;  // game position (0) and search plies 1..40
 constexpr int ACTIVITY_PLIES = 42;
 constexpr int REGEN_ROW = 33;  // count, then up to 32 slots
-constexpr int32_t MOVE_TABLE_CAPACITY = 250100;
+constexpr int32_t MOVE_TABLE_CAPACITY = 283400;
 
 // inCheck values besides the checker's letter.
 constexpr uint8_t NOT_IN_CHECK = 0;
