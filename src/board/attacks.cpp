@@ -288,6 +288,20 @@ void kingRayScan(char rule, int8_t d) {
     scanForAttacker(rule, d);
 }
 
+void scanAllKingRays() {
+  assert(kingScan.fullMode);
+  const ScanSets sets = scanSetsOf(kingScan);
+  PlyRecord& record = *curPlyRec;
+  scanFull<-9>(sets, record);
+  scanFull<9>(sets, record);
+  scanFull<-11>(sets, record);
+  scanFull<11>(sets, record);
+  scanFull<-1>(sets, record);
+  scanFull<1>(sets, record);
+  scanFull<-10>(sets, record);
+  scanFull<10>(sets, record);
+}
+
 void scanKingRays(const int8_t* steps, int count) {
   assert(kingScan.fullMode);
   const ScanSets sets = scanSetsOf(kingScan);
@@ -311,7 +325,7 @@ void seekDiscoverCandidate() {
   int8_t sliderSlot = NO_SLOT;
   for (; sliders != 0; sliders &= sliders - 1) {
     const int bit = std::countr_zero(sliders);
-    const int8_t d = rays::LINE_STEPS.step[bit][king.bit];
+    const int8_t d = rays::lineStepOfBits(bit, king.bit);
     const int direction = rays::DIRECTION_INDEX.of[d + 11];
     const uint64_t between = rays::RAY_MASKS.beyond[king.bit][direction] & ~rays::RAY_MASKS.beyond[bit][direction] &
                              ~(uint64_t(1) << bit);

@@ -34,6 +34,9 @@ void kingRayScan(char rule, int8_t d);
 // kingRayScan in full mode along each of the steps in turn, but for the steps that are 0.
 void scanKingRays(const int8_t* steps, int count);
 
+// kingRayScan in full mode along every king step, in the order -9, 9, -11, 11, -1, 1, -10, 10.
+void scanAllKingRays();
+
 // Names in discoverPiece and discoverDir of searchPly a piece of the side to move that alone
 // stands between the enemy king and a slider of its own side on that slider's line, if any.
 void seekDiscoverCandidate();

@@ -79,29 +79,31 @@ constexpr LineMasks makeLineMasks() {
 
 inline constexpr LineMasks LINE_MASKS = makeLineMasks();
 
-// Per pair of bits, the king step from the second square towards the first, 0 when the two
-// squares share no line (or are one square).
+// The king step from one bit's square towards another's, 0 when the two share no line (or are
+// one square). Indexed by the differences of files and of ranks, so that the table stays in a
+// few cache lines.
 struct LineSteps {
-  int8_t step[64][64];
+  int8_t step[15][15];
 };
 
 constexpr LineSteps makeLineSteps() {
   LineSteps table{};
-  for (int to = 0; to < 64; ++to) {
-    for (int from = 0; from < 64; ++from) {
-      const int df = squareOfBit(to) / 10 - squareOfBit(from) / 10;
-      const int dr = squareOfBit(to) % 10 - squareOfBit(from) % 10;
+  for (int df = -7; df <= 7; ++df) {
+    for (int dr = -7; dr <= 7; ++dr) {
       const int fileDistance = df < 0 ? -df : df;
       const int rankDistance = dr < 0 ? -dr : dr;
       if ((df == 0 && dr == 0) || (df != 0 && dr != 0 && fileDistance != rankDistance)) continue;
       const int distance = fileDistance > rankDistance ? fileDistance : rankDistance;
-      table.step[to][from] = int8_t((10 * df + dr) / distance);
+      table.step[df + 7][dr + 7] = int8_t((10 * df + dr) / distance);
     }
   }
   return table;
 }
 
 inline constexpr LineSteps LINE_STEPS = makeLineSteps();
+
+// The step from the square of bit `from` towards that of bit `to`.
+constexpr int8_t lineStepOfBits(int to, int from) { return LINE_STEPS.step[(to >> 3) - (from >> 3) + 7][(to & 7) - (from & 7) + 7]; }
 
 // Per bit the squares a knight jump or a king step away, per side index the squares from
 // which a pawn of the other side takes on the bit (for White to move: bit + 11 and bit - 9 in

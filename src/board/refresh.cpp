@@ -20,8 +20,6 @@ int8_t kingLineDirs[2][KING_LINE_SLOTS];
 
 namespace {
 
-constexpr int8_t SCAN_STEPS[8] = {-9, 9, -11, 11, -1, 1, -10, 10};
-
 bool fullScan[2];  // per king: every ray is rescanned in this refresh
 
 void examineOn(PieceEntry* piece) {
@@ -95,7 +93,7 @@ void refreshSquare(int8_t square, uint8_t examineOccupant, const Dependents& aro
   // 2. King rays through the square.
   const int bit = board[square].bit;
   for (int side = BLACK; side <= WHITE; ++side) {
-    const int8_t step = rays::LINE_STEPS.step[bit][pieceList[kingIndex[side]].bit];
+    const int8_t step = rays::lineStepOfBits(bit, pieceList[kingIndex[side]].bit);
     if (step != 0) storeLineDir(kingLineDirs[side], step);
   }
   // 3. The first piece along each king direction, when it depends on the square.
@@ -204,7 +202,7 @@ void scanKing(int8_t side) {
     const int first = side == WHITE ? WHITE_FIRST_SLOT : BLACK_FIRST_SLOT;
     for (int slot = first; slot < first + PIECE_SLOTS / 2; ++slot) record.pinDir[slot] = 0;
     record.rookCheckMask[element] = record.bishopCheckMask[element] = record.pawnCheckMask[element] = 0;
-    scanKingRays(SCAN_STEPS, DIRECTION_SLOTS);
+    scanAllKingRays();
   }
   record.queenCheckMask[element] = record.rookCheckMask[element] | record.bishopCheckMask[element];
 }
