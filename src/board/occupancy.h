@@ -19,6 +19,9 @@ constexpr int STEP_RANGE = 23;  // steps -11..+11
 constexpr int NO_DIRECTION = -1;
 // The king steps in the order of the board's king directions.
 constexpr int8_t KING_STEPS[DIRECTION_SLOTS] = {1, -1, 11, -11, 10, -10, 9, -9};
+// The knight jumps in the order of the board's knight offsets.
+constexpr int KNIGHT_JUMPS = 8;
+constexpr int8_t KNIGHT_STEPS[KNIGHT_JUMPS] = {12, 21, 19, 8, -12, -21, -19, -8};
 
 constexpr bool onBoard(int s) { return s >= FIRST_SQUARE && s <= LAST_SQUARE && s % 10 != 0 && s % 10 != 9; }
 
@@ -117,14 +120,11 @@ struct StepMasks {
 };
 
 constexpr StepMasks makeStepMasks() {
-  constexpr int8_t KNIGHT[8] = {12, 21, 19, 8, -12, -21, -19, -8};
   StepMasks table{};
   for (int bit = 0; bit < 64; ++bit) {
     const int s = squareOfBit(bit);
-    for (int k = 0; k < 8; ++k) {
-      table.knight[bit] |= bitOfSquare(s + KNIGHT[k]);
-      table.king[bit] |= bitOfSquare(s + KING_STEPS[k]);
-    }
+    for (const int8_t jump : KNIGHT_STEPS) table.knight[bit] |= bitOfSquare(s + jump);
+    for (const int8_t step : KING_STEPS) table.king[bit] |= bitOfSquare(s + step);
     table.enemyPawn[WHITE][bit] = bitOfSquare(s + 11) | bitOfSquare(s - 9);
     table.enemyPawn[BLACK][bit] = bitOfSquare(s - 11) | bitOfSquare(s + 9);
     constexpr int WHITE_START_RANK = 2, BLACK_START_RANK = 7;

@@ -581,9 +581,9 @@ Next searchMove(InteriorNode& node, InteriorEntry& entry) {
   ++nodes;
   board::copyPlyRecord(ply);
   board::makeMove(m.mover, m.from, m.to, m.special, m.promo, 1);
-  const uint64_t key = hash::positionKey(search::nullMode);
-  assert(key == foreseenKey);
-  const uint8_t probe = hash::ttProbe(key, 0, uint8_t(nullMode + 2));
+  // The key foreseen before the move is the child's: it is not worked out a second time.
+  assert(foreseenKey == hash::positionKey(search::nullMode));
+  const uint8_t probe = hash::ttProbe(foreseenKey, 0, uint8_t(nullMode + 2));
   // 25. Fifty-move base and the history entry.
   board::PlyRecord& child = board::plyRecords[ply + 1];
   if (board::isIrreversible(m.letter, m.special, move.capLetter)) {
@@ -613,7 +613,7 @@ Next searchMove(InteriorNode& node, InteriorEntry& entry) {
     // 31. A stopped search returns at once.
     if (abortSearch != 0) return Next::Return;
   }
-  return scoreChild(node, move, key, alpha, fromTable);
+  return scoreChild(node, move, foreseenKey, alpha, fromTable);
 }
 
 }  // namespace search::interior

@@ -55,16 +55,15 @@ static_assert(linesAreDistinct(), "a difference of square numbers lies on two li
 // Place of each knight jump (knight square minus target, +MAX_JUMP_DIFFERENCE) in the search's
 // order, which decides between knights.
 constexpr int MAX_JUMP_DIFFERENCE = 21;
-constexpr int KNIGHT_JUMPS = 8;
 
 struct KnightOrder {
   int8_t of[2 * MAX_JUMP_DIFFERENCE + 1];
 };
 
 constexpr KnightOrder makeKnightOrder() {
-  constexpr int8_t JUMPS[KNIGHT_JUMPS] = {12, 21, 19, 8, -12, -21, -19, -8};
   KnightOrder table{};
-  for (int k = 0; k < KNIGHT_JUMPS; ++k) table.of[JUMPS[k] + MAX_JUMP_DIFFERENCE] = int8_t(k);
+  for (int k = 0; k < board::rays::KNIGHT_JUMPS; ++k)
+    table.of[board::rays::KNIGHT_STEPS[k] + MAX_JUMP_DIFFERENCE] = int8_t(k);
   return table;
 }
 
@@ -91,22 +90,7 @@ bool pinAllows(const AttackerSearch& search, const board::SquareRecord& at, int 
   return pin == 0 || pin == line;
 }
 
-// Square number of each bit, read from a table rather than worked out.
-constexpr int BOARD_BITS = board::FILES * board::RANKS;
-
-struct BitSquares {
-  int8_t of[BOARD_BITS];
-};
-
-constexpr BitSquares makeBitSquares() {
-  BitSquares table{};
-  for (int bit = 0; bit < BOARD_BITS; ++bit) table.of[bit] = board::squareOfBit(bit);
-  return table;
-}
-
-constexpr BitSquares BIT_SQUARES = makeBitSquares();
-
-const board::SquareRecord& squareAtBit(int bit) { return board::board[BIT_SQUARES.of[bit]]; }
+const board::SquareRecord& squareAtBit(int bit) { return board::board[board::squareOfBit(bit)]; }
 
 int lineOf(int direction) { return std::abs(board::rays::KING_STEPS[direction]); }
 
