@@ -19,7 +19,7 @@ void sleepMilliseconds(int milliseconds) {
 }
 
 void adviseHugePages(void* block, size_t bytes) {
-  constexpr uintptr_t HUGE_PAGE = uintptr_t(2) << 20;
+  constexpr uintptr_t HUGE_PAGE = HUGE_PAGE_BYTES;
   if (block == nullptr) return;
   // Only whole huge pages inside the block can be advised.
   const uintptr_t start = (reinterpret_cast<uintptr_t>(block) + HUGE_PAGE - 1) & ~(HUGE_PAGE - 1);

@@ -12,6 +12,9 @@ constexpr mode_t OWNER_READ_WRITE = S_IRUSR | S_IWUSR;
 
 void sleepMilliseconds(int milliseconds);
 
+// The size of the system's huge pages, to which the large tables are aligned.
+constexpr size_t HUGE_PAGE_BYTES = size_t(2) << 20;
+
 // Asks the system to back the large block with huge pages where it can (fewer address
 // translation misses on the tables the search reads at random); a hint only.
 void adviseHugePages(void* block, size_t bytes);

@@ -56,10 +56,9 @@ void initBoardTables() {
   emptyPiece = PieceEntry{NO_SLOT, 0, 0, 0, 0, 0, 0, 0, 0, 0, EMPTY_KIND, EMPTY_KIND, 0, 0, nullptr};
   // Aligned to a huge page, so that the lists' cache lines are the table's and all its whole
   // huge pages can be huge ones; the tail beyond the last stays in small pages.
-  constexpr size_t HUGE_PAGE = size_t(2) << 20;
   constexpr size_t TABLE_BYTES = MOVE_TABLE_CAPACITY * sizeof(MoveRecord);
   void* block = nullptr;
-  if (posix_memalign(&block, HUGE_PAGE, TABLE_BYTES) != 0) block = nullptr;
+  if (posix_memalign(&block, base::HUGE_PAGE_BYTES, TABLE_BYTES) != 0) block = nullptr;
   moveTable = static_cast<MoveRecord*>(block);
   if (moveTable == nullptr) base::error("\nErreur I_001");
   base::adviseHugePages(moveTable, TABLE_BYTES);

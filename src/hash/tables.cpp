@@ -48,7 +48,7 @@ uint32_t entriesFor(int32_t megabytes, int8_t entrySize) {
 // that no pair of transposition slots straddles two lines, and a table of a huge page or more
 // at a huge page boundary, so that the system can back all of it with huge pages.
 constexpr uintptr_t CACHE_LINE = 64;
-constexpr uintptr_t HUGE_PAGE = uintptr_t(2) << 20;
+constexpr uintptr_t HUGE_PAGE = base::HUGE_PAGE_BYTES;
 void* ttBlock = nullptr;
 void* pawnBlock = nullptr;
 
