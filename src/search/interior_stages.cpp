@@ -297,9 +297,33 @@ bool forEachUsableRecord(const InteriorNode& node, Visit&& visit) {
   return false;
 }
 
+// The moves from the piece list, written into the empty candidate table on the way: each move
+// gets the next entry, or the scratch entry once the table is full.
+template <StageFilter filter>
+Next buildTable(InteriorNode& node) {
+  InteriorEntry* const table = interiorCandidates[node.ply];
+  InteriorEntry* const full = table + MAX_CANDIDATES;
+  InteriorEntry* next = table;
+  bool overflow = false;
+  const bool stopped = forEachUsableRecord(node, [&](board::MoveRecord& m) {
+    InteriorEntry* entry = next;
+    if (next != full) [[likely]] {
+      makeFresh(*next++, m);
+    } else {
+      entry = &overflowEntry(node, m, overflow);
+    }
+    return offer<filter>(node, *entry) == Next::Return;
+  });
+  node.count = int16_t(next - table);
+  if (stopped) return Next::Return;
+  if (!overflow) node.tableComplete = true;
+  return Next::Continue;
+}
+
 // The moves from the piece list, building the candidate table on the way.
 template <StageFilter filter>
 Next walkPieceList(InteriorNode& node) {
+  if (node.count == 0) return buildTable<filter>(node);
   int index = 0;
   bool overflow = false;
   const bool stopped = forEachUsableRecord(node, [&](board::MoveRecord& m) {
