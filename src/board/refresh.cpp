@@ -87,15 +87,28 @@ void examineSet(uint64_t squares) {
   for (; squares != 0; squares &= squares - 1) examineOn(board[squareOfBit(std::countr_zero(squares))].piece);
 }
 
-// refreshAround with the square's dependents found beforehand.
-void refreshSquare(int8_t square, uint8_t examineOccupant, const Dependents& around) {
+// The kings' bits, read once for all the squares of a refresh: the examinations between the
+// squares are calls the compiler cannot see into, after which it would read them again.
+struct KingBits {
+  int of[2];
+};
+
+KingBits kingBits() { return {{pieceList[kingIndex[BLACK]].bit, pieceList[kingIndex[WHITE]].bit}}; }
+
+// Notes the king rays through the square's bit: most squares lie on no line of either king.
+void noteKingLines(int bit, const KingBits& kings) {
+  for (int side = BLACK; side <= WHITE; ++side) {
+    const int king = kings.of[side];
+    const uint64_t lines = rays::LINE_MASKS.straight[king] | rays::LINE_MASKS.diagonal[king];
+    if ((lines >> bit & 1) != 0) storeLineDir(kingLineDirs[side], rays::lineStepOfBits(bit, king));
+  }
+}
+
+// refreshAround with the square's dependents and the kings' bits found beforehand.
+void refreshSquare(int8_t square, uint8_t examineOccupant, const Dependents& around, const KingBits& kings) {
   if (examineOccupant == 1) examineOn(board[square].piece);
   // 2. King rays through the square.
-  const int bit = board[square].bit;
-  for (int side = BLACK; side <= WHITE; ++side) {
-    const int8_t step = rays::lineStepOfBits(bit, pieceList[kingIndex[side]].bit);
-    if (step != 0) storeLineDir(kingLineDirs[side], step);
-  }
+  noteKingLines(board[square].bit, kings);
   // 3. The first piece along each king direction, when it depends on the square.
   examineSet(around.lines);
   // 4. Knights a jump away.
@@ -187,22 +200,23 @@ void refreshCastlingRecords(const MoveRecord& move) {
 
 void scanKing(int8_t side) {
   PlyRecord& record = *curPlyRec;
-  const PieceEntry& king = pieceList[kingIndex[side]];
   const int element = 1 - side;
-  kingScan = KingScan{king.square, king.colour, side, true};
   if (!fullScan[side]) {
-    // The move's rays are stored from the first slot on: an empty first slot leaves none.
-    if (kingLineDirs[side][0] != 0) scanKingRays(kingLineDirs[side], KING_LINE_SLOTS);
+    // The move's rays are stored from the first slot on: an empty first slot leaves none, and
+    // the masks as the parent's record had them.
+    if (kingLineDirs[side][0] == 0) return;
+    scanKingRays(side, record, kingLineDirs[side], KING_LINE_SLOTS);
   } else {
+    const PieceEntry& king = pieceList[kingIndex[side]];
     record.kingFile[side] = king.file;
     record.kingRank[side] = king.rank;
     record.kingDiag[side] = king.diag;
     record.kingAntiDiag[side] = king.antiDiag;
     record.kingSquare[side] = king.square;
     const int first = side == WHITE ? WHITE_FIRST_SLOT : BLACK_FIRST_SLOT;
-    for (int slot = first; slot < first + PIECE_SLOTS / 2; ++slot) record.pinDir[slot] = 0;
+    std::memset(record.pinDir + first, 0, PIECE_SLOTS / 2);
     record.rookCheckMask[element] = record.bishopCheckMask[element] = record.pawnCheckMask[element] = 0;
-    scanAllKingRays();
+    scanAllKingRays(side, record);
   }
   record.queenCheckMask[element] = record.rookCheckMask[element] | record.bishopCheckMask[element];
 }
@@ -258,9 +272,10 @@ void refresh(const MoveEntry* entry) {
     if (move.letter == KING) fullScan[moved->side] = true;
     const Dependents aroundFrom = dependentsOf(move.from);
     const Dependents aroundTo = dependentsOf(move.to);
+    const KingBits kings = kingBits();
     prefetchExamination(*moved);
-    refreshSquare(move.from, 0, aroundFrom);
-    refreshSquare(move.to, 1, aroundTo);
+    refreshSquare(move.from, 0, aroundFrom, kings);
+    refreshSquare(move.to, 1, aroundTo, kings);
     const bool castling = isCastling(move.special);
     const CastlingRook rook = castlingRook(move.special);
     if (castling) {
@@ -300,7 +315,7 @@ void refresh(const MoveEntry* entry) {
 }  // namespace
 
 void refreshAround(int8_t square, uint8_t examineOccupant) {
-  refreshSquare(square, examineOccupant, dependentsOf(square));
+  refreshSquare(square, examineOccupant, dependentsOf(square), kingBits());
 }
 
 void refreshMoves(const MoveEntry& entry) { refresh(&entry); }
