@@ -43,23 +43,23 @@ void countAttacker(PieceEntry* attacker, int8_t d) {
     secondChecker = attacker;
 }
 
-// Whether a piece of the side not to move attacks the square, the side to move's own king
-// being transparent; the test of isSquareAttacked that stops at the first attacker and leaves
+// Whether a piece of the side not to move attacks the square of the bit, the side to move's own
+// king being transparent; the test of isSquareAttacked that stops at the first attacker and leaves
 // the check state's globals alone. It reads the sets of occupied squares: the jumps and steps at
 // once, and the first piece of every ray, which attacks when it is an enemy slider of its kind.
-bool attackedBySideNotToMove(int8_t square) {
+bool attackedBySideNotToMove(int bit) {
   assert(occupancyMatchesBoard());
-  const int bit = board[square].bit;
-  const uint64_t* enemy = pieceSets[1 - sideToMove];
+  const int8_t side = sideToMove;
+  const uint64_t* enemy = pieceSets[1 - side];
   const uint64_t stepping = (rays::STEP_MASKS.knight[bit] & enemy[SET_KNIGHT]) |
                             (rays::STEP_MASKS.king[bit] & enemy[SET_KING]) |
-                            (rays::STEP_MASKS.enemyPawn[sideToMove][bit] & enemy[SET_PAWN]);
+                            (rays::STEP_MASKS.enemyPawn[side][bit] & enemy[SET_PAWN]);
   if (stepping != 0) return true;
   // Most squares lie on no enemy slider's line; the rays of a kind are read only when one does.
   const uint64_t straight = (enemy[SET_ROOK] | enemy[SET_QUEEN]) & rays::LINE_MASKS.straight[bit];
   const uint64_t diagonal = (enemy[SET_BISHOP] | enemy[SET_QUEEN]) & rays::LINE_MASKS.diagonal[bit];
   if ((straight | diagonal) == 0) return false;
-  const uint64_t pieces = occupied & ~(uint64_t(1) << pieceList[kingIndex[sideToMove]].bit);
+  const uint64_t pieces = occupied & ~pieceSets[side][SET_KING];
   const uint64_t* ray = rays::RAY_MASKS.beyond[bit];
   // A ray's first piece is the lowest bit of its pieces on a rising step, the highest on a falling one.
   const auto lowest = [](uint64_t set) { return set & (0 - set); };
@@ -147,16 +147,16 @@ bool castlingAllowed(const MoveRecord& record, uint8_t checkState) {
   switch (record.special) {
     case CASTLE_WHITE_KING:
       return current.castleK[WHITE] == CASTLE_K_ALLOWED && empty(F1) && empty(G1) &&
-             !attackedBySideNotToMove(F1);
+             !attackedBySideNotToMove(bitIndex(F1));
     case CASTLE_WHITE_QUEEN:
       return current.castleQ[WHITE] == CASTLE_Q_ALLOWED && empty(B1) && empty(C1) && empty(D1) &&
-             !attackedBySideNotToMove(D1);
+             !attackedBySideNotToMove(bitIndex(D1));
     case CASTLE_BLACK_KING:
       return current.castleK[BLACK] == CASTLE_K_ALLOWED && empty(F8) && empty(G8) &&
-             !attackedBySideNotToMove(F8);
+             !attackedBySideNotToMove(bitIndex(F8));
     default:
       return current.castleQ[BLACK] == CASTLE_Q_ALLOWED && empty(B8) && empty(C8) && empty(D8) &&
-             !attackedBySideNotToMove(D8);
+             !attackedBySideNotToMove(bitIndex(D8));
   }
 }
 
@@ -400,7 +400,7 @@ namespace {
 
 bool kingMoveLegal(const MoveRecord& record, uint8_t checkState) {
   if (isCastling(record.special) && !castlingAllowed(record, checkState)) return false;
-  return !attackedBySideNotToMove(record.to);
+  return !attackedBySideNotToMove(record.toBit);
 }
 
 }  // namespace

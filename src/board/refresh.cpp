@@ -198,27 +198,38 @@ void refreshCastlingRecords(const MoveRecord& move) {
   }
 }
 
-void scanKing(int8_t side) {
+// The rays of the side's king that the move touched, rescanned. Out of line, as the full scan,
+// so that a refresh that leaves a king alone saves no registers for it.
+[[gnu::noinline]] void rescanKingLines(int8_t side) {
   PlyRecord& record = *curPlyRec;
   const int element = 1 - side;
-  if (!fullScan[side]) {
-    // The move's rays are stored from the first slot on: an empty first slot leaves none, and
-    // the masks as the parent's record had them.
-    if (kingLineDirs[side][0] == 0) return;
-    scanKingRays(side, record, kingLineDirs[side], KING_LINE_SLOTS);
-  } else {
-    const PieceEntry& king = pieceList[kingIndex[side]];
-    record.kingFile[side] = king.file;
-    record.kingRank[side] = king.rank;
-    record.kingDiag[side] = king.diag;
-    record.kingAntiDiag[side] = king.antiDiag;
-    record.kingSquare[side] = king.square;
-    const int first = side == WHITE ? WHITE_FIRST_SLOT : BLACK_FIRST_SLOT;
-    std::memset(record.pinDir + first, 0, PIECE_SLOTS / 2);
-    record.rookCheckMask[element] = record.bishopCheckMask[element] = record.pawnCheckMask[element] = 0;
-    scanAllKingRays(side, record);
-  }
+  scanKingRays(side, record, kingLineDirs[side], KING_LINE_SLOTS);
   record.queenCheckMask[element] = record.rookCheckMask[element] | record.bishopCheckMask[element];
+}
+
+// Every ray of the side's king, its square and lines, masks and pins taken afresh.
+[[gnu::noinline]] void scanKingFully(int8_t side) {
+  PlyRecord& record = *curPlyRec;
+  const PieceEntry& king = pieceList[kingIndex[side]];
+  const int element = 1 - side;
+  record.kingFile[side] = king.file;
+  record.kingRank[side] = king.rank;
+  record.kingDiag[side] = king.diag;
+  record.kingAntiDiag[side] = king.antiDiag;
+  record.kingSquare[side] = king.square;
+  const int first = side == WHITE ? WHITE_FIRST_SLOT : BLACK_FIRST_SLOT;
+  std::memset(record.pinDir + first, 0, PIECE_SLOTS / 2);
+  record.rookCheckMask[element] = record.bishopCheckMask[element] = record.pawnCheckMask[element] = 0;
+  scanAllKingRays(side, record);
+  record.queenCheckMask[element] = record.rookCheckMask[element] | record.bishopCheckMask[element];
+}
+
+void scanKing(int8_t side) {
+  if (fullScan[side])
+    scanKingFully(side);
+  else if (kingLineDirs[side][0] != 0)  // the move's rays are stored from the first slot on
+    rescanKingLines(side);
+  // Else the masks stay as the parent's record had them.
 }
 
 void setCheckState() {
