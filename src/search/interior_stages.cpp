@@ -1,12 +1,14 @@
 // The interior search's move stages: walking the moves (piece list or candidate table) and the
 // filter of each stage that decides which moves are searched.
 #include <algorithm>
+#include <cassert>
 #include <cstdlib>
 
 #include "base/output.h"
 #include "board/attacks.h"
 #include "board/legal_moves.h"
 #include "board/move_table.h"
+#include "board/occupancy.h"
 #include "board/squares.h"
 #include "search/interior_node.h"
 #include "search/move_lists.h"
@@ -118,6 +120,24 @@ Verdict quietTests(InteriorNode& node, InteriorEntry& entry) {
   return Verdict::Drop;
 }
 
+// The quiet tests' destinations per piece type at this node (see InteriorNode::quietReach).
+void buildQuietReach(InteriorNode& node) {
+  const board::PlyRecord& record = board::plyRecords[node.ply];
+  const int side = board::sideToMove;  // the enemy king's masks
+  const bool checks = node.checksAllowed;
+  const int8_t enemyKingBit = board::pieceList[board::kingIndex[1 - side]].bit;
+  uint64_t* reach = node.quietReach;
+  reach[board::SET_PAWN] = (checks ? record.pawnCheckMask[side] : 0) |
+                           (node.pawnForksAllowed ? pawnForkSquares[node.ply][side] : 0);
+  reach[board::SET_KNIGHT] = node.knightForksAllowed ? ~uint64_t(0)
+                             : checks                ? board::rays::STEP_MASKS.knight[enemyKingBit]
+                                                     : 0;
+  reach[board::SET_BISHOP] = checks ? record.bishopCheckMask[side] : 0;
+  reach[board::SET_ROOK] = checks ? record.rookCheckMask[side] : 0;
+  reach[board::SET_QUEEN] = checks ? record.queenCheckMask[side] : 0;
+  reach[board::SET_KING] = 0;  // only castling checks, and castling has a special code
+}
+
 constexpr int8_t LAST_URGENT_ORDER = board::ORDER_SEVENTH;   // big captures, promotions, 7th rank
 
 bool isUrgent(const InteriorEntry& entry) { return entry.order >= 0 && entry.order <= LAST_URGENT_ORDER; }
@@ -163,7 +183,8 @@ inline Verdict captureFilter(InteriorNode& node, InteriorEntry& entry) {
   return captureTests(node, entry);
 }
 
-Verdict mainFilter(InteriorNode& node, InteriorEntry& entry) {
+// The main stage's tests of a move that the quick drop of mainFilter did not settle.
+[[gnu::noinline]] Verdict mainTests(InteriorNode& node, InteriorEntry& entry) {
   const board::MoveRecord& m = *entry.record;
   if (node.inCheck) {
     if (m.letter == board::KING && m.capLetter == 0) return Verdict::Drop;
@@ -190,6 +211,24 @@ Verdict mainFilter(InteriorNode& node, InteriorEntry& entry) {
     return quietTests(node, entry);
   }
   return Verdict::Search;
+}
+
+// Out of check, most moves of the main stage are plain moves that the quiet tests would drop
+// without a side effect: those of a piece that uncovers nothing, to a square outside its type's
+// reach. They are dropped here, in the walk, and everything else goes to mainTests.
+inline Verdict mainFilter(InteriorNode& node, InteriorEntry& entry) {
+  const board::MoveRecord& m = *entry.record;
+  if (!node.inCheck && entry.order >= board::ORDER_CASTLING && m.special == board::SPECIAL_NONE &&
+      m.mover != board::discoverPiece[node.ply] &&
+      !isBitSet(node.quietReach[board::setOfLetter(m.letter)], m.toBit)) {
+    // The tests that could have passed it, worked out again.
+    assert(m.promo == 0 && !(node.checksAllowed && givesDirectCheck(m)));
+    assert(!(node.pawnForksAllowed && m.letter == board::PAWN &&
+             isBitSet(pawnForkSquares[node.ply][board::sideToMove], m.toBit)));
+    assert(!(node.knightForksAllowed && m.letter == board::KNIGHT));
+    return Verdict::Drop;
+  }
+  return mainTests(node, entry);
 }
 
 Verdict checksOnlyFilter(InteriorNode& node, InteriorEntry& entry) {
@@ -258,9 +297,33 @@ bool forEachUsableRecord(const InteriorNode& node, Visit&& visit) {
   return false;
 }
 
+// The moves from the piece list, written into the empty candidate table on the way: each move
+// gets the next entry, or the scratch entry once the table is full.
+template <StageFilter filter>
+Next buildTable(InteriorNode& node) {
+  InteriorEntry* const table = interiorCandidates[node.ply];
+  InteriorEntry* const full = table + MAX_CANDIDATES;
+  InteriorEntry* next = table;
+  bool overflow = false;
+  const bool stopped = forEachUsableRecord(node, [&](board::MoveRecord& m) {
+    InteriorEntry* entry = next;
+    if (next != full) [[likely]] {
+      makeFresh(*next++, m);
+    } else {
+      entry = &overflowEntry(node, m, overflow);
+    }
+    return offer<filter>(node, *entry) == Next::Return;
+  });
+  node.count = int16_t(next - table);
+  if (stopped) return Next::Return;
+  if (!overflow) node.tableComplete = true;
+  return Next::Continue;
+}
+
 // The moves from the piece list, building the candidate table on the way.
 template <StageFilter filter>
 Next walkPieceList(InteriorNode& node) {
+  if (node.count == 0) return buildTable<filter>(node);
   int index = 0;
   bool overflow = false;
   const bool stopped = forEachUsableRecord(node, [&](board::MoveRecord& m) {
@@ -306,7 +369,9 @@ Next runStage(InteriorNode& node, int8_t stage) {
   }
   switch (stage) {
     case STAGE_CAPTURES: return walk<captureFilter>(node);
-    case STAGE_MAIN: return walk<mainFilter>(node);
+    case STAGE_MAIN:
+      if (!node.inCheck) buildQuietReach(node);
+      return walk<mainFilter>(node);
     case STAGE_CHECKS_ONLY: return walk<checksOnlyFilter>(node);
     case STAGE_THREAT_REPLIES: return walk<threatReplyFilter>(node);
     default: return walk<everythingFilter>(node);
