@@ -43,23 +43,23 @@ void countAttacker(PieceEntry* attacker, int8_t d) {
     secondChecker = attacker;
 }
 
-// Whether a piece of the side not to move attacks the square, the side to move's own king
-// being transparent; the test of isSquareAttacked that stops at the first attacker and leaves
+// Whether a piece of the side not to move attacks the square of the bit, the side to move's own
+// king being transparent; the test of isSquareAttacked that stops at the first attacker and leaves
 // the check state's globals alone. It reads the sets of occupied squares: the jumps and steps at
 // once, and the first piece of every ray, which attacks when it is an enemy slider of its kind.
-bool attackedBySideNotToMove(int8_t square) {
+bool attackedBySideNotToMove(int bit) {
   assert(occupancyMatchesBoard());
-  const int bit = board[square].bit;
-  const uint64_t* enemy = pieceSets[1 - sideToMove];
+  const int8_t side = sideToMove;
+  const uint64_t* enemy = pieceSets[1 - side];
   const uint64_t stepping = (rays::STEP_MASKS.knight[bit] & enemy[SET_KNIGHT]) |
                             (rays::STEP_MASKS.king[bit] & enemy[SET_KING]) |
-                            (rays::STEP_MASKS.enemyPawn[sideToMove][bit] & enemy[SET_PAWN]);
+                            (rays::STEP_MASKS.enemyPawn[side][bit] & enemy[SET_PAWN]);
   if (stepping != 0) return true;
   // Most squares lie on no enemy slider's line; the rays of a kind are read only when one does.
   const uint64_t straight = (enemy[SET_ROOK] | enemy[SET_QUEEN]) & rays::LINE_MASKS.straight[bit];
   const uint64_t diagonal = (enemy[SET_BISHOP] | enemy[SET_QUEEN]) & rays::LINE_MASKS.diagonal[bit];
   if ((straight | diagonal) == 0) return false;
-  const uint64_t pieces = occupied & ~(uint64_t(1) << pieceList[kingIndex[sideToMove]].bit);
+  const uint64_t pieces = occupied & ~pieceSets[side][SET_KING];
   const uint64_t* ray = rays::RAY_MASKS.beyond[bit];
   // A ray's first piece is the lowest bit of its pieces on a rising step, the highest on a falling one.
   const auto lowest = [](uint64_t set) { return set & (0 - set); };
@@ -147,16 +147,16 @@ bool castlingAllowed(const MoveRecord& record, uint8_t checkState) {
   switch (record.special) {
     case CASTLE_WHITE_KING:
       return current.castleK[WHITE] == CASTLE_K_ALLOWED && empty(F1) && empty(G1) &&
-             !attackedBySideNotToMove(F1);
+             !attackedBySideNotToMove(bitIndex(F1));
     case CASTLE_WHITE_QUEEN:
       return current.castleQ[WHITE] == CASTLE_Q_ALLOWED && empty(B1) && empty(C1) && empty(D1) &&
-             !attackedBySideNotToMove(D1);
+             !attackedBySideNotToMove(bitIndex(D1));
     case CASTLE_BLACK_KING:
       return current.castleK[BLACK] == CASTLE_K_ALLOWED && empty(F8) && empty(G8) &&
-             !attackedBySideNotToMove(F8);
+             !attackedBySideNotToMove(bitIndex(F8));
     default:
       return current.castleQ[BLACK] == CASTLE_Q_ALLOWED && empty(B8) && empty(C8) && empty(D8) &&
-             !attackedBySideNotToMove(D8);
+             !attackedBySideNotToMove(bitIndex(D8));
   }
 }
 
@@ -181,26 +181,52 @@ void scanForAttacker(char rule, int8_t d) {
   }
 }
 
-// What the full scans of one king read besides the occupied squares, taken once for all its rays:
-// the king's bit, colour and side, its own pieces, the enemy's, and the enemy's sliders along
-// each kind of line.
+// What the full scans of one king read, taken once for all its rays: the king's bit, colour and
+// side, its own pieces, the enemy's, and the enemy's sliders along each kind of line. The masks
+// a scan changes are held here too, and written back once after the last ray: every pin stored
+// on the way is a byte store the compiler would otherwise have to read the masks back after.
 struct ScanSets {
   uint64_t own;
   uint64_t enemy;
   uint64_t enemyStraight;
   uint64_t enemyDiagonal;
+  uint64_t enemyPawns;
+  uint64_t enemyKing;
+  uint64_t pieces;
+  uint64_t pawnMask;
+  uint64_t bishopMask;
+  uint64_t rookMask;
   int originBit;
   int8_t colour;
   int8_t side;
 };
 
-ScanSets scanSetsOf(const KingScan& scan) {
-  const uint64_t* mine = pieceSets[scan.side];
-  const uint64_t* theirs = pieceSets[1 - scan.side];
-  uint64_t own = 0;
-  for (int set = 0; set < PIECE_TYPES; ++set) own |= mine[set];
-  return {own,          occupied & ~own, theirs[SET_ROOK] | theirs[SET_QUEEN], theirs[SET_BISHOP] | theirs[SET_QUEEN],
-          board[scan.origin].bit, scan.colour, scan.side};
+[[gnu::always_inline]] inline ScanSets scanSetsOf(int8_t side, const PlyRecord& record) {
+  const uint64_t* mine = pieceSets[side];
+  const uint64_t* theirs = pieceSets[1 - side];
+  const uint64_t pieces = occupied;
+  const uint64_t own = mine[SET_PAWN] | mine[SET_KNIGHT] | mine[SET_BISHOP] | mine[SET_ROOK] | mine[SET_QUEEN] | mine[SET_KING];
+  const int king = 1 - side;  // the masks' element 0 belongs to the white king
+  return {own,
+          pieces & ~own,
+          theirs[SET_ROOK] | theirs[SET_QUEEN],
+          theirs[SET_BISHOP] | theirs[SET_QUEEN],
+          theirs[SET_PAWN],
+          theirs[SET_KING],
+          pieces,
+          record.pawnCheckMask[king],
+          record.bishopCheckMask[king],
+          record.rookCheckMask[king],
+          pieceList[kingIndex[side]].bit,
+          colourOfSide(side),
+          side};
+}
+
+[[gnu::always_inline]] inline void storeMasks(const ScanSets& sets, PlyRecord& record) {
+  const int king = 1 - sets.side;
+  record.pawnCheckMask[king] = sets.pawnMask;
+  record.bishopCheckMask[king] = sets.bishopMask;
+  record.rookCheckMask[king] = sets.rookMask;
 }
 
 // The bit of the set nearest to a ray's origin, 0 for an empty set: the lowest on a rising step,
@@ -211,25 +237,34 @@ uint64_t nearestOnRay(uint64_t set) {
   return (uint64_t(1) << 63 >> std::countl_zero(set | 1)) & set;
 }
 
+// Whether the enemy piece first met at distance 1 or beyond (n) along step d attacks the king:
+// read from the sets, the board being read only for the rare attacker.
+template <int8_t d>
+bool attacksKing(const ScanSets& sets, uint64_t firstBit, int n) {
+  constexpr bool diagonal = isDiagonalStep(d);
+  if ((firstBit & (diagonal ? sets.enemyDiagonal : sets.enemyStraight)) != 0) return true;
+  if (n != 1) return false;
+  if ((firstBit & sets.enemyKing) != 0) return true;
+  return (firstBit & sets.enemyPawns) != 0 && isPawnStep(1, d, sets.colour);
+}
+
 // The full scan reads the ray from the sets of occupied squares: the empty squares up to the
 // first piece join the slider mask (and an own first piece with them: it may be pinned); behind
 // the first piece every empty square and own piece leaves the mask and every own piece loses
 // its pin, while enemy pieces there change nothing. The second piece tells whether the first
 // is pinned (an own piece) or a discovered-check candidate (an enemy piece).
-// One function per step, so that the step's direction, kind of line and sense are constants.
+// One instance per step, so that the step's direction, kind of line and sense are constants.
 template <int8_t d>
-void scanFull(const ScanSets& sets, PlyRecord& record) {
-  const int8_t colour = sets.colour;
+[[gnu::always_inline]] inline void scanFull(ScanSets& sets, int8_t* pinDir) {
   constexpr bool diagonal = isDiagonalStep(d);
   constexpr bool rising = d > 0;
-  const int king = 1 - sets.side;  // the masks' element 0 belongs to the white king
-  uint64_t& slider = diagonal ? record.bishopCheckMask[king] : record.rookCheckMask[king];
+  uint64_t& slider = diagonal ? sets.bishopMask : sets.rookMask;
   constexpr int direction = rays::DIRECTION_INDEX.of[d + 11];
   const uint64_t ray = rays::RAY_MASKS.beyond[sets.originBit][direction];
   const uint64_t nextBit = nearestOnRay<rising>(ray);  // 0 at the board's edge
   // 1. Up to the first piece; the next square counts for a pawn's check when no enemy stands on it.
-  if (isPawnStep(1, d, colour) && (nextBit & sets.enemy) == 0) record.pawnCheckMask[king] |= nextBit;
-  const uint64_t firstBit = nearestOnRay<rising>(ray & occupied);
+  if (isPawnStep(1, d, sets.colour) && (nextBit & sets.enemy) == 0) sets.pawnMask |= nextBit;
+  const uint64_t firstBit = nearestOnRay<rising>(ray & sets.pieces);
   if (firstBit == 0) {
     slider |= ray;
     return;
@@ -238,23 +273,21 @@ void scanFull(const ScanSets& sets, PlyRecord& record) {
   const uint64_t behind = rays::RAY_MASKS.beyond[firstIndex][direction];
   slider |= ray & ~behind & ~firstBit;
   // 2.-3. The first piece and the one behind it.
-  const uint64_t secondBit = nearestOnRay<rising>(behind & occupied);
+  const uint64_t secondBit = nearestOnRay<rising>(behind & sets.pieces);
   const bool enemySlider = (secondBit & (diagonal ? sets.enemyDiagonal : sets.enemyStraight)) != 0;
-  const SquareRecord& first = board[squareOfBit(firstIndex)];
-  int8_t* pinDir = record.pinDir;
   int8_t candidate = NO_SLOT;
   bool pinned = false;
   if ((firstBit & sets.own) != 0) {
-    candidate = first.slot;
+    candidate = board[squareOfBit(firstIndex)].slot;
     slider |= firstBit;
     pinned = enemySlider;
   } else {
     const int n = firstBit == nextBit ? 1 : 2;  // only a first square's pawn or king counts
-    if (attacksOrigin(first, diagonal ? BISHOP_RULE : ROOK_RULE, n, d, colour)) countAttacker(first.piece, d);
+    if (attacksKing<d>(sets, firstBit, n)) countAttacker(board[squareOfBit(firstIndex)].piece, d);
     // Only a candidate of the side to move serves a check test; one found against its own
     // king belongs to the side that has just moved and would hide it.
     if (enemySlider && sets.side != sideToMove) {
-      discoverPiece[searchPly] = first.slot;
+      discoverPiece[searchPly] = board[squareOfBit(firstIndex)].slot;
       discoverDir[searchPly] = d;
     }
   }
@@ -266,49 +299,43 @@ void scanFull(const ScanSets& sets, PlyRecord& record) {
 }
 
 // The full scan of the ray in step d.
-void scanFullStep(const ScanSets& sets, PlyRecord& record, int8_t d) {
+void scanFullStep(ScanSets& sets, int8_t* pinDir, int8_t d) {
   switch (d) {
-    case 1: return scanFull<1>(sets, record);
-    case -1: return scanFull<-1>(sets, record);
-    case 11: return scanFull<11>(sets, record);
-    case -11: return scanFull<-11>(sets, record);
-    case 10: return scanFull<10>(sets, record);
-    case -10: return scanFull<-10>(sets, record);
-    case 9: return scanFull<9>(sets, record);
-    default: return scanFull<-9>(sets, record);
+    case 1: return scanFull<1>(sets, pinDir);
+    case -1: return scanFull<-1>(sets, pinDir);
+    case 11: return scanFull<11>(sets, pinDir);
+    case -11: return scanFull<-11>(sets, pinDir);
+    case 10: return scanFull<10>(sets, pinDir);
+    case -10: return scanFull<-10>(sets, pinDir);
+    case 9: return scanFull<9>(sets, pinDir);
+    default: return scanFull<-9>(sets, pinDir);
   }
 }
 
 }  // namespace
 
-void kingRayScan(char rule, int8_t d) {
-  if (kingScan.fullMode)
-    scanFullStep(scanSetsOf(kingScan), *curPlyRec, d);
-  else
-    scanForAttacker(rule, d);
+void kingRayScan(char rule, int8_t d) { scanForAttacker(rule, d); }
+
+void scanAllKingRays(int8_t side, PlyRecord& record) {
+  ScanSets sets = scanSetsOf(side, record);
+  int8_t* pinDir = record.pinDir;
+  scanFull<-9>(sets, pinDir);
+  scanFull<9>(sets, pinDir);
+  scanFull<-11>(sets, pinDir);
+  scanFull<11>(sets, pinDir);
+  scanFull<-1>(sets, pinDir);
+  scanFull<1>(sets, pinDir);
+  scanFull<-10>(sets, pinDir);
+  scanFull<10>(sets, pinDir);
+  storeMasks(sets, record);
 }
 
-void scanAllKingRays() {
-  assert(kingScan.fullMode);
-  const ScanSets sets = scanSetsOf(kingScan);
-  PlyRecord& record = *curPlyRec;
-  scanFull<-9>(sets, record);
-  scanFull<9>(sets, record);
-  scanFull<-11>(sets, record);
-  scanFull<11>(sets, record);
-  scanFull<-1>(sets, record);
-  scanFull<1>(sets, record);
-  scanFull<-10>(sets, record);
-  scanFull<10>(sets, record);
-}
-
-void scanKingRays(const int8_t* steps, int count) {
-  assert(kingScan.fullMode);
-  const ScanSets sets = scanSetsOf(kingScan);
-  PlyRecord& record = *curPlyRec;
+void scanKingRays(int8_t side, PlyRecord& record, const int8_t* steps, int count) {
+  ScanSets sets = scanSetsOf(side, record);
   for (int i = 0; i < count; ++i) {
-    if (steps[i] != 0) scanFullStep(sets, record, steps[i]);
+    if (steps[i] != 0) scanFullStep(sets, record.pinDir, steps[i]);
   }
+  storeMasks(sets, record);
 }
 
 void seekDiscoverCandidate() {
@@ -342,7 +369,7 @@ void seekDiscoverCandidate() {
 
 int8_t isSquareAttacked(int8_t square) {
   attackCount = 0;
-  kingScan = KingScan{square, colourOfSide(sideToMove), sideToMove, false};
+  kingScan = KingScan{square, colourOfSide(sideToMove), sideToMove};
   for (int8_t d : BISHOP_STEPS) kingRayScan(BISHOP_RULE, d);
   for (int8_t d : ROOK_STEPS) kingRayScan(ROOK_RULE, d);
   const int8_t colour = kingScan.colour;
@@ -354,34 +381,46 @@ int8_t isSquareAttacked(int8_t square) {
   return attackCount;
 }
 
+namespace {
+
+// The rules of an en passant capture whose pin test has passed; kept out of line, so that the
+// common test saves few registers.
+[[gnu::noinline]] bool enPassantLegal(MoveRecord& record, uint8_t checkState, int8_t kingSlot, const MoveEntry& lastMove) {
+  const int8_t colour = colourOfSide(sideToMove);
+  if (!enPassantAllowed(record, kingSlot, lastMove, colour)) return false;
+  // In check: only a capture of the checker or an interposition, never in a double check.
+  if (checkState == NOT_IN_CHECK) return true;
+  if (checkState == DOUBLE_CHECK) return false;
+  const uint64_t mask = evasionMask[searchPly];
+  if ((mask & (uint64_t(1) << record.toBit)) != 0) return true;
+  const int victim = record.to - colour;
+  const int fromKing = (victim - pieceList[kingSlot].square) * colour;
+  return (mask & (uint64_t(1) << board[victim].bit)) != 0 && (fromKing == -9 || fromKing == 11);
+}
+
+bool kingMoveLegal(const MoveRecord& record, uint8_t checkState) {
+  if (isCastling(record.special) && !castlingAllowed(record, checkState)) return false;
+  return !attackedBySideNotToMove(record.toBit);
+}
+
+}  // namespace
+
 int8_t isLegal(MoveRecord& record, uint8_t checkState, int8_t kingSlot, int8_t pinStep,
                const MoveEntry& lastMove, int8_t& flagA, int8_t& flagB) {
-  const int8_t colour = colourOfSide(sideToMove);
-  bool legal = true;
   // 1. A pinned piece stays on its pin line.
-  if (pinStep != 0 && !staysOnPinLine(record, pinStep)) legal = false;
-  // 2. En passant.
-  if (legal && record.special == EN_PASSANT) legal = enPassantAllowed(record, kingSlot, lastMove, colour);
-  if (legal && record.letter != KING) {
-    // 3. Not in check: every other piece's move is legal.
-    // 4. In check: only a capture of the checker or an interposition, never in a double check.
-    if (checkState != NOT_IN_CHECK) {
-      const uint64_t mask = evasionMask[searchPly];
-      if (checkState == DOUBLE_CHECK) {
-        legal = false;
-      } else if ((mask & (uint64_t(1) << record.toBit)) == 0) {
-        legal = false;
-        if (record.special == EN_PASSANT) {
-          const int victim = record.to - colour;
-          const int fromKing = (victim - pieceList[kingSlot].square) * colour;
-          legal = (mask & (uint64_t(1) << board[victim].bit)) != 0 && (fromKing == -9 || fromKing == 11);
-        }
-      }
+  bool legal = pinStep == 0 || staysOnPinLine(record, pinStep);
+  if (legal) {
+    if (record.special == EN_PASSANT) {
+      // 2. En passant.
+      legal = enPassantLegal(record, checkState, kingSlot, lastMove);
+    } else if (record.letter == KING) {
+      // 5. King moves.
+      legal = kingMoveLegal(record, checkState);
+    } else if (checkState != NOT_IN_CHECK) {
+      // 3.-4. Another piece's move is legal out of check; in check only a capture of the checker
+      // or an interposition, never in a double check.
+      legal = checkState != DOUBLE_CHECK && (evasionMask[searchPly] >> record.toBit & 1) != 0;
     }
-  } else if (legal) {
-    // 5. King moves.
-    if (isCastling(record.special) && !castlingAllowed(record, checkState)) legal = false;
-    if (legal && attackedBySideNotToMove(record.to)) legal = false;
   }
   if (!legal) {
     flagB = REFUSED_FLAG;

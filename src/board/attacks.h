@@ -12,13 +12,12 @@ constexpr char ROOK_RULE = 'T';    // and on the file and rank steps
 constexpr int THREAT_LINES = 4;
 constexpr int THREAT_LINE_LENGTH = 8;  // up to seven squares, then 99
 
-// Context of a king scan, set by the caller: the origin and colour of the king whose lines
-// are scanned, and whether the scan maintains masks and pins (full) or only counts attackers.
+// Context of the attack test's scan, set by isSquareAttacked: the square whose attackers are
+// counted and the colour and side of the king it stands for.
 struct KingScan {
   int8_t origin;
   int8_t colour;
   int8_t side;
-  bool fullMode;
 };
 
 extern KingScan kingScan;
@@ -27,15 +26,17 @@ extern int32_t forkTargetValue;  // lowest value counted by the last knight-fork
 extern uint64_t threatSquares[PLY_RECORDS];
 extern int8_t threatLines[PLY_RECORDS][THREAT_LINES][THREAT_LINE_LENGTH];
 
-// Scans one ray from kingScan.origin; in full mode it updates the king's check masks, the pin
-// of the first own piece and the discovered-check candidate of the ply.
+// Counts in attackCount the enemy piece first met from kingScan.origin along the ray in step d
+// when it attacks the origin (rule: the kind of slider that moves along the ray).
 void kingRayScan(char rule, int8_t d);
 
-// kingRayScan in full mode along each of the steps in turn, but for the steps that are 0.
-void scanKingRays(const int8_t* steps, int count);
+// Rescans the side's king along each of the steps in turn, but for the steps that are 0: the
+// king's check masks and the pins of its pieces in the record, checkers found (the refresh's
+// check state) and the discovered-check candidate of searchPly.
+void scanKingRays(int8_t side, PlyRecord& record, const int8_t* steps, int count);
 
-// kingRayScan in full mode along every king step, in the order -9, 9, -11, 11, -1, 1, -10, 10.
-void scanAllKingRays();
+// scanKingRays along every king step, in the order -9, 9, -11, 11, -1, 1, -10, 10.
+void scanAllKingRays(int8_t side, PlyRecord& record);
 
 // Names in discoverPiece and discoverDir of searchPly a piece of the side to move that alone
 // stands between the enemy king and a slider of its own side on that slider's line, if any.

@@ -87,15 +87,28 @@ void examineSet(uint64_t squares) {
   for (; squares != 0; squares &= squares - 1) examineOn(board[squareOfBit(std::countr_zero(squares))].piece);
 }
 
-// refreshAround with the square's dependents found beforehand.
-void refreshSquare(int8_t square, uint8_t examineOccupant, const Dependents& around) {
+// The kings' bits, read once for all the squares of a refresh: the examinations between the
+// squares are calls the compiler cannot see into, after which it would read them again.
+struct KingBits {
+  int of[2];
+};
+
+KingBits kingBits() { return {{pieceList[kingIndex[BLACK]].bit, pieceList[kingIndex[WHITE]].bit}}; }
+
+// Notes the king rays through the square's bit: most squares lie on no line of either king.
+void noteKingLines(int bit, const KingBits& kings) {
+  for (int side = BLACK; side <= WHITE; ++side) {
+    const int king = kings.of[side];
+    const uint64_t lines = rays::LINE_MASKS.straight[king] | rays::LINE_MASKS.diagonal[king];
+    if ((lines >> bit & 1) != 0) storeLineDir(kingLineDirs[side], rays::lineStepOfBits(bit, king));
+  }
+}
+
+// refreshAround with the square's dependents and the kings' bits found beforehand.
+void refreshSquare(int8_t square, uint8_t examineOccupant, const Dependents& around, const KingBits& kings) {
   if (examineOccupant == 1) examineOn(board[square].piece);
   // 2. King rays through the square.
-  const int bit = board[square].bit;
-  for (int side = BLACK; side <= WHITE; ++side) {
-    const int8_t step = rays::lineStepOfBits(bit, pieceList[kingIndex[side]].bit);
-    if (step != 0) storeLineDir(kingLineDirs[side], step);
-  }
+  noteKingLines(board[square].bit, kings);
   // 3. The first piece along each king direction, when it depends on the square.
   examineSet(around.lines);
   // 4. Knights a jump away.
@@ -185,26 +198,38 @@ void refreshCastlingRecords(const MoveRecord& move) {
   }
 }
 
-void scanKing(int8_t side) {
+// The rays of the side's king that the move touched, rescanned. Out of line, as the full scan,
+// so that a refresh that leaves a king alone saves no registers for it.
+[[gnu::noinline]] void rescanKingLines(int8_t side) {
+  PlyRecord& record = *curPlyRec;
+  const int element = 1 - side;
+  scanKingRays(side, record, kingLineDirs[side], KING_LINE_SLOTS);
+  record.queenCheckMask[element] = record.rookCheckMask[element] | record.bishopCheckMask[element];
+}
+
+// Every ray of the side's king, its square and lines, masks and pins taken afresh.
+[[gnu::noinline]] void scanKingFully(int8_t side) {
   PlyRecord& record = *curPlyRec;
   const PieceEntry& king = pieceList[kingIndex[side]];
   const int element = 1 - side;
-  kingScan = KingScan{king.square, king.colour, side, true};
-  if (!fullScan[side]) {
-    // The move's rays are stored from the first slot on: an empty first slot leaves none.
-    if (kingLineDirs[side][0] != 0) scanKingRays(kingLineDirs[side], KING_LINE_SLOTS);
-  } else {
-    record.kingFile[side] = king.file;
-    record.kingRank[side] = king.rank;
-    record.kingDiag[side] = king.diag;
-    record.kingAntiDiag[side] = king.antiDiag;
-    record.kingSquare[side] = king.square;
-    const int first = side == WHITE ? WHITE_FIRST_SLOT : BLACK_FIRST_SLOT;
-    for (int slot = first; slot < first + PIECE_SLOTS / 2; ++slot) record.pinDir[slot] = 0;
-    record.rookCheckMask[element] = record.bishopCheckMask[element] = record.pawnCheckMask[element] = 0;
-    scanAllKingRays();
-  }
+  record.kingFile[side] = king.file;
+  record.kingRank[side] = king.rank;
+  record.kingDiag[side] = king.diag;
+  record.kingAntiDiag[side] = king.antiDiag;
+  record.kingSquare[side] = king.square;
+  const int first = side == WHITE ? WHITE_FIRST_SLOT : BLACK_FIRST_SLOT;
+  std::memset(record.pinDir + first, 0, PIECE_SLOTS / 2);
+  record.rookCheckMask[element] = record.bishopCheckMask[element] = record.pawnCheckMask[element] = 0;
+  scanAllKingRays(side, record);
   record.queenCheckMask[element] = record.rookCheckMask[element] | record.bishopCheckMask[element];
+}
+
+void scanKing(int8_t side) {
+  if (fullScan[side])
+    scanKingFully(side);
+  else if (kingLineDirs[side][0] != 0)  // the move's rays are stored from the first slot on
+    rescanKingLines(side);
+  // Else the masks stay as the parent's record had them.
 }
 
 void setCheckState() {
@@ -258,9 +283,10 @@ void refresh(const MoveEntry* entry) {
     if (move.letter == KING) fullScan[moved->side] = true;
     const Dependents aroundFrom = dependentsOf(move.from);
     const Dependents aroundTo = dependentsOf(move.to);
+    const KingBits kings = kingBits();
     prefetchExamination(*moved);
-    refreshSquare(move.from, 0, aroundFrom);
-    refreshSquare(move.to, 1, aroundTo);
+    refreshSquare(move.from, 0, aroundFrom, kings);
+    refreshSquare(move.to, 1, aroundTo, kings);
     const bool castling = isCastling(move.special);
     const CastlingRook rook = castlingRook(move.special);
     if (castling) {
@@ -300,7 +326,7 @@ void refresh(const MoveEntry* entry) {
 }  // namespace
 
 void refreshAround(int8_t square, uint8_t examineOccupant) {
-  refreshSquare(square, examineOccupant, dependentsOf(square));
+  refreshSquare(square, examineOccupant, dependentsOf(square), kingBits());
 }
 
 void refreshMoves(const MoveEntry& entry) { refresh(&entry); }
