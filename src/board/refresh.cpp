@@ -217,9 +217,6 @@ void refreshCastlingRecords(const MoveRecord& move) {
   record.kingDiag[side] = king.diag;
   record.kingAntiDiag[side] = king.antiDiag;
   record.kingSquare[side] = king.square;
-  const int first = side == WHITE ? WHITE_FIRST_SLOT : BLACK_FIRST_SLOT;
-  std::memset(record.pinDir + first, 0, PIECE_SLOTS / 2);
-  record.rookCheckMask[element] = record.bishopCheckMask[element] = record.pawnCheckMask[element] = 0;
   scanAllKingRays(side, record);
   record.queenCheckMask[element] = record.rookCheckMask[element] | record.bishopCheckMask[element];
 }
