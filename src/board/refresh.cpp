@@ -22,7 +22,12 @@ namespace {
 
 bool fullScan[2];  // per king: every ray is rescanned in this refresh
 
+// A piece is examined once a ply, but at the game position: the examiner returns at once for a
+// repeat, which a piece seen from both squares of a move or again for its pawn cover often is.
+// Asked here, each repeat costs no call.
 void examineOn(PieceEntry* piece) {
+  const int8_t ply = searchPly;
+  if (ply > 0 && piece->activity->builtAtPly == ply) return;
   curPiece = piece;
   examinePiece();
 }
