@@ -1,5 +1,6 @@
 #include "board/examine.h"
 
+#include <cassert>
 #include <cstddef>
 #include <cstring>
 
@@ -31,8 +32,10 @@ struct Exam {
   PlyRecord& record;
   const int8_t slot;
   const int8_t colour;
+  MoveRecord* const lists;
   int attackedCount = 0;  // entries written so far to the attacked list
   uint64_t moveMask = 0;
+  uint64_t usable = 0;  // the activity's usableRecords
 };
 
 // What an examiner does with an enemy piece its record captures.
@@ -200,7 +203,7 @@ void towerOnBlock(Exam& exam, const SquareRecord& blocker) {
 // Walks one ray of a slider from its head; returns the number of usable records. The victim
 // rule is a template argument so that it is inlined into the walk.
 template <VictimRule (*victimRule)(uint8_t), bool towerPiece>
-int walkRay(Exam& exam, MoveRecord* head) {
+int walkRayRecords(Exam& exam, MoveRecord* head) {
   int count = 0;
   for (MoveRecord* m = head; m->from != LIST_END_SQUARE; ++m) {
     const Target target = markRecord(*m, exam);
@@ -220,11 +223,23 @@ int walkRay(Exam& exam, MoveRecord* head) {
   return count;
 }
 
+// The ray's usable records are its first ones, up to the first it cannot take.
+template <VictimRule (*victimRule)(uint8_t), bool towerPiece>
+int walkRay(Exam& exam, int start) {
+  const int count = walkRayRecords<victimRule, towerPiece>(exam, exam.lists + start);
+  exam.usable |= ((uint64_t(1) << count) - 1) << start;
+  return count;
+}
+
+// Marks the record at index i of the lists as one the move walks visit.
+void markUsable(Exam& exam, int i) { exam.usable |= uint64_t(1) << i; }
+
 // Walks a list of single steps (knight, king); returns the number of usable records. Only a
 // king's list holds castling records.
 template <VictimRule (*victimRule)(uint8_t), bool kingList>
-int walkSteps(Exam& exam, MoveRecord* head) {
+int walkSteps(Exam& exam) {
   int count = 0;
+  MoveRecord* const head = exam.lists;
   for (MoveRecord* m = head; m->from != LIST_END_SQUARE; ++m) {
     if (kingList && isCastling(m->special)) {
       // Castling records follow the game position's rights; the legality test checks the rest.
@@ -233,11 +248,13 @@ int walkSteps(Exam& exam, MoveRecord* head) {
       const bool kingSide = m->special == CASTLE_WHITE_KING || m->special == CASTLE_BLACK_KING;
       m->mover = exam.slot;
       m->usable = kingSide ? game.castleK[side] == CASTLE_K_ALLOWED : game.castleQ[side] == CASTLE_Q_ALLOWED;
+      if (m->usable) markUsable(exam, int(m - head));
       count += m->usable;
       continue;
     }
     const Target target = markRecord(*m, exam);
     if (target == Target::Own) continue;
+    markUsable(exam, int(m - head));
     ++count;
     if (target == Target::Enemy) applyVictim(exam, *m, victimRule(m->capLetter));
   }
@@ -261,8 +278,9 @@ int32_t promotionGain(uint8_t promo) {
 
 bool onRank(int square, int a, int b) { return rankOf(square) == a || rankOf(square) == b; }
 
-int examinePawn(Exam& exam, MoveRecord* head) {
+int examinePawn(Exam& exam) {
   PieceActivity& a = exam.a;
+  MoveRecord* const head = exam.lists;
   const int8_t enemy = int8_t(-exam.colour);
   int count = 0;
   for (MoveRecord* m = head; m->from != LIST_END_SQUARE; ++m) {
@@ -304,6 +322,7 @@ int examinePawn(Exam& exam, MoveRecord* head) {
       m->usable = 0;
       exam.moveMask |= uint64_t(1) << m->toBit;
     }
+    exam.usable |= uint64_t(m->usable) << (m - head);
     count += m->usable;
   }
   return count;
@@ -319,24 +338,24 @@ int queenMobility(int count) {
 
 int examineSlider(Exam& exam) {
   const PieceEntry& piece = exam.piece;
-  const PieceActivity& a = exam.a;
+  const uint8_t* start = listRayStart[piece.square][piece.kind];
   switch (piece.letter) {
     case BISHOP: {
       int total = 0;
-      for (int d = 0; d < BISHOP_RAYS; ++d) total += walkRay<bishopVictim, false>(exam, listHead(a, d));
+      for (int d = 0; d < BISHOP_RAYS; ++d) total += walkRay<bishopVictim, false>(exam, start[d]);
       return total < BISHOP_MIN_MOBILITY ? 0 : total;
     }
     case ROOK: {
       if ((exam.record.openFileMask[piece.side] & (1u << (piece.file - 1))) != 0) exam.a.tower = TOWER_OPEN_FILE;
-      const int up = walkRay<rookVictim, true>(exam, listHead(a, 0));
-      const int down = walkRay<rookVictim, true>(exam, listHead(a, 1));
-      const int right = walkRay<rookVictim, true>(exam, listHead(a, 2));
-      const int left = walkRay<rookVictim, true>(exam, listHead(a, 3));
+      const int up = walkRay<rookVictim, true>(exam, start[0]);
+      const int down = walkRay<rookVictim, true>(exam, start[1]);
+      const int right = walkRay<rookVictim, true>(exam, start[2]);
+      const int left = walkRay<rookVictim, true>(exam, start[3]);
       return up + down + right / 2 + left / 2;  // moves along the rank count half
     }
     default: {
       int total = 0;
-      for (int d = 0; d < DIRECTION_SLOTS; ++d) total += walkRay<queenVictim, true>(exam, listHead(a, d));
+      for (int d = 0; d < DIRECTION_SLOTS; ++d) total += walkRay<queenVictim, true>(exam, start[d]);
       return queenMobility(total);
     }
   }
@@ -458,6 +477,22 @@ Contribution contributionOf(const PieceActivity& a) {
 
 }  // namespace
 
+bool usableRecordsMatchLists(const PieceEntry& piece) {
+  const PieceActivity& activity = *piece.activity;
+  const uint8_t* start = listRayStart[piece.square][piece.kind];
+  uint64_t walked = 0;
+  for (int d = 0; d < piece.dirCount; ++d) {
+    for (const MoveRecord* m = activity.lists + start[d]; m->from != LIST_END_SQUARE && m->mover == piece.slot; ++m) {
+      if (m->usable == 0) {
+        if (piece.dirCount > 1) break;
+        continue;
+      }
+      walked |= uint64_t(1) << (m - activity.lists);
+    }
+  }
+  return walked == activity.usableRecords;
+}
+
 void examinePiece() {
   PieceEntry& piece = *curPiece;
   const int8_t ply = searchPly;
@@ -480,7 +515,6 @@ void examinePiece() {
   a.prev = ply == 0 ? &a : previous;
   a.builtAtPly = ply;
   a.lists = listBlock(piece.square, ply, piece.kind);
-  std::memcpy(a.rayStart, listRayStart[piece.square][piece.kind], sizeof a.rayStart);
   a.forkMask = 0;
   a.forkSquare[0] = a.forkSquare[1] = UNUSED_ENTRY;
   std::memset(a.attacked, UNUSED_ENTRY, sizeof a.attacked);
@@ -490,17 +524,17 @@ void examinePiece() {
   record.E_position += a.pst - old.pst;
   // 5. The moves, by the piece's kind.
   a.tower = a.force = a.promo = a.promoThreat = 0;
-  Exam exam{piece, a, record, piece.slot, piece.colour};
+  Exam exam{piece, a, record, piece.slot, piece.colour, a.lists};
   int mobility = 0;
   switch (piece.letter) {
     case PAWN:
-      mobility = examinePawn(exam, a.lists);
+      mobility = examinePawn(exam);
       break;
     case KNIGHT:
-      mobility = walkSteps<knightVictim, false>(exam, a.lists);
+      mobility = walkSteps<knightVictim, false>(exam);
       break;
     case KING:
-      mobility = walkSteps<kingVictim, true>(exam, a.lists);
+      mobility = walkSteps<kingVictim, true>(exam);
       kingExposure(exam);
       break;
     default:
@@ -508,6 +542,8 @@ void examinePiece() {
       break;
   }
   a.moveMask = exam.moveMask;
+  a.usableRecords = exam.usable;
+  assert(usableRecordsMatchLists(piece));
   a.mobility = int8_t(mobility);
   // 6. The old contributions leave the sums and the new ones enter.
   const int8_t c = piece.colour;

@@ -15,6 +15,12 @@ constexpr int EXPOSURE_LINE_REACH = 3;
 // record and moves its contribution to the sums of plyRecords[searchPly].
 void examinePiece();
 
+// Whether the piece's usableRecords are the records a walk of its lists reads as usable: direction
+// by direction, a slider's up to its first unusable record, the others' all but the unusable
+// ones, none past a terminator or a record another slot marked. The test build checks every
+// examination with it.
+bool usableRecordsMatchLists(const PieceEntry& piece);
+
 // Asks for the piece's move lists of searchPly and its activity record of that ply ahead of its
 // examination, so that the wait for memory overlaps the work before it. Always inlined: GCC
 // takes a function that only prefetches for one without effects and drops its calls.

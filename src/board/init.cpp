@@ -199,6 +199,7 @@ void initRootRecord() {
     activity.pst = activity.mobility = activity.development = activity.tower = 0;
     activity.force = activity.promo = activity.promoThreat = 0;
     activity.builtAtPly = 0;
+    activity.usableRecords = 0;
     entry.activity = &activity;
     if (entry.letter == 0) continue;
     setPieceAttributes(entry);

@@ -2,6 +2,7 @@
 // contract of the generator, and the legal ones among them.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 
 #include "board/attacks.h"
@@ -9,23 +10,14 @@
 
 namespace board {
 
-// Calls visit(record) for every usable record of the piece, direction by direction, until a
-// visit returns true; returns whether one did. A slider's direction ends at its first unusable
-// record (the one-list pieces skip it); a record whose mover is another slot, or a terminator,
-// ends any direction.
+// Calls visit(record) for every usable record of the piece, in list order, until a visit returns
+// true; returns whether one did. The records are those the examination marked in usableRecords.
 template <typename Visit>
 bool walkUsableRecords(const PieceEntry& piece, Visit&& visit) {
   const PieceActivity& activity = *piece.activity;
-  const int directions = piece.dirCount;
-  const int8_t slot = piece.slot;
-  for (int d = 0; d < directions; ++d) {
-    for (MoveRecord* m = listHead(activity, d); m->from != LIST_END_SQUARE && m->mover == slot; ++m) {
-      if (m->usable == 0) {
-        if (directions > 1) break;
-        continue;
-      }
-      if (visit(*m)) return true;
-    }
+  MoveRecord* const lists = activity.lists;
+  for (uint64_t usable = activity.usableRecords; usable != 0; usable &= usable - 1) {
+    if (visit(lists[std::countr_zero(usable)])) return true;
   }
   return false;
 }
@@ -39,30 +31,65 @@ void forEachPseudoLegalMove(const PieceEntry& piece, Visit&& visit) {
   });
 }
 
+// What the legality test needs of the side to move at searchPly.
+struct LegalityState {
+  int first;  // the side's first slot
+  uint8_t checkState;
+  int8_t kingSlot;
+};
+
+inline LegalityState legalityState() {
+  return {sideToMove == WHITE ? WHITE_FIRST_SLOT : BLACK_FIRST_SLOT, inCheck[searchPly], kingIndex[sideToMove]};
+}
+
+// Out of check, an unpinned piece other than the king is legal but for en passant, whose test
+// looks at the last move.
+inline bool freeOfTests(const LegalityState& state, const PieceEntry& piece, int8_t pinStep) {
+  return state.checkState == NOT_IN_CHECK && pinStep == 0 && piece.letter != KING;
+}
+
+// Calls visit(entry) for every legal move of the piece in the slot.
+template <typename Visit>
+void forEachLegalMoveOf(const LegalityState& state, int slot, const MoveEntry& lastMove, Visit&& visit) {
+  const PieceEntry& piece = pieceList[slot];
+  const int8_t pinStep = plyRecords[searchPly].pinDir[slot];
+  const bool free = freeOfTests(state, piece, pinStep);
+  forEachPseudoLegalMove(piece, [&](MoveRecord& record) {
+    if (!free || record.special == EN_PASSANT) {
+      int8_t flagA = 0;
+      int8_t flagB = 0;
+      if (isLegal(record, state.checkState, state.kingSlot, pinStep, lastMove, flagA, flagB) != 1) return;
+    }
+    visit(MoveEntry{KIND_PLAYED, int8_t(slot), record.capLetter, record.capSlot, &record});
+  });
+}
+
 // Calls visit(entry) for every legal move of the side to move at searchPly, in slot order; the
 // entry is what makeMove, refreshMoves and unmakeMove take. lastMove is the move that led to the
 // position (at ply 1 the last game move). The visit may make and unmake moves deeper.
 template <typename Visit>
 void forEachLegalMove(const MoveEntry& lastMove, Visit&& visit) {
-  const int first = sideToMove == WHITE ? WHITE_FIRST_SLOT : BLACK_FIRST_SLOT;
-  const uint8_t checkState = inCheck[searchPly];
-  const int8_t kingSlot = kingIndex[sideToMove];
-  for (int slot = first; slot < first + PIECE_SLOTS / 2; ++slot) {
+  const LegalityState state = legalityState();
+  for (int slot = state.first; slot < state.first + PIECE_SLOTS / 2; ++slot) {
+    if (pieceList[slot].letter != 0) forEachLegalMoveOf(state, slot, lastMove, visit);
+  }
+}
+
+// The number of moves forEachLegalMove visits. A piece free of the tests that has no en passant
+// record, as only a pawn has, contributes its usable records, counted without reading them.
+inline uint64_t countLegalMoves(const MoveEntry& lastMove) {
+  const LegalityState state = legalityState();
+  uint64_t count = 0;
+  for (int slot = state.first; slot < state.first + PIECE_SLOTS / 2; ++slot) {
     const PieceEntry& piece = pieceList[slot];
     if (piece.letter == 0) continue;
-    const int8_t pinStep = plyRecords[searchPly].pinDir[slot];
-    // Out of check, an unpinned piece other than the king is legal but for en passant, whose
-    // test looks at the last move.
-    const bool free = checkState == NOT_IN_CHECK && pinStep == 0 && piece.letter != KING;
-    forEachPseudoLegalMove(piece, [&](MoveRecord& record) {
-      if (!free || record.special == EN_PASSANT) {
-        int8_t flagA = 0;
-        int8_t flagB = 0;
-        if (isLegal(record, checkState, kingSlot, pinStep, lastMove, flagA, flagB) != 1) return;
-      }
-      visit(MoveEntry{KIND_PLAYED, int8_t(slot), record.capLetter, record.capSlot, &record});
-    });
+    if (piece.letter != PAWN && freeOfTests(state, piece, plyRecords[searchPly].pinDir[slot])) {
+      count += uint64_t(std::popcount(piece.activity->usableRecords));
+      continue;
+    }
+    forEachLegalMoveOf(state, slot, lastMove, [&](const MoveEntry&) { ++count; });
   }
+  return count;
 }
 
 }  // namespace board

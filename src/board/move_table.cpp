@@ -203,6 +203,7 @@ void buildMoveTable() {
         assert(curMove == listBlock(square, ply, kind));
         addKindMoves(kind);
         makeTerminator(*curMove);
+        assert(curMove - blockHead < LIST_BLOCK_RECORDS);  // every record has its bit in usableRecords
       }
     }
   }

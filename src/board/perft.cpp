@@ -42,7 +42,7 @@ uint64_t countThrough(MoveEntry entry, int depth) {
 uint64_t countFrom(int depth, const MoveEntry& lastMove) {
   uint64_t nodes = 0;
   if (depth == 1) {
-    forEachLegalMove(lastMove, [&](const MoveEntry&) { ++nodes; });
+    nodes = countLegalMoves(lastMove);
     addLeaves(nodes);
     return nodes;
   }

@@ -77,6 +77,7 @@ constexpr int PLY_RECORDS = 41;  // game position (0) and search plies 1..40
 constexpr int ACTIVITY_PLIES = 42;
 constexpr int REGEN_ROW = 33;  // count, then up to 32 slots
 constexpr int32_t MOVE_TABLE_CAPACITY = 283400;
+constexpr int LIST_BLOCK_RECORDS = 64;  // records of a list block from its direction 0, at most
 
 // inCheck values besides the checker's letter.
 constexpr uint8_t NOT_IN_CHECK = 0;
@@ -167,7 +168,9 @@ struct alignas(64) PieceActivity {
   int8_t forkSquare[2];          // UNUSED_ENTRY when unused
   int8_t attacked[8];            // slots of the enemy pieces attacked, UNUSED_ENTRY after the last
   int8_t builtAtPly;
-  uint8_t rayStart[DIRECTION_SLOTS];  // first record of each direction, counted from lists
+  // Bit i: the record lists + i is one the move walks visit (see walkUsableRecords), so that they
+  // read no record but those.
+  uint64_t usableRecords;
   uint64_t moveMask;
   uint64_t forkMask;
   MoveRecord* lists;       // listBlock(square, builtAtPly, kind): the first record of direction 0
@@ -272,8 +275,6 @@ extern uint8_t listRayStart[89][MOVE_KINDS][DIRECTION_SLOTS];  // direction's fi
 inline MoveRecord* listBlock(int square, int ply, int kind) {
   return moveTable + listBlockStart[square][kind] + ply * listPlyStride[square];
 }
-// The first record of direction d of the piece's lists at the ply its activity was built.
-inline MoveRecord* listHead(const PieceActivity& activity, int d) { return activity.lists + activity.rayStart[d]; }
 extern PieceActivity activityPool[PIECE_SLOTS][ACTIVITY_PLIES];
 extern uint8_t regenList[ACTIVITY_PLIES][REGEN_ROW];  // per ply: count, then slots re-examined
 // The fields of a square that follow its occupant, as make saves them for unmake.

@@ -121,13 +121,13 @@ void pawnStore(uint64_t key) {
     ++hash::pawnDisplaced;
   }
   ++hash::pawnStores;
-  const uint8_t openFiles = openFileBits();
+  // evaluatePawns has just written the open files into the record.
+  const uint8_t openFiles = record.openFileMask[board::WHITE];
   slot->keyHigh = high;
   slot->score = record.pawnScore;
   slot->passedWhite = uint8_t(record.passedCount[board::WHITE]);
   slot->passedBlack = uint8_t(record.passedCount[board::BLACK]);
   slot->openFilesBlack = slot->openFilesWhite = openFiles;
-  record.openFileMask[board::BLACK] = record.openFileMask[board::WHITE] = openFiles;
 }
 
 void pawnStructure() {

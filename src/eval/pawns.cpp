@@ -1,6 +1,5 @@
 // The full pawn-structure evaluation: gathering, per-file flags, codes, scores and totals.
 #include <bit>
-#include <cstring>
 
 #include "board/occupancy.h"
 #include "board/squares.h"
@@ -66,6 +65,25 @@ int colourOf(int side) { return side == WHITE ? 1 : -1; }
 int relativeRank(int side, int rank) { return side == WHITE ? rank : LAST_RANK + 1 - rank; }
 
 constexpr int RANKS = 8;   // bits per file in a square set: bit 8 * (file - 1) + rank - 1
+constexpr int BYTE_VALUES = 256;
+
+// Bit counts and mirrored bit orders of the rank masks, so that no library call counts bits.
+struct ByteTables {
+  uint8_t count[BYTE_VALUES];
+  uint8_t mirrored[BYTE_VALUES];
+};
+constexpr ByteTables makeByteTables() {
+  ByteTables tables{};
+  for (int b = 0; b < BYTE_VALUES; ++b) {
+    for (int bit = 0; bit < RANKS; ++bit) {
+      if ((b >> bit & 1) == 0) continue;
+      ++tables.count[b];
+      tables.mirrored[b] = uint8_t(tables.mirrored[b] | 1u << (RANKS - 1 - bit));
+    }
+  }
+  return tables;
+}
+constexpr ByteTables BYTES = makeByteTables();
 
 // The side's pawns on the file as a rank mask: bit rank - 1 for each.
 uint8_t pawnRanks(int side, int file) {
@@ -77,72 +95,82 @@ bool pawnOf(int side, int file, int rank) {
   return (pawnRanks(side, file) >> (rank - 1) & 1) != 0;
 }
 
-void resetTables() {
-  std::memset(fileInfo, 0, sizeof fileInfo);
-  for (int f = 0; f < FILE_SLOTS; ++f) {
-    rearRank[WHITE][f] = NO_WHITE_REAR;
-    rearRank[BLACK][f] = NO_BLACK_REAR;
-    frontPawn[WHITE][f] = {NO_WHITE_FRONT, board::NO_SLOT};
-    frontPawn[BLACK][f] = {NO_BLACK_FRONT, board::NO_SLOT};
-  }
-}
+// Per side the rank masks of its own and of the enemy's pawns, file by file, seen from the
+// side's own end of the board: bit k stands for the side's relative rank k + 1. One set of
+// tests then serves both colours. The border files are empty.
+struct SideMasks {
+  uint8_t own[2][FILE_SLOTS];
+  uint8_t enemy[2][FILE_SLOTS];
+};
 
-// Per side and file the count, the rearmost and the frontmost pawn, read from the pawn sets.
-void gatherPawns() {
+// Per side and file the count, the rearmost and the frontmost pawn, read from the pawn sets;
+// every file's record starts empty, so that the flags need only be set where they hold.
+void gatherPawns(SideMasks& masks) {
   for (int s = BLACK; s <= WHITE; ++s) {
-    for (int f = FILE_A; f <= FILE_H; ++f) {
-      const uint8_t ranks = pawnRanks(s, f);
-      if (ranks == 0) continue;
+    rearRank[s][0] = rearRank[s][FILE_SLOTS - 1] = s == WHITE ? NO_WHITE_REAR : NO_BLACK_REAR;
+    frontPawn[s][0] = frontPawn[s][FILE_SLOTS - 1] = {s == WHITE ? NO_WHITE_FRONT : NO_BLACK_FRONT, board::NO_SLOT};
+    masks.own[s][0] = masks.own[s][FILE_SLOTS - 1] = masks.enemy[s][0] = masks.enemy[s][FILE_SLOTS - 1] = 0;
+    fileInfo[s][0] = fileInfo[s][FILE_SLOTS - 1] = FileInfo{};
+  }
+  for (int f = FILE_A; f <= FILE_H; ++f) {
+    const uint8_t black = pawnRanks(BLACK, f);
+    const uint8_t white = pawnRanks(WHITE, f);
+    masks.own[WHITE][f] = masks.enemy[BLACK][f] = white;
+    masks.own[BLACK][f] = BYTES.mirrored[black];
+    masks.enemy[WHITE][f] = black;
+    masks.enemy[BLACK][f] = BYTES.mirrored[white];
+    for (int s = BLACK; s <= WHITE; ++s) {
+      const uint8_t ranks = s == WHITE ? white : black;
+      fileInfo[s][f] = FileInfo{};
+      if (ranks == 0) {
+        rearRank[s][f] = s == WHITE ? NO_WHITE_REAR : NO_BLACK_REAR;
+        frontPawn[s][f] = {s == WHITE ? NO_WHITE_FRONT : NO_BLACK_FRONT, board::NO_SLOT};
+        continue;
+      }
       const int8_t lowest = int8_t(std::countr_zero(ranks) + FIRST_RANK);
       const int8_t highest = int8_t(LAST_RANK - std::countl_zero(ranks));
       const int8_t front = s == WHITE ? highest : lowest;
-      fileInfo[s][f].count = uint8_t(std::popcount(ranks));
+      fileInfo[s][f].count = BYTES.count[ranks];
       rearRank[s][f] = s == WHITE ? lowest : highest;
       frontPawn[s][f] = {front, board::board[10 * f + front].slot};
     }
   }
 }
 
-// A rearmost own pawn behind fr on file nf that the enemy's front pawn there does not stop.
-bool potentialSupport(int s, int nf, int fr) {
-  const int c = colourOf(s);
-  return rearRank[s][nf] * c < fr * c && frontPawn[1 - s][nf].rank * c > (fr - c) * c;
-}
-
-// No enemy pawn of file nf stands ahead of fr.
-bool neighbourClear(int s, int nf, int fr) {
-  const int c = colourOf(s);
-  return rearRank[1 - s][nf] * c <= fr * c;
-}
-
-void fileFlags(int s, int f) {
+// The flags of the side's front pawn on file f, from the rank masks of f and its neighbours
+// (relative ranks, so that "behind" is always the lower bits):
+// - defended: an own pawn on a neighbour one rank behind it;
+// - support: defended from that side, or an own pawn further back there that no enemy pawn of
+//   that file stops before it reaches the front pawn's rank;
+// - beside: an own pawn on a neighbour level with it;
+// - contested: supported or beside on that side, and no enemy pawn of that file level or behind;
+// - adjacent clear: no enemy pawn ahead of it on either neighbour.
+void fileFlags(int s, int f, const SideMasks& masks) {
   FileInfo& info = fileInfo[s][f];
-  const int e = 1 - s;
-  const int c = colourOf(s);
-  const int fr = frontPawn[s][f].rank;
-  const bool left = f > FILE_A;
-  const bool right = f < FILE_H;
+  const int front = LAST_RANK - std::countl_zero(masks.own[s][f]);   // relative rank
+  const uint8_t level = uint8_t(1u << (front - 1));
+  const uint8_t behind = uint8_t(level >> 1);
+  const uint8_t below = uint8_t(level - 1);
+  const uint8_t notAhead = uint8_t(below | level);
+  const uint8_t left = masks.own[s][f - 1], right = masks.own[s][f + 1];
+  const uint8_t enemyLeft = masks.enemy[s][f - 1], enemyRight = masks.enemy[s][f + 1];
 
-  info.enemyOnFile = fileInfo[e][f].count > 0;
+  info.enemyOnFile = masks.enemy[s][f] != 0;
   info.rammed = info.enemyOnFile && frontPawn[BLACK][f].rank == frontPawn[WHITE][f].rank + 1;
 
-  if (left && pawnOf(s, f - 1, fr - c)) info.defended = info.supportLeft = 1;
-  if (right && pawnOf(s, f + 1, fr - c)) info.defended = info.supportRight = 1;
-  if (left && !info.supportLeft) info.supportLeft = potentialSupport(s, f - 1, fr);
-  if (right && !info.supportRight) info.supportRight = potentialSupport(s, f + 1, fr);
+  const bool defendedLeft = (left & behind) != 0;
+  const bool defendedRight = (right & behind) != 0;
+  info.defended = defendedLeft || defendedRight;
+  info.supportLeft = defendedLeft || ((left & below) != 0 && (enemyLeft & below) == 0);
+  info.supportRight = defendedRight || ((right & below) != 0 && (enemyRight & below) == 0);
 
-  info.besideLeft = left && pawnOf(s, f - 1, fr);
-  info.besideRight = right && pawnOf(s, f + 1, fr);
+  info.besideLeft = (left & level) != 0;
+  info.besideRight = (right & level) != 0;
   info.beside = info.besideLeft || info.besideRight;
 
-  info.leftContested =
-      left && (info.supportLeft || info.besideLeft) && frontPawn[e][f - 1].rank * c > fr * c;
-  info.rightContested =
-      right && (info.supportRight || info.besideRight) && frontPawn[e][f + 1].rank * c > fr * c;
-
-  const bool leftClear = !left || neighbourClear(s, f - 1, fr);
-  const bool rightClear = !right || neighbourClear(s, f + 1, fr);
-  info.adjacentClear = leftClear && rightClear;
+  info.leftContested = (info.supportLeft || info.besideLeft) && (enemyLeft & notAhead) == 0;
+  info.rightContested = (info.supportRight || info.besideRight) && (enemyRight & notAhead) == 0;
+  info.adjacentClear = ((enemyLeft | enemyRight) & ~notAhead) == 0;
 }
 
 uint8_t classify(int s, int f) {
@@ -231,12 +259,19 @@ int32_t doubledPawns(int s, int f) {
   return score;
 }
 
-int islands(int s) {
-  int count = 0;
+// The side's files with pawns: bit f - 1 for file f.
+uint8_t filesWithPawns(int s) {
+  uint8_t files = 0;
   for (int f = FILE_A; f <= FILE_H; ++f) {
-    if (fileInfo[s][f].count > 0 && fileInfo[s][f - 1].count == 0) ++count;
+    if (fileInfo[s][f].count > 0) files = uint8_t(files | 1u << (f - 1));
   }
-  return count;
+  return files;
+}
+
+// Runs of neighbouring files with pawns: a file with pawns whose left neighbour has none starts one.
+int islands(int s) {
+  const uint8_t files = filesWithPawns(s);
+  return BYTES.count[uint8_t(files & ~(files << 1))];
 }
 
 int32_t islandTerm() {
@@ -297,18 +332,18 @@ uint8_t openFileBits() {
 }
 
 void evaluatePawns(board::PlyRecord& record) {
-  resetTables();
   int32_t score = 0;
   int32_t passedSum[2] = {0, 0};
   int8_t passedCount[2] = {0, 0};
 
   // 1. Gathering.
-  gatherPawns();
+  SideMasks masks;
+  gatherPawns(masks);
 
   // 2. Per-file flags.
   for (int s = BLACK; s <= WHITE; ++s) {
     for (int f = FILE_A; f <= FILE_H; ++f) {
-      if (fileInfo[s][f].count > 0) fileFlags(s, f);
+      if (fileInfo[s][f].count > 0) fileFlags(s, f, masks);
     }
   }
 

@@ -36,6 +36,7 @@ struct TtEntry {
   uint32_t move;               // 1 + index of the best move's record in board::moveTable, 0 for none
   int8_t depthLeft;            // ABSOLUTE_DEPTH for an entry stored as absolute
   uint8_t flags;               // 8 * bound + 2 * absolute + aux
+  uint16_t era;                // ttEra when stored; an entry of another era is empty
 };
 // A 32-bit move reference instead of a pointer keeps the entry at the size the sizing counts.
 static_assert(sizeof(TtEntry) == ttEntrySize);
@@ -59,6 +60,10 @@ extern uint32_t ttEntries, ttHalf, ttMask;   // entries, pairs, pairs - 1
 extern PawnEntry* pawnTable;   // null when not allocated: pawn structure is then evaluated every time
 extern uint32_t pawnEntries, pawnHalf, pawnMask;   // entries, pairs, pairs - 1
 extern uint8_t hashEnabled;    // 1 when the transposition table exists
+// The era of the transposition table's live entries. Emptying the table moves to the next era
+// instead of zeroing every entry; only when the count comes round to an era in use again are the
+// entries zeroed.
+extern uint16_t ttEra;
 // Stores, and stores that pushed another position from slot 1 to slot 2; reset per root iteration.
 extern uint32_t ttStores, ttDisplaced, pawnStores, pawnDisplaced;
 
@@ -78,7 +83,7 @@ void sizeHashTables(int32_t ttMB, int32_t pawnMB);
 // Releases both tables; hashing is off afterwards.
 void freeHashTables();
 
-// Empties every entry of both tables, keeping their sizes.
+// Empties every entry of both tables, keeping their sizes: the transposition table's by a new era.
 void clearHashTables();
 
 // Returns the key of the position at searchPly, or 0 when hashing is off; nullMode (0..2) tells

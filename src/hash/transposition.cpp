@@ -22,6 +22,10 @@ constexpr int8_t UNUSED_SQUARE = 0;     // from of a zeroed record, never of a m
 
 uint32_t highHalf(uint64_t key) { return uint32_t(key >> board::HALF_KEY_BITS); }
 
+// An entry of an earlier era is empty, whatever its key.
+bool holds(const TtEntry& entry, uint32_t keyHigh) { return entry.keyHigh == keyHigh && entry.era == ttEra; }
+bool isEmpty(const TtEntry& entry) { return entry.keyHigh == 0 || entry.era != ttEra; }
+
 // Returns the reference stored for the entry's move: none for list ends, null moves, plies above
 // LAST_MOVE_PLY, and records outside the move table or zeroed like the empty move record.
 uint32_t moveReference(const board::MoveEntry& entry) {
@@ -77,7 +81,7 @@ void ttStore(uint64_t key, int32_t score, int8_t depth, uint8_t absolute, uint8_
   // 3. A different position in slot 1 moves to slot 2.
   const uint32_t keyHigh = highHalf(key);
   TtEntry& slot1 = *ttSlots(key);
-  if (slot1.keyHigh != 0 && slot1.keyHigh != keyHigh) {
+  if (!isEmpty(slot1) && slot1.keyHigh != keyHigh) {
     (&slot1)[SLOT_2] = slot1;
     ++ttDisplaced;
   }
@@ -88,6 +92,7 @@ void ttStore(uint64_t key, int32_t score, int8_t depth, uint8_t absolute, uint8_
   slot1.move = moveReference(move);
   slot1.depthLeft = depthLeft;
   slot1.flags = uint8_t((bound << BOUND_SHIFT) + isAbsolute * ABSOLUTE_MODE + aux);
+  slot1.era = ttEra;
 }
 
 uint8_t ttProbe(uint64_t key, int8_t depth, uint8_t anyDepth) {
@@ -99,8 +104,8 @@ uint8_t ttProbe(uint64_t key, int8_t depth, uint8_t anyDepth) {
   const uint32_t keyHigh = highHalf(key);
   if (keyHigh == 0) return TT_MISS;
   const TtEntry* entry = ttSlots(key);
-  if (entry->keyHigh != keyHigh) entry += SLOT_2;
-  if (entry->keyHigh != keyHigh) return TT_MISS;
+  if (!holds(*entry, keyHigh)) entry += SLOT_2;
+  if (!holds(*entry, keyHigh)) return TT_MISS;
   // 3. The entry's score, move, depth and bound read.
   ttScore = scoreAtPly(entry->score);
   ttMove = recordOf(entry->move);

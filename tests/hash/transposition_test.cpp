@@ -85,6 +85,32 @@ TEST_F(Transposition, SamePositionOverwritesSlotOneWithoutDisplacing) {
   EXPECT_EQ(hash::ttDisplaced, 1u);
 }
 
+// Emptying the table starts a new era: nothing stored before it is found, and a store into a
+// slot pair of the earlier era pushes nothing into slot 2.
+TEST_F(Transposition, ClearingForgetsEveryEntryAndTheNextStoreDisplacesNothing) {
+  store(KEY_A, 100, 1);
+  store(KEY_B, 200, 2);
+  hash::clearHashTables();
+  EXPECT_EQ(hash::ttProbe(KEY_A, 0, 1), hash::TT_MISS);
+  EXPECT_EQ(hash::ttProbe(KEY_B, 0, 1), hash::TT_MISS);
+  store(KEY_C, 300, 3);
+  EXPECT_EQ(scoreOf(KEY_C), 300);
+  EXPECT_EQ(hash::ttProbe(KEY_B, 0, 1), hash::TT_MISS);
+  EXPECT_EQ(hash::ttDisplaced, 1u);   // B pushing A, before the clear
+}
+
+// An era count that comes round would bring back the entries of its first pass: they are zeroed.
+TEST_F(Transposition, WhenTheEraCountComesRoundTheEntriesAreZeroed) {
+  store(KEY_A, 100);
+  const uint16_t storedEra = hash::ttEra;
+  hash::ttEra = UINT16_MAX;   // as after the clears up to the last era
+  hash::clearHashTables();
+  EXPECT_EQ(hash::ttEra, 0u);
+  EXPECT_EQ(hash::ttSlots(SHARED_LOW)[0].keyHigh, 0u);
+  hash::ttEra = storedEra;    // as after the clears on to the era of the entry
+  EXPECT_EQ(hash::ttProbe(KEY_A, 0, 1), hash::TT_MISS);
+}
+
 TEST_F(Transposition, ZeroScoreIsNeverStored) {
   store(KEY_A, 100);
   store(KEY_A, 0);
