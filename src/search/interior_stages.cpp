@@ -37,7 +37,7 @@ bool hopeless(const InteriorNode& node, int32_t value) {
 
 // The exchange evaluation of the candidate, computed once.
 int8_t exchangeOf(InteriorEntry& entry) {
-  if (entry.exchange == EXCHANGE_UNKNOWN) entry.exchange = exchangeEval(*entry.record);
+  if (entry.exchange == EXCHANGE_UNKNOWN) entry.exchange = exchangeVerdict(*entry.record);
   return entry.exchange;
 }
 

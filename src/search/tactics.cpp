@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cassert>
 #include <cstdlib>
 
 #include "board/attacks.h"
@@ -176,7 +177,7 @@ int kingAttacker(const AttackerSearch& search, uint64_t king) {
 // The bit of the colour's cheapest attacker of the target, NO_ATTACKER when it has none; its
 // value goes to value. Pawns, knights, sliders and the king are tried in the order of their
 // values, and within a kind the first in the search's order wins a tie.
-int cheapestAttacker(const AttackerSearch& search, int8_t colour, int32_t& value) {
+[[gnu::always_inline]] inline int cheapestAttacker(const AttackerSearch& search, int8_t colour, int32_t& value) {
   const int side = board::sideOfColour(colour);
   const Candidates candidates = candidatesOf(search, side);
   if ((candidates.pawns | candidates.knights | candidates.sliders | candidates.king) == 0) return NO_ATTACKER;
@@ -317,17 +318,40 @@ bool sliderGuards(int8_t threat, int8_t d, bool diagonals, bool straights, int8_
   return false;
 }
 
-}  // namespace
+// The bounds of an exchange's value: each side may stop taking, so the value stays between them.
+// The upper bound only falls and the lower only rises.
+struct ExchangeBounds {
+  int32_t lower;
+  int32_t upper;
+};
 
-int8_t exchangeEval(const board::MoveRecord& move) {
+int8_t verdictOf(const ExchangeBounds& bounds) {
+  if (bounds.lower < -EXCHANGE_MARGIN) return -1;
+  return bounds.upper > EXCHANGE_MARGIN ? 1 : 0;
+}
+
+// Whether the verdict is the same whatever the captures still to come bring, since the bounds
+// only close in.
+bool verdictSettled(const ExchangeBounds& bounds) {
+  return bounds.upper < -EXCHANGE_MARGIN || bounds.lower > EXCHANGE_MARGIN ||
+         (bounds.lower >= -EXCHANGE_MARGIN && bounds.upper <= EXCHANGE_MARGIN);
+}
+
+// The bounds of the exchange the move starts on its destination, final, or with UNTIL_SETTLED
+// only as far as the verdict needs.
+template <bool UNTIL_SETTLED>
+[[gnu::always_inline]] inline ExchangeBounds exchangeBounds(const board::MoveRecord& move) {
   const int8_t target = move.to;
   const board::SquareRecord& origin = board::board[move.from];
   const int8_t colour = origin.colour;
   // 1. The piece that will stand on the target, and the bounds of the exchange's value.
   int32_t onTarget = move.promo != 0 ? letterValue(move.promo) : origin.value;
   int32_t balance = immediateGain(move);
-  int32_t upper = balance;
-  int32_t lower = balance - onTarget;
+  ExchangeBounds bounds{balance - onTarget, balance};
+  int32_t& lower = bounds.lower;
+  int32_t& upper = bounds.upper;
+  // A capture of a piece dearer than the capturer by the margin wins whatever follows.
+  if (UNTIL_SETTLED && verdictSettled(bounds)) return bounds;
   uint64_t vacated = uint64_t(1) << origin.bit;
   if (move.special == board::EN_PASSANT) vacated |= uint64_t(1) << board::board[target - colour].bit;
   AttackerSearch search = startSearch(target, vacated);
@@ -335,7 +359,6 @@ int8_t exchangeEval(const board::MoveRecord& move) {
   for (;;) {
     int32_t theirs = 0;
     const int theirBit = cheapestAttacker(search, int8_t(-colour), theirs);
-    upper = std::max(std::min(upper, balance), lower);
     if (theirBit == NO_ATTACKER) {
       lower = std::min(std::max(lower, balance), upper);
       break;
@@ -360,11 +383,27 @@ int8_t exchangeEval(const board::MoveRecord& move) {
       upper = lower;
       break;
     }
+    upper = std::max(std::min(upper, balance), lower);
+    if (UNTIL_SETTLED && verdictSettled(bounds)) break;
   }
-  // 3. The value and the verdict.
-  exchangeValue = upper;
-  if (lower < -EXCHANGE_MARGIN) return -1;
-  return upper > EXCHANGE_MARGIN ? 1 : 0;
+  return bounds;
+}
+
+}  // namespace
+
+// Both stay out of line, and the verdict opaque to the callers' optimiser: inlined, or known to
+// write no memory, they make the move filters that call them keep more values in saved
+// registers on every call, not only on those that reach the exchange.
+[[gnu::noinline]] int8_t exchangeEval(const board::MoveRecord& move) {
+  const ExchangeBounds bounds = exchangeBounds<false>(move);
+  exchangeValue = bounds.upper;
+  return verdictOf(bounds);
+}
+
+[[gnu::noipa]] int8_t exchangeVerdict(const board::MoveRecord& move) {
+  const ExchangeBounds bounds = exchangeBounds<true>(move);
+  assert(verdictOf(bounds) == verdictOf(exchangeBounds<false>(move)));
+  return verdictOf(bounds);
 }
 
 int8_t pieceLost(int8_t square) {

@@ -12,6 +12,10 @@ namespace search {
 // even (half a pawn either way); leaves the value of the exchange in exchangeValue.
 int8_t exchangeEval(const board::MoveRecord& move);
 
+// The verdict of exchangeEval, without the value: it stops as soon as the captures still to come
+// cannot change the verdict, and leaves exchangeValue as it was.
+int8_t exchangeVerdict(const board::MoveRecord& move);
+
 // -1 when the piece standing on the square is lost to the enemy's attackers, else 0.
 int8_t pieceLost(int8_t square);
 

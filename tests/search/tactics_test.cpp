@@ -81,6 +81,7 @@ TEST_F(SearchTest, ExchangeEvaluationGivesTheValueOfTheBestExchange) {
     setUpFen(c.fen);
     EXPECT_EQ(search::exchangeEval(legalMove(c.move)), c.result) << c.what;
     EXPECT_EQ(search::exchangeValue, c.value) << c.what;
+    EXPECT_EQ(search::exchangeVerdict(legalMove(c.move)), c.result) << c.what;
   }
 }
 
@@ -222,11 +223,14 @@ TEST_F(SearchTest, ExchangeEvaluationMatchesAnExactMinimaxOfTheCaptures) {
     if (passive) continue;
     board::forEachLegalMove(board::lastGameMove, [&](const board::MoveEntry& entry) {
       const board::MoveRecord& move = *entry.move;
-      if (move.capLetter == 0 && move.special != board::PROMOTION) return;
       const int32_t exact = ExactExchange(move).value();
+      const int8_t verdict = exact < -5000 ? -1 : exact > 5000 ? 1 : 0;
+      // The verdict alone, which may stop early, is asked of quiet moves too.
+      EXPECT_EQ(search::exchangeVerdict(move), verdict) << fen << ' ' << board::moveText(move);
+      if (move.capLetter == 0 && move.special != board::PROMOTION) return;
       const int8_t result = search::exchangeEval(move);
       EXPECT_EQ(search::exchangeValue, exact) << fen << ' ' << board::moveText(move);
-      EXPECT_EQ(result, exact < -5000 ? -1 : exact > 5000 ? 1 : 0) << fen << ' ' << board::moveText(move);
+      EXPECT_EQ(result, verdict) << fen << ' ' << board::moveText(move);
       ++compared;
     });
   }
