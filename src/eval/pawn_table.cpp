@@ -18,6 +18,11 @@ constexpr int SQUARE_BITS = 64;
 
 uint32_t highHalf(uint64_t key) { return uint32_t(key >> KEY_HALF_BITS); }
 
+// An entry of an earlier era is empty, whatever its key.
+bool holds(const hash::PawnEntry& entry, uint32_t keyHigh) {
+  return entry.keyHigh == keyHigh && entry.era == hash::pawnEra;
+}
+
 // The pawns' part of a key: the pawn keys of every pawn in the sets.
 uint64_t pawnsPart(uint64_t blackPawns, uint64_t whitePawns) {
   uint64_t key = 0;
@@ -99,16 +104,15 @@ bool pawnProbe(uint64_t key) {
   const uint32_t high = highHalf(key);
   if (high == 0) return false;
   const hash::PawnEntry* entry = hash::pawnSlots(key);
-  if (entry->keyHigh != high) {
+  if (!holds(*entry, high)) {
     entry += hash::SLOT_2;
-    if (entry->keyHigh != high) return false;
+    if (!holds(*entry, high)) return false;
   }
   board::PlyRecord& record = board::plyRecords[board::searchPly];
   record.pawnScore = entry->score;
   record.passedCount[board::WHITE] = int8_t(entry->passedWhite);
   record.passedCount[board::BLACK] = int8_t(entry->passedBlack);
-  record.openFileMask[board::BLACK] = entry->openFilesBlack;
-  record.openFileMask[board::WHITE] = entry->openFilesWhite;
+  record.openFileMask[board::BLACK] = record.openFileMask[board::WHITE] = entry->openFiles;
   return true;
 }
 
@@ -116,7 +120,7 @@ void pawnStore(uint64_t key) {
   board::PlyRecord& record = board::plyRecords[board::searchPly];
   hash::PawnEntry* slot = hash::pawnSlots(key);
   const uint32_t high = highHalf(key);
-  if (slot->keyHigh != 0 && slot->keyHigh != high) {
+  if (slot->keyHigh != 0 && slot->era == hash::pawnEra && slot->keyHigh != high) {
     slot[hash::SLOT_2] = *slot;
     ++hash::pawnDisplaced;
   }
@@ -127,7 +131,8 @@ void pawnStore(uint64_t key) {
   slot->score = record.pawnScore;
   slot->passedWhite = uint8_t(record.passedCount[board::WHITE]);
   slot->passedBlack = uint8_t(record.passedCount[board::BLACK]);
-  slot->openFilesBlack = slot->openFilesWhite = openFiles;
+  slot->openFiles = openFiles;
+  slot->era = hash::pawnEra;
 }
 
 void pawnStructure() {

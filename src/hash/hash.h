@@ -47,8 +47,8 @@ struct PawnEntry {
   int32_t score;
   uint8_t passedWhite;
   uint8_t passedBlack;
-  uint8_t openFilesBlack;
-  uint8_t openFilesWhite;
+  uint8_t openFiles;           // bit f - 1 for a file without pawns, the same for both sides
+  uint8_t era;                 // pawnEra when stored; an entry of another era is empty
 };
 static_assert(sizeof(PawnEntry) == pawnEntrySize);
 
@@ -64,6 +64,7 @@ extern uint8_t hashEnabled;    // 1 when the transposition table exists
 // instead of zeroing every entry; only when the count comes round to an era in use again are the
 // entries zeroed.
 extern uint16_t ttEra;
+extern uint8_t pawnEra;        // the same for the pawn table
 // Stores, and stores that pushed another position from slot 1 to slot 2; reset per root iteration.
 extern uint32_t ttStores, ttDisplaced, pawnStores, pawnDisplaced;
 
@@ -83,7 +84,7 @@ void sizeHashTables(int32_t ttMB, int32_t pawnMB);
 // Releases both tables; hashing is off afterwards.
 void freeHashTables();
 
-// Empties every entry of both tables, keeping their sizes: the transposition table's by a new era.
+// Empties every entry of both tables, keeping their sizes, by a new era of each.
 void clearHashTables();
 
 // Returns the key of the position at searchPly, or 0 when hashing is off; nullMode (0..2) tells

@@ -18,6 +18,7 @@ PawnEntry* pawnTable = nullptr;
 uint32_t pawnEntries = 0, pawnHalf = 0, pawnMask = 0;
 uint8_t hashEnabled = 0;
 uint16_t ttEra = 0;
+uint8_t pawnEra = 0;
 uint32_t ttStores = 0, ttDisplaced = 0, pawnStores = 0, pawnDisplaced = 0;
 
 namespace {
@@ -162,7 +163,8 @@ void clearHashTables() {
   // bench would pay before each of its positions).
   ++ttEra;
   if (ttTable != nullptr && ttEra == 0) std::memset(static_cast<void*>(ttTable), 0, size_t(ttEntries) * sizeof(TtEntry));
-  if (pawnTable != nullptr) std::memset(static_cast<void*>(pawnTable), 0, size_t(pawnEntries) * sizeof(PawnEntry));
+  ++pawnEra;
+  if (pawnTable != nullptr && pawnEra == 0) std::memset(static_cast<void*>(pawnTable), 0, size_t(pawnEntries) * sizeof(PawnEntry));
 }
 
 }  // namespace hash

@@ -144,6 +144,25 @@ TEST_F(PawnTable, SecondSlotKeepsTheDisplacedEntryUntilAThirdArrives) {
   EXPECT_EQ(hash::pawnStores, 3u);
 }
 
+// Emptying the tables starts a new era: an entry stored before is neither found nor pushed to
+// slot 2, and when the era count comes round the entries are zeroed instead.
+TEST_F(PawnTable, ClearingForgetsEveryEntryAndTheEraCountComingRoundZeroesThem) {
+  setPosition("4k3/8/8/8/8/8/8/4K3 w - -");
+  const uint64_t a = key(1, 2), b = key(2, 2);
+  storeScore(a, 111);
+  hash::clearHashTables();
+  EXPECT_FALSE(eval::pawnProbe(a));
+  storeScore(b, 222);
+  EXPECT_EQ(hash::pawnDisplaced, 0u);
+  const uint8_t storedEra = hash::pawnEra;
+  hash::pawnEra = UINT8_MAX;   // as after the clears up to the last era
+  hash::clearHashTables();
+  EXPECT_EQ(hash::pawnEra, 0u);
+  EXPECT_EQ(hash::pawnSlots(b)->keyHigh, 0u);
+  hash::pawnEra = storedEra;   // as after the clears on to the era of the entry
+  EXPECT_FALSE(eval::pawnProbe(b));
+}
+
 TEST_F(PawnTable, KeyWithZeroHighHalfIsNeverFoundInAnEmptyTable) {
   setPosition("4k3/8/8/8/8/8/8/4K3 w - -");
   EXPECT_FALSE(eval::pawnProbe(key(0, 1)));
