@@ -145,7 +145,7 @@ int knightAttacker(const AttackerSearch& search, uint64_t knights) {
 
 // The cheapest candidate slider with nothing present between it and the target that may take
 // along its line, the first direction winning a tie; its value goes to value.
-int sliderAttacker(const AttackerSearch& search, uint64_t sliders, int32_t& value) {
+[[gnu::always_inline]] inline int sliderAttacker(const AttackerSearch& search, uint64_t sliders, int32_t& value) {
   const board::rays::RayMasks& rays = board::rays::RAY_MASKS;
   int best = NO_ATTACKER;
   int bestDirection = 0;
