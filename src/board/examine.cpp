@@ -231,16 +231,14 @@ int walkRay(Exam& exam, int start) {
   return count;
 }
 
-// Marks the record at index i of the lists as one the move walks visit.
-void markUsable(Exam& exam, int i) { exam.usable |= uint64_t(1) << i; }
-
 // Walks a list of single steps (knight, king); returns the number of usable records. Only a
 // king's list holds castling records.
 template <VictimRule (*victimRule)(uint8_t), bool kingList>
 int walkSteps(Exam& exam) {
   int count = 0;
-  MoveRecord* const head = exam.lists;
-  for (MoveRecord* m = head; m->from != LIST_END_SQUARE; ++m) {
+  uint64_t usable = 0;
+  uint64_t bit = 1;  // the record's in the usable set
+  for (MoveRecord* m = exam.lists; m->from != LIST_END_SQUARE; ++m, bit <<= 1) {
     if (kingList && isCastling(m->special)) {
       // Castling records follow the game position's rights; the legality test checks the rest.
       const PlyRecord& game = plyRecords[0];
@@ -248,16 +246,17 @@ int walkSteps(Exam& exam) {
       const bool kingSide = m->special == CASTLE_WHITE_KING || m->special == CASTLE_BLACK_KING;
       m->mover = exam.slot;
       m->usable = kingSide ? game.castleK[side] == CASTLE_K_ALLOWED : game.castleQ[side] == CASTLE_Q_ALLOWED;
-      if (m->usable) markUsable(exam, int(m - head));
+      usable |= m->usable != 0 ? bit : 0;
       count += m->usable;
       continue;
     }
     const Target target = markRecord(*m, exam);
     if (target == Target::Own) continue;
-    markUsable(exam, int(m - head));
+    usable |= bit;
     ++count;
     if (target == Target::Enemy) applyVictim(exam, *m, victimRule(m->capLetter));
   }
+  exam.usable = usable;
   return count;
 }
 
@@ -283,7 +282,9 @@ int examinePawn(Exam& exam) {
   MoveRecord* const head = exam.lists;
   const int8_t enemy = int8_t(-exam.colour);
   int count = 0;
-  for (MoveRecord* m = head; m->from != LIST_END_SQUARE; ++m) {
+  uint64_t usable = 0;
+  uint64_t bit = 1;  // the record's in the usable set
+  for (MoveRecord* m = head; m->from != LIST_END_SQUARE; ++m, bit <<= 1) {
     m->mover = exam.slot;
     const int distance = m->to > m->from ? m->to - m->from : m->from - m->to;
     const SquareRecord& target = board[m->to];
@@ -322,9 +323,10 @@ int examinePawn(Exam& exam) {
       m->usable = 0;
       exam.moveMask |= uint64_t(1) << m->toBit;
     }
-    exam.usable |= uint64_t(m->usable) << (m - head);
+    usable |= m->usable != 0 ? bit : 0;
     count += m->usable;
   }
+  exam.usable = usable;
   return count;
 }
 
