@@ -2,7 +2,9 @@
 // filter of each stage that decides which moves are searched.
 #include <algorithm>
 #include <cassert>
+#include <cstddef>
 #include <cstdlib>
+#include <cstring>
 
 #include "base/output.h"
 #include "board/attacks.h"
@@ -257,8 +259,20 @@ Next offer(InteriorNode& node, InteriorEntry& entry) {
   return searchMove(node, entry);
 }
 
+// The marks of a move not yet looked at, as the word that follows the record pointer in an
+// entry: one store with the order instead of four.
+constexpr uint32_t FRESH_MARKS = uint32_t(TRIED_NOT_YET) << 8 | uint32_t(uint8_t(LEGAL_UNKNOWN)) << 16 |
+                                 uint32_t(uint8_t(EXCHANGE_UNKNOWN)) << 24;
+static_assert(offsetof(InteriorEntry, tried) == offsetof(InteriorEntry, order) + 1 &&
+              offsetof(InteriorEntry, legal) == offsetof(InteriorEntry, order) + 2 &&
+              offsetof(InteriorEntry, exchange) == offsetof(InteriorEntry, order) + 3);
+
 void makeFresh(InteriorEntry& entry, board::MoveRecord& record) {
-  entry = InteriorEntry{&record, record.order, TRIED_NOT_YET, LEGAL_UNKNOWN, EXCHANGE_UNKNOWN};
+  const uint32_t word = uint8_t(record.order) | FRESH_MARKS;
+  entry.record = &record;
+  std::memcpy(&entry.order, &word, sizeof word);
+  assert(entry.order == record.order && entry.tried == TRIED_NOT_YET && entry.legal == LEGAL_UNKNOWN &&
+         entry.exchange == EXCHANGE_UNKNOWN);
 }
 
 // The scratch entry behind the table's last slot, for a move the full table cannot hold.
