@@ -3,6 +3,7 @@
 #include <bit>
 #include <cassert>
 #include <cstdlib>
+#include <cstring>
 
 #include "board/occupancy.h"
 #include "board/refresh.h"
@@ -181,52 +182,49 @@ void scanForAttacker(char rule, int8_t d) {
   }
 }
 
-// What the full scans of one king read, taken once for all its rays: the king's bit, colour and
-// side, its own pieces, the enemy's, and the enemy's sliders along each kind of line. The masks
-// a scan changes are held here too, and written back once after the last ray: every pin stored
-// on the way is a byte store the compiler would otherwise have to read the masks back after.
+// What the full scans of one king read, taken once for all its rays: the king's bit and side,
+// the occupied squares, its own pieces and the enemy's sliders along each kind of line. Few
+// enough for the compiler to hold them in registers.
 struct ScanSets {
+  uint64_t pieces;
   uint64_t own;
-  uint64_t enemy;
   uint64_t enemyStraight;
   uint64_t enemyDiagonal;
-  uint64_t enemyPawns;
-  uint64_t enemyKing;
-  uint64_t pieces;
-  uint64_t pawnMask;
-  uint64_t bishopMask;
-  uint64_t rookMask;
   int originBit;
-  int8_t colour;
   int8_t side;
 };
 
-[[gnu::always_inline]] inline ScanSets scanSetsOf(int8_t side, const PlyRecord& record) {
+// The king's check masks while its rays are scanned, written back once after the last ray: every
+// pin stored on the way is a byte store after which the compiler would read them back.
+struct ScanMasks {
+  uint64_t pawn;
+  uint64_t bishop;
+  uint64_t rook;
+};
+
+[[gnu::always_inline]] inline ScanSets scanSetsOf(int8_t side) {
   const uint64_t* mine = pieceSets[side];
   const uint64_t* theirs = pieceSets[1 - side];
-  const uint64_t pieces = occupied;
   const uint64_t own = mine[SET_PAWN] | mine[SET_KNIGHT] | mine[SET_BISHOP] | mine[SET_ROOK] | mine[SET_QUEEN] | mine[SET_KING];
-  const int king = 1 - side;  // the masks' element 0 belongs to the white king
-  return {own,
-          pieces & ~own,
+  return {occupied,
+          own,
           theirs[SET_ROOK] | theirs[SET_QUEEN],
           theirs[SET_BISHOP] | theirs[SET_QUEEN],
-          theirs[SET_PAWN],
-          theirs[SET_KING],
-          pieces,
-          record.pawnCheckMask[king],
-          record.bishopCheckMask[king],
-          record.rookCheckMask[king],
           pieceList[kingIndex[side]].bit,
-          colourOfSide(side),
           side};
 }
 
-[[gnu::always_inline]] inline void storeMasks(const ScanSets& sets, PlyRecord& record) {
-  const int king = 1 - sets.side;
-  record.pawnCheckMask[king] = sets.pawnMask;
-  record.bishopCheckMask[king] = sets.bishopMask;
-  record.rookCheckMask[king] = sets.rookMask;
+// The masks' element 0 belongs to the white king.
+[[gnu::always_inline]] inline ScanMasks masksOf(int8_t side, const PlyRecord& record) {
+  const int king = 1 - side;
+  return {record.pawnCheckMask[king], record.bishopCheckMask[king], record.rookCheckMask[king]};
+}
+
+[[gnu::always_inline]] inline void storeMasks(int8_t side, const ScanMasks& masks, PlyRecord& record) {
+  const int king = 1 - side;
+  record.pawnCheckMask[king] = masks.pawn;
+  record.bishopCheckMask[king] = masks.bishop;
+  record.rookCheckMask[king] = masks.rook;
 }
 
 // The bit of the set nearest to a ray's origin, 0 for an empty set: the lowest on a rising step,
@@ -244,8 +242,9 @@ bool attacksKing(const ScanSets& sets, uint64_t firstBit, int n) {
   constexpr bool diagonal = isDiagonalStep(d);
   if ((firstBit & (diagonal ? sets.enemyDiagonal : sets.enemyStraight)) != 0) return true;
   if (n != 1) return false;
-  if ((firstBit & sets.enemyKing) != 0) return true;
-  return (firstBit & sets.enemyPawns) != 0 && isPawnStep(1, d, sets.colour);
+  const uint64_t* enemy = pieceSets[1 - sets.side];
+  if ((firstBit & enemy[SET_KING]) != 0) return true;
+  return (firstBit & enemy[SET_PAWN]) != 0 && isPawnStep(1, d, colourOfSide(sets.side));
 }
 
 // The full scan reads the ray from the sets of occupied squares: the empty squares up to the
@@ -253,17 +252,20 @@ bool attacksKing(const ScanSets& sets, uint64_t firstBit, int n) {
 // the first piece every empty square and own piece leaves the mask and every own piece loses
 // its pin, while enemy pieces there change nothing. The second piece tells whether the first
 // is pinned (an own piece) or a discovered-check candidate (an enemy piece).
+// A scan of all the rays (fresh) starts from empty masks and cleared pins, and no ray reaches
+// the squares of another: what this ray would take away behind its first piece is not there.
 // One instance per step, so that the step's direction, kind of line and sense are constants.
-template <int8_t d>
-[[gnu::always_inline]] inline void scanFull(ScanSets& sets, int8_t* pinDir) {
+template <int8_t d, bool fresh>
+[[gnu::always_inline]] inline void scanFull(const ScanSets& sets, ScanMasks& masks, int8_t* pinDir) {
   constexpr bool diagonal = isDiagonalStep(d);
   constexpr bool rising = d > 0;
-  uint64_t& slider = diagonal ? sets.bishopMask : sets.rookMask;
+  uint64_t& slider = diagonal ? masks.bishop : masks.rook;
   constexpr int direction = rays::DIRECTION_INDEX.of[d + 11];
   const uint64_t ray = rays::RAY_MASKS.beyond[sets.originBit][direction];
   const uint64_t nextBit = nearestOnRay<rising>(ray);  // 0 at the board's edge
+  const uint64_t enemy = sets.pieces & ~sets.own;
   // 1. Up to the first piece; the next square counts for a pawn's check when no enemy stands on it.
-  if (isPawnStep(1, d, sets.colour) && (nextBit & sets.enemy) == 0) sets.pawnMask |= nextBit;
+  if (isPawnStep(1, d, colourOfSide(sets.side)) && (nextBit & enemy) == 0) masks.pawn |= nextBit;
   const uint64_t firstBit = nearestOnRay<rising>(ray & sets.pieces);
   if (firstBit == 0) {
     slider |= ray;
@@ -275,12 +277,9 @@ template <int8_t d>
   // 2.-3. The first piece and the one behind it.
   const uint64_t secondBit = nearestOnRay<rising>(behind & sets.pieces);
   const bool enemySlider = (secondBit & (diagonal ? sets.enemyDiagonal : sets.enemyStraight)) != 0;
-  int8_t candidate = NO_SLOT;
-  bool pinned = false;
   if ((firstBit & sets.own) != 0) {
-    candidate = board[squareOfBit(firstIndex)].slot;
     slider |= firstBit;
-    pinned = enemySlider;
+    if (!fresh || enemySlider) pinDir[board[squareOfBit(firstIndex)].slot] = enemySlider ? int8_t(std::abs(d)) : 0;
   } else {
     const int n = firstBit == nextBit ? 1 : 2;  // only a first square's pawn or king counts
     if (attacksKing<d>(sets, firstBit, n)) countAttacker(board[squareOfBit(firstIndex)].piece, d);
@@ -292,23 +291,23 @@ template <int8_t d>
     }
   }
   // 4. Behind the first piece.
-  slider &= ~(behind & ~sets.enemy);
+  if constexpr (fresh) return;
+  slider &= ~(behind & ~enemy);
   for (uint64_t pieces = behind & sets.own; pieces != 0; pieces &= pieces - 1)
     pinDir[board[squareOfBit(std::countr_zero(pieces))].slot] = 0;
-  if (candidate != NO_SLOT) pinDir[candidate] = pinned ? int8_t(std::abs(d)) : 0;
 }
 
-// The full scan of the ray in step d.
-void scanFullStep(ScanSets& sets, int8_t* pinDir, int8_t d) {
+// The scan of the ray in step d on a position scanned before.
+void scanFullStep(const ScanSets& sets, ScanMasks& masks, int8_t* pinDir, int8_t d) {
   switch (d) {
-    case 1: return scanFull<1>(sets, pinDir);
-    case -1: return scanFull<-1>(sets, pinDir);
-    case 11: return scanFull<11>(sets, pinDir);
-    case -11: return scanFull<-11>(sets, pinDir);
-    case 10: return scanFull<10>(sets, pinDir);
-    case -10: return scanFull<-10>(sets, pinDir);
-    case 9: return scanFull<9>(sets, pinDir);
-    default: return scanFull<-9>(sets, pinDir);
+    case 1: return scanFull<1, false>(sets, masks, pinDir);
+    case -1: return scanFull<-1, false>(sets, masks, pinDir);
+    case 11: return scanFull<11, false>(sets, masks, pinDir);
+    case -11: return scanFull<-11, false>(sets, masks, pinDir);
+    case 10: return scanFull<10, false>(sets, masks, pinDir);
+    case -10: return scanFull<-10, false>(sets, masks, pinDir);
+    case 9: return scanFull<9, false>(sets, masks, pinDir);
+    default: return scanFull<-9, false>(sets, masks, pinDir);
   }
 }
 
@@ -317,25 +316,28 @@ void scanFullStep(ScanSets& sets, int8_t* pinDir, int8_t d) {
 void kingRayScan(char rule, int8_t d) { scanForAttacker(rule, d); }
 
 void scanAllKingRays(int8_t side, PlyRecord& record) {
-  ScanSets sets = scanSetsOf(side, record);
+  const ScanSets sets = scanSetsOf(side);
   int8_t* pinDir = record.pinDir;
-  scanFull<-9>(sets, pinDir);
-  scanFull<9>(sets, pinDir);
-  scanFull<-11>(sets, pinDir);
-  scanFull<11>(sets, pinDir);
-  scanFull<-1>(sets, pinDir);
-  scanFull<1>(sets, pinDir);
-  scanFull<-10>(sets, pinDir);
-  scanFull<10>(sets, pinDir);
-  storeMasks(sets, record);
+  std::memset(pinDir + (side == WHITE ? WHITE_FIRST_SLOT : BLACK_FIRST_SLOT), 0, PIECE_SLOTS / 2);
+  ScanMasks masks{0, 0, 0};
+  scanFull<-9, true>(sets, masks, pinDir);
+  scanFull<9, true>(sets, masks, pinDir);
+  scanFull<-11, true>(sets, masks, pinDir);
+  scanFull<11, true>(sets, masks, pinDir);
+  scanFull<-1, true>(sets, masks, pinDir);
+  scanFull<1, true>(sets, masks, pinDir);
+  scanFull<-10, true>(sets, masks, pinDir);
+  scanFull<10, true>(sets, masks, pinDir);
+  storeMasks(side, masks, record);
 }
 
 void scanKingRays(int8_t side, PlyRecord& record, const int8_t* steps, int count) {
-  ScanSets sets = scanSetsOf(side, record);
+  const ScanSets sets = scanSetsOf(side);
+  ScanMasks masks = masksOf(side, record);
   for (int i = 0; i < count; ++i) {
-    if (steps[i] != 0) scanFullStep(sets, record.pinDir, steps[i]);
+    if (steps[i] != 0) scanFullStep(sets, masks, record.pinDir, steps[i]);
   }
-  storeMasks(sets, record);
+  storeMasks(side, masks, record);
 }
 
 void seekDiscoverCandidate() {

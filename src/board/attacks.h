@@ -35,7 +35,8 @@ void kingRayScan(char rule, int8_t d);
 // check state) and the discovered-check candidate of searchPly.
 void scanKingRays(int8_t side, PlyRecord& record, const int8_t* steps, int count);
 
-// scanKingRays along every king step, in the order -9, 9, -11, 11, -1, 1, -10, 10.
+// scanKingRays along every king step, in the order -9, 9, -11, 11, -1, 1, -10, 10, from empty
+// masks and with the pins of the side's pieces cleared first.
 void scanAllKingRays(int8_t side, PlyRecord& record);
 
 // Names in discoverPiece and discoverDir of searchPly a piece of the side to move that alone

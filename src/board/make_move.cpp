@@ -3,7 +3,9 @@
 #include "board/sums.h"
 
 #include <cassert>
+#include <cstddef>
 #include <cstdlib>
+#include <cstring>
 #include <initializer_list>
 
 #include "board/init.h"
@@ -20,6 +22,23 @@ namespace {
 constexpr int UNDO_FROM = 0, UNDO_TO = 1, UNDO_ROOK_FROM = 2, UNDO_ROOK_TO = 3;
 constexpr int UNDO_EN_PASSANT = 2;  // the captured pawn's square shares the rook's slot
 constexpr int UNDO_MOVER = 0, UNDO_ROOK = 1;
+
+// A square's occupant fields are the first of its record, laid out as a SquareOccupant: they
+// are saved and restored as one 16-byte block, which the compiler does not make of six fields.
+static_assert(offsetof(SquareRecord, occupant) == offsetof(SquareOccupant, occupant) &&
+              offsetof(SquareRecord, colour) == offsetof(SquareOccupant, colour) &&
+              offsetof(SquareRecord, side) == offsetof(SquareOccupant, side) &&
+              offsetof(SquareRecord, slot) == offsetof(SquareOccupant, slot) &&
+              offsetof(SquareRecord, value) == offsetof(SquareOccupant, value) &&
+              offsetof(SquareRecord, piece) == offsetof(SquareOccupant, piece));
+
+SquareOccupant occupantOf(const SquareRecord& square) {
+  SquareOccupant saved;
+  std::memcpy(&saved, &square, sizeof saved);
+  return saved;
+}
+
+void restoreOccupant(SquareRecord& square, const SquareOccupant& saved) { std::memcpy(&square, &saved, sizeof saved); }
 
 void emptySquare(SquareRecord& square) {
   square.piece = &emptyPiece;
@@ -108,6 +127,20 @@ void updateSideRights(int8_t slot, int8_t from, int8_t to, int8_t side) {
   record.castleSum[side] = int8_t(record.castleK[side] + record.castleQ[side]);
 }
 
+// The squares from or to which a move can change a castling right: the kings' and the corner
+// rooks' starting squares. One load for any byte, since a move of no square may ask too.
+struct CastlingSquares {
+  bool of[256];
+};
+
+constexpr CastlingSquares makeCastlingSquares() {
+  CastlingSquares table{};
+  for (int8_t square : {E1, E8, A1, A8, H1, H8}) table.of[uint8_t(square)] = true;
+  return table;
+}
+
+constexpr CastlingSquares CASTLING_SQUARES = makeCastlingSquares();
+
 }  // namespace
 
 uint8_t enPassantBitAfter(const PieceEntry& piece, int8_t from, int8_t to) {
@@ -127,12 +160,12 @@ void makeMove(int8_t slot, int8_t from, int8_t to, int8_t special, uint8_t promo
   // 1. The record that takes the move's sums: record 0 at the game position, else the child's.
   PlyRecord& record = ply == 0 ? plyRecords[0] : plyRecords[ply + 1];
   // 2. The undo stores of the ply, and the mover off its square and its key.
-  SquareRecord* undo = undoSquares[ply];
+  SquareOccupant* undo = undoSquares[ply];
   PieceEntry& mover = pieceList[slot];
   SquareRecord& origin = board[from];
   SquareRecord& target = board[to];
-  undo[rookMove ? UNDO_ROOK_FROM : UNDO_FROM] = origin;
-  undo[rookMove ? UNDO_ROOK_TO : UNDO_TO] = target;
+  undo[rookMove ? UNDO_ROOK_FROM : UNDO_FROM] = occupantOf(origin);
+  undo[rookMove ? UNDO_ROOK_TO : UNDO_TO] = occupantOf(target);
   undoPieces[ply][rookMove ? UNDO_ROOK : UNDO_MOVER] = mover;
   leaveSets(from);
   uint64_t key = pieceKey;
@@ -144,7 +177,7 @@ void makeMove(int8_t slot, int8_t from, int8_t to, int8_t special, uint8_t promo
   SquareRecord* victimSquare = nullptr;
   if (special == EN_PASSANT) {
     victimSquare = &board[to - mover.colour];
-    undo[UNDO_EN_PASSANT] = *victimSquare;
+    undo[UNDO_EN_PASSANT] = occupantOf(*victimSquare);
   } else if (target.occupant != 0) {
     victimSquare = &target;
   }
@@ -222,11 +255,11 @@ void unmakeMove(MoveEntry& entry, uint8_t popActivities) {
     undoingRookMove = 0;
   }
   // 4. Both squares and the mover back from the undo stores.
-  const SquareRecord* undo = undoSquares[ply];
+  const SquareOccupant* undo = undoSquares[ply];
   assert(board[from].occupant == 0);  // the move left it: only the mover leaves the sets
   leaveSets(to);
-  board[from] = undo[rookMove ? UNDO_ROOK_FROM : UNDO_FROM];
-  board[to] = undo[rookMove ? UNDO_ROOK_TO : UNDO_TO];
+  restoreOccupant(board[from], undo[rookMove ? UNDO_ROOK_FROM : UNDO_FROM]);
+  restoreOccupant(board[to], undo[rookMove ? UNDO_ROOK_TO : UNDO_TO]);
   const PieceEntry& saved = undoPieces[ply][rookMove ? UNDO_ROOK : UNDO_MOVER];
   pieceList[saved.slot] = saved;
   enterSets(from);
@@ -234,7 +267,7 @@ void unmakeMove(MoveEntry& entry, uint8_t popActivities) {
   // 5. The pawn taken en passant back on its square.
   if (special == EN_PASSANT) {
     const int8_t victim = int8_t(to - saved.colour);
-    board[victim] = undo[UNDO_EN_PASSANT];
+    restoreOccupant(board[victim], undo[UNDO_EN_PASSANT]);
     enterSets(victim);
   }
   // 6. The victim back in the piece list.
@@ -249,12 +282,7 @@ void unmakeMove(MoveEntry& entry, uint8_t popActivities) {
 }
 
 void updateCastling(int8_t slot, int8_t from, int8_t to) {
-  const auto touches = [](int square) {
-    return square == E1 || square == E8 || square == A1 || square == A8 || square == H1 || square == H8;
-  };
-  if (!touches(from) && !touches(to)) return;
-  PlyRecord& record = plyRecords[searchPly];
-  record.castleSum[BLACK] = record.castleSum[WHITE] = 0;
+  if (!CASTLING_SQUARES.of[uint8_t(from)] && !CASTLING_SQUARES.of[uint8_t(to)]) return;
   updateSideRights(slot, from, to, WHITE);
   updateSideRights(slot, from, to, BLACK);
 }

@@ -22,7 +22,12 @@ namespace {
 
 bool fullScan[2];  // per king: every ray is rescanned in this refresh
 
+// A piece is examined once a ply, but at the game position: the examiner returns at once for a
+// repeat, which a piece seen from both squares of a move or again for its pawn cover often is.
+// Asked here, each repeat costs no call.
 void examineOn(PieceEntry* piece) {
+  const int8_t ply = searchPly;
+  if (ply > 0 && piece->activity->builtAtPly == ply) return;
   curPiece = piece;
   examinePiece();
 }
@@ -217,9 +222,6 @@ void refreshCastlingRecords(const MoveRecord& move) {
   record.kingDiag[side] = king.diag;
   record.kingAntiDiag[side] = king.antiDiag;
   record.kingSquare[side] = king.square;
-  const int first = side == WHITE ? WHITE_FIRST_SLOT : BLACK_FIRST_SLOT;
-  std::memset(record.pinDir + first, 0, PIECE_SLOTS / 2);
-  record.rookCheckMask[element] = record.bishopCheckMask[element] = record.pawnCheckMask[element] = 0;
   scanAllKingRays(side, record);
   record.queenCheckMask[element] = record.rookCheckMask[element] | record.bishopCheckMask[element];
 }

@@ -31,7 +31,7 @@ int32_t listPlyStride[89];
 uint8_t listRayStart[89][MOVE_KINDS][DIRECTION_SLOTS];
 PieceActivity activityPool[PIECE_SLOTS][ACTIVITY_PLIES];
 uint8_t regenList[ACTIVITY_PLIES][REGEN_ROW];
-SquareRecord undoSquares[PLY_RECORDS][4];
+SquareOccupant undoSquares[PLY_RECORDS][4];
 PieceEntry undoPieces[PLY_RECORDS][2];
 uint64_t undoPieceKey[PLY_RECORDS];
 uint8_t epBit[PLY_RECORDS];

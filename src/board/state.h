@@ -87,15 +87,16 @@ struct PieceEntry;
 struct PieceActivity;
 struct MoveRecord;
 
-// One square of the board; fields 1..5 and 7 follow the occupant, the rest are fixed after start-up.
+// One square of the board; the first six fields follow the occupant, the rest are fixed after
+// start-up. Those six come first, so that make and unmake save and restore them in two words.
 struct SquareRecord {
   uint8_t occupant;  // letter, 0 empty, OFF_BOARD for a border square
   int8_t colour;     // 0 when empty
   int8_t side;       // -1 when empty
   int8_t slot;       // NO_SLOT when empty
   int32_t value;     // absolute material value of the occupant
-  int8_t square;
   PieceEntry* piece;  // emptyPiece for an empty square
+  int8_t square;
   int8_t file;
   int8_t rank;
   int8_t diag;
@@ -276,7 +277,16 @@ inline MoveRecord* listBlock(int square, int ply, int kind) {
 }
 extern PieceActivity activityPool[PIECE_SLOTS][ACTIVITY_PLIES];
 extern uint8_t regenList[ACTIVITY_PLIES][REGEN_ROW];  // per ply: count, then slots re-examined
-extern SquareRecord undoSquares[PLY_RECORDS][4];
+// The fields of a square that follow its occupant, as make saves them for unmake.
+struct SquareOccupant {
+  uint8_t occupant;
+  int8_t colour;
+  int8_t side;
+  int8_t slot;
+  int32_t value;
+  PieceEntry* piece;
+};
+extern SquareOccupant undoSquares[PLY_RECORDS][4];
 extern PieceEntry undoPieces[PLY_RECORDS][2];
 extern uint64_t undoPieceKey[PLY_RECORDS];
 extern uint8_t epBit[PLY_RECORDS];
