@@ -544,6 +544,8 @@ void examinePiece() {
   a.moveMask = exam.moveMask;
   a.usableRecords = exam.usable;
   assert(usableRecordsMatchLists(piece));
+  // A count of the moves reads the records, their usable set and the knights' checks only.
+  if (countingMoves) return;
   a.mobility = int8_t(mobility);
   // 6. The old contributions leave the sums and the new ones enter.
   const int8_t c = piece.colour;

@@ -75,15 +75,22 @@ void forEachLegalMove(const MoveEntry& lastMove, Visit&& visit) {
   }
 }
 
-// The number of moves forEachLegalMove visits. A piece free of the tests that has no en passant
-// record, as only a pawn has, contributes its usable records, counted without reading them.
+// Only a pawn on its fifth rank has en passant records.
+inline bool hasEnPassantRecords(const PieceEntry& piece) {
+  constexpr int8_t WHITE_FIFTH_RANK = 5;
+  constexpr int8_t BLACK_FIFTH_RANK = 4;
+  return piece.letter == PAWN && piece.rank == (piece.colour > 0 ? WHITE_FIFTH_RANK : BLACK_FIFTH_RANK);
+}
+
+// The number of moves forEachLegalMove visits. A piece free of the tests and without en passant
+// records contributes its usable records, counted without reading them.
 inline uint64_t countLegalMoves(const MoveEntry& lastMove) {
   const LegalityState state = legalityState();
   uint64_t count = 0;
   for (int slot = state.first; slot < state.first + PIECE_SLOTS / 2; ++slot) {
     const PieceEntry& piece = pieceList[slot];
     if (piece.letter == 0) continue;
-    if (piece.letter != PAWN && freeOfTests(state, piece, plyRecords[searchPly].pinDir[slot])) {
+    if (!hasEnPassantRecords(piece) && freeOfTests(state, piece, plyRecords[searchPly].pinDir[slot])) {
       count += uint64_t(std::popcount(piece.activity->usableRecords));
       continue;
     }

@@ -29,6 +29,14 @@ void addLeaves(uint64_t leaves) {
   if (countWatch.ask()) countWatch.stopped = true;
 }
 
+// The examinations of a count leave the evaluation's bytes, for as long as the count runs.
+struct CountingMoves {
+  CountingMoves() { countingMoves = true; }
+  ~CountingMoves() { countingMoves = false; }
+  CountingMoves(const CountingMoves&) = delete;
+  CountingMoves& operator=(const CountingMoves&) = delete;
+};
+
 uint64_t countFrom(int depth, const MoveEntry& lastMove);
 
 uint64_t countThrough(MoveEntry entry, int depth) {
@@ -57,6 +65,7 @@ uint64_t countFrom(int depth, const MoveEntry& lastMove) {
 uint64_t perft(int depth) {
   if (depth <= 0) return 1;
   countWatch = CountWatch{};
+  const CountingMoves counting;
   enterSearchRoot();
   const uint64_t nodes = countFrom(depth, board::lastGameMove);
   searchPly = 0;
@@ -68,6 +77,7 @@ uint64_t perftDivide(int depth, std::string& out, PerftWatch watch) {
   countWatch = CountWatch{};
   countWatch.ask = watch;
   if (depth >= 1) {
+    const CountingMoves counting;
     enterSearchRoot();
     forEachLegalMove(board::lastGameMove, [&](const MoveEntry& entry) {
       if (countWatch.stopped) return;

@@ -24,6 +24,7 @@ PieceActivity* prevActivity = nullptr;
 
 MoveRecord* moveTable = nullptr;
 int32_t moveTableCount = 0;
+bool countingMoves = false;
 int8_t moveGainValues[2][GAIN_COLUMNS][BOARD_SQUARES];
 uint8_t moveGainColumn[256];
 int32_t listBlockStart[89][MOVE_KINDS];

@@ -276,6 +276,10 @@ inline MoveRecord* listBlock(int square, int ply, int kind) {
   return moveTable + listBlockStart[square][kind] + ply * listPlyStride[square];
 }
 extern PieceActivity activityPool[PIECE_SLOTS][ACTIVITY_PLIES];
+// Set while perft counts moves: the examinations then mark the move records, their usable sets
+// and the knights' checks only, and leave the evaluation's bytes of the activity records and
+// the ply records' sums (which nothing in a count reads) as they were.
+extern bool countingMoves;
 extern uint8_t regenList[ACTIVITY_PLIES][REGEN_ROW];  // per ply: count, then slots re-examined
 // The fields of a square that follow its occupant, as make saves them for unmake.
 struct SquareOccupant {

@@ -125,7 +125,7 @@ int32_t blackCastleTerm(const board::PlyRecord& record) {
 }
 
 // Step 2: castle terms of phases 0 and 1 up to game ply 60.
-void castleTerms(const board::PlyRecord& record, EvalTerms& terms) {
+[[gnu::always_inline]] inline void castleTerms(const board::PlyRecord& record, EvalTerms& terms) {
   terms.castleWhite = terms.castleBlack = 0;
   if (terms.phase > PHASE_MIDDLE || terms.nodeGamePly > LAST_CASTLE_PLY) return;
   terms.castleWhite = whiteCastleTerm(record);
@@ -135,7 +135,7 @@ void castleTerms(const board::PlyRecord& record, EvalTerms& terms) {
 }
 
 // Step 3: the development lead of phase 0, and the mobility of the side behind damped.
-void developmentTerm(const board::PlyRecord& record, EvalTerms& terms) {
+[[gnu::always_inline]] inline void developmentTerm(const board::PlyRecord& record, EvalTerms& terms) {
   terms.mobility = record.E_mob;
   terms.development = 0;
   if (terms.phase != PHASE_OPENING) return;
@@ -225,7 +225,7 @@ int32_t heavyAttack(int32_t heavy, int line, int diag) {
   return 0;
 }
 
-void attackTerms(const board::PlyRecord& record, EvalTerms& terms) {
+[[gnu::always_inline]] inline void attackTerms(const board::PlyRecord& record, EvalTerms& terms) {
   const int32_t blackHeavy = record.E_materiel_dames[BLACK] + record.E_materiel_tours[BLACK];
   const int32_t whiteHeavy = record.E_materiel_dames[WHITE] + record.E_materiel_tours[WHITE];
   terms.attackOnWhite = -heavyAttack(blackHeavy, record.kingLineExposure[WHITE],
@@ -237,7 +237,7 @@ void attackTerms(const board::PlyRecord& record, EvalTerms& terms) {
 }
 
 // Step 9: the ending sum, scaled down when the material cannot win.
-int32_t endingScore(const board::PlyRecord& record, EvalTerms& terms) {
+[[gnu::always_inline]] inline int32_t endingScore(const board::PlyRecord& record, EvalTerms& terms) {
   const int32_t sum = ENDING_POSITION_WEIGHT * record.E_position + record.pawnScore +
                       record.E_materiel + terms.attackOnBlack + terms.attackOnWhite +
                       terms.kingActivity;
@@ -254,7 +254,7 @@ int32_t endingScore(const board::PlyRecord& record, EvalTerms& terms) {
 }
 
 // Step 10: the positional sum of phases 0 and 1, faded by reversible plies and clamped.
-int32_t openingScore(const board::PlyRecord& record, EvalTerms& terms) {
+[[gnu::always_inline]] inline int32_t openingScore(const board::PlyRecord& record, EvalTerms& terms) {
   int32_t p = record.pawnScore +
               POSITION_WEIGHT * (record.E_position + TOWER_WEIGHT * record.E_tower) +
               terms.attackOnBlack + terms.attackOnWhite + terms.developmentScaled +
@@ -277,7 +277,12 @@ int16_t pliesSinceIrreversible(const board::PlyRecord& record) {
   return int16_t(board::gamePly + board::searchPly - record.lastIrreversiblePly);
 }
 
-int32_t evaluateTerms(int8_t ply, EvalTerms& terms) {
+namespace {
+
+// The one code path of evaluate and evaluateTerms, inlined into both with the steps that write
+// terms: evaluate's terms are read by nobody, so the compiler drops their stores. The pawn ending
+// fills a record of its own, since a reference to the terms passed to a call would keep them all.
+[[gnu::always_inline]] inline int32_t scoreTerms(int8_t ply, EvalTerms& terms) {
   const board::PlyRecord& record = board::plyRecords[ply < 0 ? 0 : ply];
   // Outside the pawn ending each step writes its terms on every path, 0 where its phase has
   // none: the compiler clears a record this large with a string store whose start-up alone
@@ -295,7 +300,9 @@ int32_t evaluateTerms(int8_t ply, EvalTerms& terms) {
 
   // 1. Kings and pawns only.
   if (terms.phase == PHASE_PAWNS_ONLY) {
-    terms.total = pawnEndingTerms(ply, terms.pawnEnding);
+    PawnEndingTerms ending;
+    terms.total = pawnEndingTerms(ply, ending);
+    terms.pawnEnding = ending;
     terms.pawnScore = record.pawnScore;   // freshly computed by the pawn ending
     return terms.total;
   }
@@ -321,9 +328,13 @@ int32_t evaluateTerms(int8_t ply, EvalTerms& terms) {
   return terms.total;
 }
 
+}  // namespace
+
+int32_t evaluateTerms(int8_t ply, EvalTerms& terms) { return scoreTerms(ply, terms); }
+
 int32_t evaluate(int8_t ply) {
   EvalTerms terms;
-  return evaluateTerms(ply, terms);
+  return scoreTerms(ply, terms);
 }
 
 }  // namespace eval

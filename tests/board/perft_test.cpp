@@ -8,6 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "board/game.h"
+#include "board/legal_moves.h"
+#include "board/play.h"
+#include "board/sums.h"
 #include "board_support.h"
 
 namespace {
@@ -39,6 +43,22 @@ TEST_F(BoardTest, PerftMatchesThePublishedCounts) {
       EXPECT_EQ(board::perft(int(depth)), c.counts[depth - 1]) << c.fen << " depth " << depth;
     }
   }
+}
+
+// A count's examinations leave the evaluation's bytes; once it is over, a move played as the
+// search plays it keeps the sums again, for every move of a position where they all change.
+TEST_F(BoardTest, AfterACountTheExaminationsKeepTheSumsAgain) {
+  board_test::setUpFen("r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1");
+  EXPECT_EQ(board::perft(3), 97862u);
+  board::enterSearchRoot();
+  testing::internal::CaptureStdout();
+  board::forEachLegalMove(board::lastGameMove, [](board::MoveEntry entry) {
+    board::playAtPly(entry);
+    board::checkEvalTerms(board::searchPly, false, board::ALL_PLIES);
+    board::takeBackAtPly(entry);
+  });
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  board::searchPly = 0;
 }
 
 TEST_F(BoardTest, DivideWritesOneLinePerRootMoveAndTheTotal) {
