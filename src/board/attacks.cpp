@@ -63,17 +63,14 @@ bool attackedBySideNotToMove(int bit) {
   const uint64_t pieces = occupied & ~pieceSets[side][SET_KING];
   const uint64_t* ray = rays::RAY_MASKS.beyond[bit];
   // A ray's first piece is the lowest bit of its pieces on a rising step, the highest on a falling one.
-  const auto lowest = [](uint64_t set) { return set & (0 - set); };
-  // The highest bit without a branch for an empty set: set | 1 has a bit wherever set has one.
-  const auto highest = [](uint64_t set) { return (uint64_t(1) << 63 >> std::countl_zero(set | 1)) & set; };
   if (straight != 0) {
-    const uint64_t straightFirst = lowest(ray[rays::UP] & pieces) | highest(ray[rays::DOWN] & pieces) |
-                                   lowest(ray[rays::RIGHT] & pieces) | highest(ray[rays::LEFT] & pieces);
+    const uint64_t straightFirst = lowestBit(ray[rays::UP] & pieces) | highestBit(ray[rays::DOWN] & pieces) |
+                                   lowestBit(ray[rays::RIGHT] & pieces) | highestBit(ray[rays::LEFT] & pieces);
     if ((straightFirst & straight) != 0) return true;
   }
   if (diagonal == 0) return false;
-  const uint64_t diagonalFirst = lowest(ray[rays::UP_RIGHT] & pieces) | highest(ray[rays::DOWN_LEFT] & pieces) |
-                                 lowest(ray[rays::DOWN_RIGHT] & pieces) | highest(ray[rays::UP_LEFT] & pieces);
+  const uint64_t diagonalFirst = lowestBit(ray[rays::UP_RIGHT] & pieces) | highestBit(ray[rays::DOWN_LEFT] & pieces) |
+                                 lowestBit(ray[rays::DOWN_RIGHT] & pieces) | highestBit(ray[rays::UP_LEFT] & pieces);
   return (diagonalFirst & diagonal) != 0;
 }
 
@@ -205,7 +202,8 @@ struct ScanMasks {
 [[gnu::always_inline]] inline ScanSets scanSetsOf(int8_t side) {
   const uint64_t* mine = pieceSets[side];
   const uint64_t* theirs = pieceSets[1 - side];
-  const uint64_t own = mine[SET_PAWN] | mine[SET_KNIGHT] | mine[SET_BISHOP] | mine[SET_ROOK] | mine[SET_QUEEN] | mine[SET_KING];
+  const uint64_t own =
+      mine[SET_PAWN] | mine[SET_KNIGHT] | mine[SET_BISHOP] | mine[SET_ROOK] | mine[SET_QUEEN] | mine[SET_KING];
   return {occupied,
           own,
           theirs[SET_ROOK] | theirs[SET_QUEEN],
@@ -231,8 +229,8 @@ struct ScanMasks {
 // the highest on a falling one.
 template <bool rising>
 uint64_t nearestOnRay(uint64_t set) {
-  if constexpr (rising) return set & (0 - set);
-  return (uint64_t(1) << 63 >> std::countl_zero(set | 1)) & set;
+  if constexpr (rising) return lowestBit(set);
+  return highestBit(set);
 }
 
 // Whether the enemy piece first met at distance 1 or beyond (n) along step d attacks the king:
@@ -300,11 +298,7 @@ void rescanRay(const ScanSets& sets, ScanMasks& masks, int8_t* pinDir, int8_t d)
   const int direction = rays::DIRECTION_INDEX.of[d + 11];
   const bool diagonal = (direction & 2) != 0;  // UP_RIGHT, DOWN_LEFT, DOWN_RIGHT and UP_LEFT
   const bool rising = d > 0;
-  const auto nearest = [rising](uint64_t set) {
-    const uint64_t lowest = set & (0 - set);
-    const uint64_t highest = (uint64_t(1) << 63 >> std::countl_zero(set | 1)) & set;
-    return rising ? lowest : highest;
-  };
+  const auto nearest = [rising](uint64_t set) { return rising ? lowestBit(set) : highestBit(set); };
   uint64_t& slider = diagonal ? masks.bishop : masks.rook;
   const uint64_t enemySliders = diagonal ? sets.enemyDiagonal : sets.enemyStraight;
   const uint64_t ray = rays::RAY_MASKS.beyond[sets.originBit][direction];
@@ -421,7 +415,8 @@ namespace {
 
 // The rules of an en passant capture whose pin test has passed; kept out of line, so that the
 // common test saves few registers.
-[[gnu::noinline]] bool enPassantLegal(MoveRecord& record, uint8_t checkState, int8_t kingSlot, const MoveEntry& lastMove) {
+[[gnu::noinline]] bool enPassantLegal(MoveRecord& record, uint8_t checkState, int8_t kingSlot,
+                                      const MoveEntry& lastMove) {
   const int8_t colour = colourOfSide(sideToMove);
   if (!enPassantAllowed(record, kingSlot, lastMove, colour)) return false;
   // In check: only a capture of the checker or an interposition, never in a double check.
