@@ -14,7 +14,8 @@ endif
 PREFIX       ?= /usr/local
 TEST_DIR     := build/test
 SANITIZE_DIR := build/sanitize
-SPEED_FLAGS  := -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DQUILLON_LTO=ON -DQUILLON_NATIVE=$(NATIVE)
+SPEED_FLAGS  := -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DQUILLON_LTO=ON -DQUILLON_FIXED_ADDRESS=ON \
+                -DQUILLON_NATIVE=$(NATIVE)
 PGO_STAMP    := $(RELEASE_DIR)/pgo-built
 # The npm packages of the tests, in one shared tests/node/package.json; installed when missing
 # or older than the package list.

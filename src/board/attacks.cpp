@@ -63,17 +63,14 @@ bool attackedBySideNotToMove(int bit) {
   const uint64_t pieces = occupied & ~pieceSets[side][SET_KING];
   const uint64_t* ray = rays::RAY_MASKS.beyond[bit];
   // A ray's first piece is the lowest bit of its pieces on a rising step, the highest on a falling one.
-  const auto lowest = [](uint64_t set) { return set & (0 - set); };
-  // The highest bit without a branch for an empty set: set | 1 has a bit wherever set has one.
-  const auto highest = [](uint64_t set) { return (uint64_t(1) << 63 >> std::countl_zero(set | 1)) & set; };
   if (straight != 0) {
-    const uint64_t straightFirst = lowest(ray[rays::UP] & pieces) | highest(ray[rays::DOWN] & pieces) |
-                                   lowest(ray[rays::RIGHT] & pieces) | highest(ray[rays::LEFT] & pieces);
+    const uint64_t straightFirst = lowestBit(ray[rays::UP] & pieces) | highestBit(ray[rays::DOWN] & pieces) |
+                                   lowestBit(ray[rays::RIGHT] & pieces) | highestBit(ray[rays::LEFT] & pieces);
     if ((straightFirst & straight) != 0) return true;
   }
   if (diagonal == 0) return false;
-  const uint64_t diagonalFirst = lowest(ray[rays::UP_RIGHT] & pieces) | highest(ray[rays::DOWN_LEFT] & pieces) |
-                                 lowest(ray[rays::DOWN_RIGHT] & pieces) | highest(ray[rays::UP_LEFT] & pieces);
+  const uint64_t diagonalFirst = lowestBit(ray[rays::UP_RIGHT] & pieces) | highestBit(ray[rays::DOWN_LEFT] & pieces) |
+                                 lowestBit(ray[rays::DOWN_RIGHT] & pieces) | highestBit(ray[rays::UP_LEFT] & pieces);
   return (diagonalFirst & diagonal) != 0;
 }
 
@@ -205,7 +202,8 @@ struct ScanMasks {
 [[gnu::always_inline]] inline ScanSets scanSetsOf(int8_t side) {
   const uint64_t* mine = pieceSets[side];
   const uint64_t* theirs = pieceSets[1 - side];
-  const uint64_t own = mine[SET_PAWN] | mine[SET_KNIGHT] | mine[SET_BISHOP] | mine[SET_ROOK] | mine[SET_QUEEN] | mine[SET_KING];
+  const uint64_t own =
+      mine[SET_PAWN] | mine[SET_KNIGHT] | mine[SET_BISHOP] | mine[SET_ROOK] | mine[SET_QUEEN] | mine[SET_KING];
   return {occupied,
           own,
           theirs[SET_ROOK] | theirs[SET_QUEEN],
@@ -231,8 +229,8 @@ struct ScanMasks {
 // the highest on a falling one.
 template <bool rising>
 uint64_t nearestOnRay(uint64_t set) {
-  if constexpr (rising) return set & (0 - set);
-  return (uint64_t(1) << 63 >> std::countl_zero(set | 1)) & set;
+  if constexpr (rising) return lowestBit(set);
+  return highestBit(set);
 }
 
 // Whether the enemy piece first met at distance 1 or beyond (n) along step d attacks the king:
@@ -248,14 +246,12 @@ bool attacksKing(const ScanSets& sets, uint64_t firstBit, int n) {
 }
 
 // The full scan reads the ray from the sets of occupied squares: the empty squares up to the
-// first piece join the slider mask (and an own first piece with them: it may be pinned); behind
-// the first piece every empty square and own piece leaves the mask and every own piece loses
-// its pin, while enemy pieces there change nothing. The second piece tells whether the first
-// is pinned (an own piece) or a discovered-check candidate (an enemy piece).
-// A scan of all the rays (fresh) starts from empty masks and cleared pins, and no ray reaches
-// the squares of another: what this ray would take away behind its first piece is not there.
-// One instance per step, so that the step's direction, kind of line and sense are constants.
-template <int8_t d, bool fresh>
+// first piece join the slider mask (and an own first piece with them: it may be pinned). The
+// second piece tells whether the first is pinned (an own piece) or a discovered-check candidate
+// (an enemy piece). A scan of all the rays starts from empty masks and cleared pins, and no ray
+// reaches the squares of another, so nothing behind the first piece needs taking away (see
+// rescanRay). One instance per step, so that the step's kind of line and sense are constants.
+template <int8_t d>
 [[gnu::always_inline]] inline void scanFull(const ScanSets& sets, ScanMasks& masks, int8_t* pinDir) {
   constexpr bool diagonal = isDiagonalStep(d);
   constexpr bool rising = d > 0;
@@ -279,7 +275,7 @@ template <int8_t d, bool fresh>
   const bool enemySlider = (secondBit & (diagonal ? sets.enemyDiagonal : sets.enemyStraight)) != 0;
   if ((firstBit & sets.own) != 0) {
     slider |= firstBit;
-    if (!fresh || enemySlider) pinDir[board[squareOfBit(firstIndex)].slot] = enemySlider ? int8_t(std::abs(d)) : 0;
+    if (enemySlider) pinDir[board[squareOfBit(firstIndex)].slot] = int8_t(std::abs(d));
   } else {
     const int n = firstBit == nextBit ? 1 : 2;  // only a first square's pawn or king counts
     if (attacksKing<d>(sets, firstBit, n)) countAttacker(board[squareOfBit(firstIndex)].piece, d);
@@ -290,25 +286,57 @@ template <int8_t d, bool fresh>
       discoverDir[searchPly] = d;
     }
   }
+}
+
+// The scan of the ray in step d on a position scanned before: as scanFull, but behind the first
+// piece every empty square and own piece leaves the mask and every own piece loses its pin,
+// while enemy pieces there change nothing. The step's kind of line and sense are read at run
+// time, the nearest bits of both senses worked out and one taken.
+// The steps a refresh rescans follow no pattern, and a jump to one instance per step was
+// mispredicted three times in four.
+void rescanRay(const ScanSets& sets, ScanMasks& masks, int8_t* pinDir, int8_t d) {
+  const int direction = rays::DIRECTION_INDEX.of[d + 11];
+  const bool diagonal = (direction & 2) != 0;  // UP_RIGHT, DOWN_LEFT, DOWN_RIGHT and UP_LEFT
+  const bool rising = d > 0;
+  const auto nearest = [rising](uint64_t set) { return rising ? lowestBit(set) : highestBit(set); };
+  uint64_t& slider = diagonal ? masks.bishop : masks.rook;
+  const uint64_t enemySliders = diagonal ? sets.enemyDiagonal : sets.enemyStraight;
+  const uint64_t ray = rays::RAY_MASKS.beyond[sets.originBit][direction];
+  const uint64_t nextBit = nearest(ray);  // 0 at the board's edge
+  const uint64_t enemy = sets.pieces & ~sets.own;
+  // 1. Up to the first piece; the next square counts for a pawn's check when no enemy stands on it.
+  const int8_t colour = colourOfSide(sets.side);
+  if (isPawnStep(1, d, colour) && (nextBit & enemy) == 0) masks.pawn |= nextBit;
+  const uint64_t firstBit = nearest(ray & sets.pieces);
+  if (firstBit == 0) {
+    slider |= ray;
+    return;
+  }
+  const int firstIndex = std::countr_zero(firstBit);
+  const uint64_t behind = rays::RAY_MASKS.beyond[firstIndex][direction];
+  slider |= ray & ~behind & ~firstBit;
+  // 2.-3. The first piece and the one behind it.
+  const bool enemySlider = (nearest(behind & sets.pieces) & enemySliders) != 0;
+  if ((firstBit & sets.own) != 0) {
+    slider |= firstBit;
+    pinDir[board[squareOfBit(firstIndex)].slot] = enemySlider ? int8_t(std::abs(d)) : 0;
+  } else {
+    // Only a first square's pawn or king counts, as in attacksKing.
+    const uint64_t* enemyPieces = pieceSets[1 - sets.side];
+    const bool adjacent = firstBit == nextBit;
+    if ((firstBit & enemySliders) != 0 || (adjacent && (firstBit & enemyPieces[SET_KING]) != 0) ||
+        (adjacent && (firstBit & enemyPieces[SET_PAWN]) != 0 && isPawnStep(1, d, colour)))
+      countAttacker(board[squareOfBit(firstIndex)].piece, d);
+    // Only a candidate of the side to move serves a check test, as in scanFull.
+    if (enemySlider && sets.side != sideToMove) {
+      discoverPiece[searchPly] = board[squareOfBit(firstIndex)].slot;
+      discoverDir[searchPly] = d;
+    }
+  }
   // 4. Behind the first piece.
-  if constexpr (fresh) return;
   slider &= ~(behind & ~enemy);
   for (uint64_t pieces = behind & sets.own; pieces != 0; pieces &= pieces - 1)
     pinDir[board[squareOfBit(std::countr_zero(pieces))].slot] = 0;
-}
-
-// The scan of the ray in step d on a position scanned before.
-void scanFullStep(const ScanSets& sets, ScanMasks& masks, int8_t* pinDir, int8_t d) {
-  switch (d) {
-    case 1: return scanFull<1, false>(sets, masks, pinDir);
-    case -1: return scanFull<-1, false>(sets, masks, pinDir);
-    case 11: return scanFull<11, false>(sets, masks, pinDir);
-    case -11: return scanFull<-11, false>(sets, masks, pinDir);
-    case 10: return scanFull<10, false>(sets, masks, pinDir);
-    case -10: return scanFull<-10, false>(sets, masks, pinDir);
-    case 9: return scanFull<9, false>(sets, masks, pinDir);
-    default: return scanFull<-9, false>(sets, masks, pinDir);
-  }
 }
 
 }  // namespace
@@ -320,14 +348,14 @@ void scanAllKingRays(int8_t side, PlyRecord& record) {
   int8_t* pinDir = record.pinDir;
   std::memset(pinDir + (side == WHITE ? WHITE_FIRST_SLOT : BLACK_FIRST_SLOT), 0, PIECE_SLOTS / 2);
   ScanMasks masks{0, 0, 0};
-  scanFull<-9, true>(sets, masks, pinDir);
-  scanFull<9, true>(sets, masks, pinDir);
-  scanFull<-11, true>(sets, masks, pinDir);
-  scanFull<11, true>(sets, masks, pinDir);
-  scanFull<-1, true>(sets, masks, pinDir);
-  scanFull<1, true>(sets, masks, pinDir);
-  scanFull<-10, true>(sets, masks, pinDir);
-  scanFull<10, true>(sets, masks, pinDir);
+  scanFull<-9>(sets, masks, pinDir);
+  scanFull<9>(sets, masks, pinDir);
+  scanFull<-11>(sets, masks, pinDir);
+  scanFull<11>(sets, masks, pinDir);
+  scanFull<-1>(sets, masks, pinDir);
+  scanFull<1>(sets, masks, pinDir);
+  scanFull<-10>(sets, masks, pinDir);
+  scanFull<10>(sets, masks, pinDir);
   storeMasks(side, masks, record);
 }
 
@@ -335,7 +363,7 @@ void scanKingRays(int8_t side, PlyRecord& record, const int8_t* steps, int count
   const ScanSets sets = scanSetsOf(side);
   ScanMasks masks = masksOf(side, record);
   for (int i = 0; i < count; ++i) {
-    if (steps[i] != 0) scanFullStep(sets, masks, record.pinDir, steps[i]);
+    if (steps[i] != 0) rescanRay(sets, masks, record.pinDir, steps[i]);
   }
   storeMasks(side, masks, record);
 }
@@ -387,7 +415,8 @@ namespace {
 
 // The rules of an en passant capture whose pin test has passed; kept out of line, so that the
 // common test saves few registers.
-[[gnu::noinline]] bool enPassantLegal(MoveRecord& record, uint8_t checkState, int8_t kingSlot, const MoveEntry& lastMove) {
+[[gnu::noinline]] bool enPassantLegal(MoveRecord& record, uint8_t checkState, int8_t kingSlot,
+                                      const MoveEntry& lastMove) {
   const int8_t colour = colourOfSide(sideToMove);
   if (!enPassantAllowed(record, kingSlot, lastMove, colour)) return false;
   // In check: only a capture of the checker or an interposition, never in a double check.

@@ -10,6 +10,11 @@
 
 namespace board {
 
+// The lowest and the highest bit of a set, 0 for an empty set: a ray's first piece on a rising
+// and on a falling step. The highest needs no branch, since set | 1 has a bit wherever set has.
+constexpr uint64_t lowestBit(uint64_t set) { return set & (0 - set); }
+constexpr uint64_t highestBit(uint64_t set) { return uint64_t(1) << (63 ^ std::countl_zero(set | 1)) & set; }
+
 // Square number of each bit of a 64-bit square set.
 constexpr int8_t squareOfBit(int bit) { return int8_t(10 * (bit / 8 + 1) + bit % 8 + 1); }
 

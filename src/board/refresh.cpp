@@ -49,14 +49,12 @@ void storeLineDir(int8_t (&dirs)[KING_LINE_SLOTS], int8_t d) {
 uint64_t firstDependents(int bit) {
   const uint64_t* ray = rays::RAY_MASKS.beyond[bit];
   // A ray's first piece is the lowest bit of its pieces on a rising step, the highest on a falling one.
-  const auto lowest = [](uint64_t set) { return set & (0 - set); };
-  const auto highest = [](uint64_t set) { return (uint64_t(1) << 63 >> std::countl_zero(set | 1)) & set; };
   const auto both = [](int set) { return pieceSets[BLACK][set] | pieceSets[WHITE][set]; };
   const uint64_t queens = both(SET_QUEEN);
   const uint64_t& whitePawns = pieceSets[WHITE][SET_PAWN];
   const uint64_t& blackPawns = pieceSets[BLACK][SET_PAWN];
-  const uint64_t up = lowest(ray[rays::UP] & occupied);
-  const uint64_t down = highest(ray[rays::DOWN] & occupied);
+  const uint64_t up = lowestBit(ray[rays::UP] & occupied);
+  const uint64_t down = highestBit(ray[rays::DOWN] & occupied);
   uint64_t pieces = (rays::STEP_MASKS.enemyPawn[BLACK][bit] & whitePawns) |
                     (rays::STEP_MASKS.enemyPawn[WHITE][bit] & blackPawns) |
                     (down & whitePawns & rays::STEP_MASKS.ownPawnPush[WHITE][bit]) |
@@ -65,11 +63,11 @@ uint64_t firstDependents(int bit) {
   // The rays of a kind of line are read only when a slider of that kind stands on one.
   const uint64_t straight = (both(SET_ROOK) | queens) & rays::LINE_MASKS.straight[bit];
   if (straight != 0)
-    pieces |= (up | down | lowest(ray[rays::RIGHT] & occupied) | highest(ray[rays::LEFT] & occupied)) & straight;
+    pieces |= (up | down | lowestBit(ray[rays::RIGHT] & occupied) | highestBit(ray[rays::LEFT] & occupied)) & straight;
   const uint64_t diagonal = (both(SET_BISHOP) | queens) & rays::LINE_MASKS.diagonal[bit];
   if (diagonal != 0)
-    pieces |= (lowest(ray[rays::UP_RIGHT] & occupied) | highest(ray[rays::DOWN_LEFT] & occupied) |
-               lowest(ray[rays::DOWN_RIGHT] & occupied) | highest(ray[rays::UP_LEFT] & occupied)) &
+    pieces |= (lowestBit(ray[rays::UP_RIGHT] & occupied) | highestBit(ray[rays::DOWN_LEFT] & occupied) |
+               lowestBit(ray[rays::DOWN_RIGHT] & occupied) | highestBit(ray[rays::UP_LEFT] & occupied)) &
               diagonal;
   return pieces;
 }

@@ -179,9 +179,14 @@ Verdict captureTests(InteriorNode& node, InteriorEntry& entry) {
   return exchangeOf(entry) == EXCHANGE_WINS ? Verdict::Search : Verdict::Drop;
 }
 
-// Most moves neither are urgent nor take anything: they are dropped before the tests.
+// Most moves neither are urgent nor take anything: they are dropped before the tests. Their
+// order tells them: a capture's is below castling's (the generator orders every capture of a
+// piece other than the king, which the side to move never attacks), and so is an urgent move's.
 inline Verdict captureFilter(InteriorNode& node, InteriorEntry& entry) {
-  if (!isUrgent(entry) && entry.record->capLetter == 0) return Verdict::Drop;
+  if (entry.order >= board::ORDER_CASTLING) {
+    assert(!isUrgent(entry) && entry.record->capLetter == 0);
+    return Verdict::Drop;
+  }
   return captureTests(node, entry);
 }
 

@@ -7,9 +7,6 @@ namespace search {
 
 namespace {
 
-// Fewer plies than this since the last irreversible move cannot repeat a position.
-constexpr int MIN_REPEAT_PLIES = 4;
-
 // Occurrences of the newest position found so far: all of them, and those inside the line.
 struct Occurrences {
   int total = 0;
@@ -71,9 +68,8 @@ void dropMismatches(int top, int lineStart, int low, Occurrences& found) {
 
 }  // namespace
 
-uint8_t repetition(int16_t lastIrr) {
-  // 1. Too few plies since the last irreversible move to repeat.
-  if (board::searchPly - lastIrr + board::gamePly < MIN_REPEAT_PLIES) return 0;
+uint8_t scanRepetition(int16_t lastIrr) {
+  // 1. Too few plies since the last irreversible move to repeat: answered by repetition.
   // 2. Where the line and the game history lie in the history.
   const int top = board::gamePly - board::historyBase + board::searchPly;
   const int lineStart = top - board::searchPly + 1;
