@@ -8,10 +8,15 @@ The peers are measuring tools only (apt-get install toga2 glaurung hoichess); a 
 skipped. Run from the repository root:
 
     tools/peer_speed.py [--engine build/release/quillon] [--seconds 1.0] [--depths 8,10] [--cap 120]
+                        [--against OTHER_QUILLON [--rounds 1]]
 
 With --depths it also gives Quillon's time to reach each depth on the positions (go depth N,
 the wall-clock total, each position searched from an empty table); a position that takes more
 than the cap is stopped and named instead.
+
+With --against it compares two Quillon builds instead of measuring the peers: both analyse every
+position in turn, alternating which goes first, so that the machine's load falls on both alike;
+it prints each one's speed and their ratio.
 """
 import argparse
 import os
@@ -145,12 +150,36 @@ def speed(name, command, protocol, options, fens, seconds, workdir):
     return nodes / elapsed if elapsed > 0 else 0.0
 
 
-def time_to_depth(command, fens, depth, workdir, cap):
-    """Seconds to reach the depth over the positions done within the cap, and the others."""
+def uci_engine(command, workdir):
     engine = Engine(command, workdir)
     engine.send("uci")
     engine.until("uciok")
     engine.send("setoption name Ownbook value false")
+    engine.send("isready")
+    engine.until("readyok")
+    return engine
+
+
+def compare(command, other, fens, seconds, rounds, workdir):
+    """Speeds of two builds analysing the positions alternately, the first to go swapped each time."""
+    engines = [uci_engine(command, workdir), uci_engine(other, workdir)]
+    counts = [[0, 0.0], [0, 0.0]]
+    turn = 0
+    for _ in range(rounds):
+        for fen in fens:
+            for which in (turn, 1 - turn):
+                nodes, spent = uci_nodes(engines[which], fen, seconds)
+                counts[which][0] += nodes
+                counts[which][1] += spent
+            turn = 1 - turn
+    for engine in engines:
+        engine.close()
+    return [nodes / spent if spent > 0 else 0.0 for nodes, spent in counts]
+
+
+def time_to_depth(command, fens, depth, workdir, cap):
+    """Seconds to reach the depth over the positions done within the cap, and the others."""
+    engine = uci_engine(command, workdir)
     total, over = 0.0, []
     for number, fen in enumerate(fens, 1):
         engine.send("setoption name Hash value 16")   # a fresh table for each position
@@ -176,9 +205,19 @@ def main():
     parser.add_argument("--seconds", type=float, default=1.0)
     parser.add_argument("--depths", default="")
     parser.add_argument("--cap", type=float, default=120.0, help="seconds a position may take to a depth")
+    parser.add_argument("--against", help="another Quillon build to compare with, instead of the peers")
+    parser.add_argument("--rounds", type=int, default=1, help="passes over the positions with --against")
     args = parser.parse_args()
     fens = bench_positions()
     with tempfile.TemporaryDirectory() as workdir:
+        if args.against:
+            mine, other = compare([os.path.abspath(args.engine)], [os.path.abspath(args.against)], fens,
+                                  args.seconds, args.rounds, workdir)
+            print("%d positions, %.1f s each, one thread, alternated" % (len(fens), args.seconds))
+            print("%-10s %12.0f nps  %s" % ("engine", mine, args.engine))
+            print("%-10s %12.0f nps  %s" % ("against", other, args.against))
+            print("engine / against: %.3f" % (mine / other if other > 0 else 0.0))
+            return 0
         engines = [("quillon", [os.path.abspath(args.engine)], "uci", ["Ownbook=false"])]
         engines += [peer for peer in PEERS if os.path.exists(peer[1][0])]
         print("%d positions, %.1f s each, one thread" % (len(fens), args.seconds))
