@@ -560,24 +560,6 @@ int8_t developmentOf(const PieceEntry& piece, int mobility) {
   return value;
 }
 
-// The bytes of an activity record that enter the ply's sums.
-struct Contribution {
-  int8_t pst, mobility, development, tower, force, promo, promoThreat;
-};
-
-// Copied as one block: they lead the activity record in the same order.
-Contribution contributionOf(const PieceActivity& a) {
-  Contribution c;
-  std::memcpy(&c, &a, sizeof c);
-  return c;
-}
-static_assert(offsetof(PieceActivity, mobility) == offsetof(Contribution, mobility) &&
-              offsetof(PieceActivity, development) == offsetof(Contribution, development) &&
-              offsetof(PieceActivity, tower) == offsetof(Contribution, tower) &&
-              offsetof(PieceActivity, force) == offsetof(Contribution, force) &&
-              offsetof(PieceActivity, promo) == offsetof(Contribution, promo) &&
-              offsetof(PieceActivity, promoThreat) == offsetof(Contribution, promoThreat));
-
 }  // namespace
 
 bool usableRecordsMatchLists(const PieceEntry& piece) {
@@ -610,10 +592,14 @@ void examinePiece() {
     row[rebuilt + 1] = uint8_t(piece.slot);
     row[0] = uint8_t(rebuilt + 1);
   }
-  // 3. At ply 0 the record replaced is the record itself, so its old sums are copied first.
+  // 3. At ply 0 the record replaced is the record itself, so its old sums are copied first; at
+  // the other plies the old record is another ply's, which the examination leaves alone.
   PieceActivity* const previous = piece.activity;
-  const Contribution old = contributionOf(*previous);
   PieceActivity& a = activityPool[piece.slot][ply];
+  PieceActivity gameCopy;
+  if (ply == 0) gameCopy = *previous;
+  const PieceActivity& old = ply == 0 ? gameCopy : *previous;
+  assert(ply == 0 || &old != &a);
   a.prev = ply == 0 ? &a : previous;
   a.builtAtPly = ply;
   a.lists = listBlock(piece.square, ply, piece.kind);
