@@ -122,13 +122,13 @@ Verdict quietTests(InteriorNode& node, InteriorEntry& entry) {
   return Verdict::Drop;
 }
 
-// The quiet tests' destinations per piece type at this node (see InteriorNode::quietReach).
+// The quiet tests' destinations per piece type at this node (see quietReach in search/state.h).
 void buildQuietReach(InteriorNode& node) {
   const board::PlyRecord& record = board::plyRecords[node.ply];
   const int side = board::sideToMove;  // the enemy king's masks
   const bool checks = node.checksAllowed;
   const int8_t enemyKingBit = board::pieceList[board::kingIndex[1 - side]].bit;
-  uint64_t* reach = node.quietReach;
+  uint64_t* reach = quietReach[node.ply];
   reach[board::SET_PAWN] = (checks ? record.pawnCheckMask[side] : 0) |
                            (node.pawnForksAllowed ? pawnForkSquares[node.ply][side] : 0);
   reach[board::SET_KNIGHT] = node.knightForksAllowed ? ~uint64_t(0)
@@ -239,7 +239,7 @@ inline bool quicklyDropped([[maybe_unused]] const InteriorNode& node, const Inte
 }
 
 inline Verdict mainFilter(InteriorNode& node, InteriorEntry& entry) {
-  if (!node.inCheck && quicklyDropped(node, entry, board::discoverPiece[node.ply], node.quietReach)) {
+  if (!node.inCheck && quicklyDropped(node, entry, board::discoverPiece[node.ply], quietReach[node.ply])) {
     return Verdict::Drop;
   }
   return mainTests(node, entry);
@@ -396,7 +396,7 @@ Next walkMainTable(InteriorNode& node) {
   InteriorEntry* const table = interiorCandidates[node.ply];
   const int count = node.count;
   const int8_t discover = board::discoverPiece[node.ply];
-  const uint64_t* const reach = node.quietReach;
+  const uint64_t* const reach = quietReach[node.ply];
   for (int i = 0; i < count; ++i) {
     InteriorEntry& entry = table[i];
     if (!stillOffered(entry) || quicklyDropped(node, entry, discover, reach)) continue;
