@@ -213,11 +213,6 @@ struct ScanMasks {
 }
 
 // The masks' element 0 belongs to the white king.
-[[gnu::always_inline]] inline ScanMasks masksOf(int8_t side, const PlyRecord& record) {
-  const int king = 1 - side;
-  return {record.pawnCheckMask[king], record.bishopCheckMask[king], record.rookCheckMask[king]};
-}
-
 [[gnu::always_inline]] inline void storeMasks(int8_t side, const ScanMasks& masks, PlyRecord& record) {
   const int king = 1 - side;
   record.pawnCheckMask[king] = masks.pawn;
@@ -250,7 +245,7 @@ bool attacksKing(const ScanSets& sets, uint64_t firstBit, int n) {
 // second piece tells whether the first is pinned (an own piece) or a discovered-check candidate
 // (an enemy piece). A scan of all the rays starts from empty masks and cleared pins, and no ray
 // reaches the squares of another, so nothing behind the first piece needs taking away (see
-// rescanRay). One instance per step, so that the step's kind of line and sense are constants.
+// rescanKingRay). One instance per step, so that the step's kind of line and sense are constants.
 template <int8_t d>
 [[gnu::always_inline]] inline void scanFull(const ScanSets& sets, ScanMasks& masks, int8_t* pinDir) {
   constexpr bool diagonal = isDiagonalStep(d);
@@ -288,57 +283,6 @@ template <int8_t d>
   }
 }
 
-// The scan of the ray in step d on a position scanned before: as scanFull, but behind the first
-// piece every empty square and own piece leaves the mask and every own piece loses its pin,
-// while enemy pieces there change nothing. The step's kind of line and sense are read at run
-// time, the nearest bits of both senses worked out and one taken.
-// The steps a refresh rescans follow no pattern, and a jump to one instance per step was
-// mispredicted three times in four.
-void rescanRay(const ScanSets& sets, ScanMasks& masks, int8_t* pinDir, int8_t d) {
-  const int direction = rays::DIRECTION_INDEX.of[d + 11];
-  const bool diagonal = (direction & 2) != 0;  // UP_RIGHT, DOWN_LEFT, DOWN_RIGHT and UP_LEFT
-  const bool rising = d > 0;
-  const auto nearest = [rising](uint64_t set) { return rising ? lowestBit(set) : highestBit(set); };
-  uint64_t& slider = diagonal ? masks.bishop : masks.rook;
-  const uint64_t enemySliders = diagonal ? sets.enemyDiagonal : sets.enemyStraight;
-  const uint64_t ray = rays::RAY_MASKS.beyond[sets.originBit][direction];
-  const uint64_t nextBit = nearest(ray);  // 0 at the board's edge
-  const uint64_t enemy = sets.pieces & ~sets.own;
-  // 1. Up to the first piece; the next square counts for a pawn's check when no enemy stands on it.
-  const int8_t colour = colourOfSide(sets.side);
-  if (isPawnStep(1, d, colour) && (nextBit & enemy) == 0) masks.pawn |= nextBit;
-  const uint64_t firstBit = nearest(ray & sets.pieces);
-  if (firstBit == 0) {
-    slider |= ray;
-    return;
-  }
-  const int firstIndex = std::countr_zero(firstBit);
-  const uint64_t behind = rays::RAY_MASKS.beyond[firstIndex][direction];
-  slider |= ray & ~behind & ~firstBit;
-  // 2.-3. The first piece and the one behind it.
-  const bool enemySlider = (nearest(behind & sets.pieces) & enemySliders) != 0;
-  if ((firstBit & sets.own) != 0) {
-    slider |= firstBit;
-    pinDir[board[squareOfBit(firstIndex)].slot] = enemySlider ? int8_t(std::abs(d)) : 0;
-  } else {
-    // Only a first square's pawn or king counts, as in attacksKing.
-    const uint64_t* enemyPieces = pieceSets[1 - sets.side];
-    const bool adjacent = firstBit == nextBit;
-    if ((firstBit & enemySliders) != 0 || (adjacent && (firstBit & enemyPieces[SET_KING]) != 0) ||
-        (adjacent && (firstBit & enemyPieces[SET_PAWN]) != 0 && isPawnStep(1, d, colour)))
-      countAttacker(board[squareOfBit(firstIndex)].piece, d);
-    // Only a candidate of the side to move serves a check test, as in scanFull.
-    if (enemySlider && sets.side != sideToMove) {
-      discoverPiece[searchPly] = board[squareOfBit(firstIndex)].slot;
-      discoverDir[searchPly] = d;
-    }
-  }
-  // 4. Behind the first piece.
-  slider &= ~(behind & ~enemy);
-  for (uint64_t pieces = behind & sets.own; pieces != 0; pieces &= pieces - 1)
-    pinDir[board[squareOfBit(std::countr_zero(pieces))].slot] = 0;
-}
-
 }  // namespace
 
 void kingRayScan(char rule, int8_t d) { scanForAttacker(rule, d); }
@@ -359,13 +303,65 @@ void scanAllKingRays(int8_t side, PlyRecord& record) {
   storeMasks(side, masks, record);
 }
 
-void scanKingRays(int8_t side, PlyRecord& record, const int8_t* steps, int count) {
-  const ScanSets sets = scanSetsOf(side);
-  ScanMasks masks = masksOf(side, record);
-  for (int i = 0; i < count; ++i) {
-    if (steps[i] != 0) rescanRay(sets, masks, record.pinDir, steps[i]);
+// As scanFull, on a position scanned before: behind the first piece every empty square and own
+// piece leaves the mask and every own piece loses its pin, while enemy pieces there change
+// nothing. The step's kind of line and sense are read at run time, the nearest bits of both
+// senses worked out and one taken: the steps a refresh rescans follow no pattern, and a jump to
+// one instance per step was mispredicted three times in four. Only the sets and the mask of the
+// ray's kind are read, and the mask is held in a local while the pins are stored.
+[[gnu::noinline]] void rescanKingRay(int8_t side, PlyRecord& record, int8_t d) {
+  const int direction = rays::DIRECTION_INDEX.of[d + 11];
+  const bool diagonal = (direction & 2) != 0;  // UP_RIGHT, DOWN_LEFT, DOWN_RIGHT and UP_LEFT
+  const bool rising = d > 0;
+  const auto nearest = [rising](uint64_t set) { return rising ? lowestBit(set) : highestBit(set); };
+  const int element = 1 - side;
+  const uint64_t* mine = pieceSets[side];
+  const uint64_t* theirs = pieceSets[1 - side];
+  const uint64_t pieces = occupied;
+  const uint64_t own =
+      mine[SET_PAWN] | mine[SET_KNIGHT] | mine[SET_BISHOP] | mine[SET_ROOK] | mine[SET_QUEEN] | mine[SET_KING];
+  const uint64_t enemy = pieces & ~own;
+  const uint64_t enemySliders = theirs[diagonal ? SET_BISHOP : SET_ROOK] | theirs[SET_QUEEN];
+  uint64_t& sliderMask = diagonal ? record.bishopCheckMask[element] : record.rookCheckMask[element];
+  uint64_t slider = sliderMask;
+  int8_t* pinDir = record.pinDir;
+  const uint64_t ray = rays::RAY_MASKS.beyond[pieceList[kingIndex[side]].bit][direction];
+  const uint64_t nextBit = nearest(ray);  // 0 at the board's edge
+  // 1. Up to the first piece; the next square counts for a pawn's check when no enemy stands on it.
+  const int8_t colour = colourOfSide(side);
+  if (isPawnStep(1, d, colour) && (nextBit & enemy) == 0) record.pawnCheckMask[element] |= nextBit;
+  const uint64_t firstBit = nearest(ray & pieces);
+  if (firstBit == 0) {
+    slider |= ray;
+  } else {
+    const int firstIndex = std::countr_zero(firstBit);
+    const uint64_t behind = rays::RAY_MASKS.beyond[firstIndex][direction];
+    slider |= ray & ~behind & ~firstBit;
+    // 2.-3. The first piece and the one behind it.
+    const bool enemySlider = (nearest(behind & pieces) & enemySliders) != 0;
+    const SquareRecord& first = board[squareOfBit(firstIndex)];
+    if ((firstBit & own) != 0) {
+      slider |= firstBit;
+      pinDir[first.slot] = enemySlider ? int8_t(std::abs(d)) : 0;
+    } else {
+      // Only a first square's pawn or king counts, as in attacksKing.
+      const bool adjacent = firstBit == nextBit;
+      if ((firstBit & enemySliders) != 0 || (adjacent && (firstBit & theirs[SET_KING]) != 0) ||
+          (adjacent && (firstBit & theirs[SET_PAWN]) != 0 && isPawnStep(1, d, colour)))
+        countAttacker(first.piece, d);
+      // Only a candidate of the side to move serves a check test, as in scanFull.
+      if (enemySlider && side != sideToMove) {
+        discoverPiece[searchPly] = first.slot;
+        discoverDir[searchPly] = d;
+      }
+    }
+    // 4. Behind the first piece.
+    slider &= ~(behind & ~enemy);
+    for (uint64_t behindOwn = behind & own; behindOwn != 0; behindOwn &= behindOwn - 1)
+      pinDir[board[squareOfBit(std::countr_zero(behindOwn))].slot] = 0;
   }
-  storeMasks(side, masks, record);
+  sliderMask = slider;
+  record.queenCheckMask[element] = record.rookCheckMask[element] | record.bishopCheckMask[element];
 }
 
 void seekDiscoverCandidate() {

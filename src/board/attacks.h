@@ -30,12 +30,12 @@ extern int8_t threatLines[PLY_RECORDS][THREAT_LINES][THREAT_LINE_LENGTH];
 // when it attacks the origin (rule: the kind of slider that moves along the ray).
 void kingRayScan(char rule, int8_t d);
 
-// Rescans the side's king along each of the steps in turn, but for the steps that are 0: the
-// king's check masks and the pins of its pieces in the record, checkers found (the refresh's
-// check state) and the discovered-check candidate of searchPly.
-void scanKingRays(int8_t side, PlyRecord& record, const int8_t* steps, int count);
+// Rescans the side's king along the ray in step d: the king's check masks and the pins of its
+// pieces in the record, checkers found (the refresh's check state) and the discovered-check
+// candidate of searchPly.
+void rescanKingRay(int8_t side, PlyRecord& record, int8_t d);
 
-// scanKingRays along every king step, in the order -9, 9, -11, 11, -1, 1, -10, 10, from empty
+// rescanKingRay along every king step, in the order -9, 9, -11, 11, -1, 1, -10, 10, from empty
 // masks and with the pins of the side's pieces cleared first.
 void scanAllKingRays(int8_t side, PlyRecord& record);
 

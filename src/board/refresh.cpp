@@ -3,7 +3,6 @@
 #include <bit>
 #include <cassert>
 #include <cstdlib>
-#include <cstring>
 #include <initializer_list>
 
 #include "board/attacks.h"
@@ -16,7 +15,7 @@ namespace board {
 PieceEntry* checker = nullptr;
 PieceEntry* secondChecker = nullptr;
 int8_t checkDir = 0;
-int8_t kingLineDirs[2][KING_LINE_SLOTS];
+uint8_t kingRaysTouched[2];
 
 namespace {
 
@@ -30,15 +29,6 @@ void examineOn(PieceEntry* piece) {
   if (ply > 0 && piece->activity->builtAtPly == ply) return;
   curPiece = piece;
   examinePiece();
-}
-
-void storeLineDir(int8_t (&dirs)[KING_LINE_SLOTS], int8_t d) {
-  if (dirs[0] == 0 || dirs[0] == d)
-    dirs[0] = d;
-  else if (dirs[1] == 0 || dirs[1] == d)
-    dirs[1] = d;
-  else
-    dirs[2] = d;
 }
 
 // The first pieces met from the changed square's bit along the king directions whose moves or
@@ -98,12 +88,20 @@ struct KingBits {
 
 KingBits kingBits() { return {{pieceList[kingIndex[BLACK]].bit, pieceList[kingIndex[WHITE]].bit}}; }
 
-// Notes the king rays through the square's bit: most squares lie on no line of either king.
-void noteKingLines(int bit, const KingBits& kings) {
+// Rescans the king rays through the square's bit that no other square of the move has touched
+// yet; a king that moved is scanned in full afterwards. The board is already the move's, and
+// the examinations in between read none of what a rescan writes. Most squares lie on no line of
+// either king.
+void rescanKingLines(int bit, const KingBits& kings) {
   for (int side = BLACK; side <= WHITE; ++side) {
     const int king = kings.of[side];
     const uint64_t lines = rays::LINE_MASKS.straight[king] | rays::LINE_MASKS.diagonal[king];
-    if ((lines >> bit & 1) != 0) storeLineDir(kingLineDirs[side], rays::lineStepOfBits(bit, king));
+    if ((lines >> bit & 1) == 0) continue;
+    const int8_t d = rays::lineStepOfBits(bit, king);
+    const uint8_t ray = uint8_t(1 << rays::DIRECTION_INDEX.of[d + 11]);
+    if ((kingRaysTouched[side] & ray) != 0) continue;
+    kingRaysTouched[side] |= ray;
+    if (!fullScan[side]) rescanKingRay(int8_t(side), *curPlyRec, d);
   }
 }
 
@@ -111,7 +109,7 @@ void noteKingLines(int bit, const KingBits& kings) {
 void refreshSquare(int8_t square, uint8_t examineOccupant, const Dependents& around, const KingBits& kings) {
   if (examineOccupant == 1) examineOn(board[square].piece);
   // 2. King rays through the square.
-  noteKingLines(board[square].bit, kings);
+  rescanKingLines(board[square].bit, kings);
   // 3. The first piece along each king direction, when it depends on the square.
   examineSet(around.lines);
   // 4. Knights a jump away.
@@ -201,15 +199,6 @@ void refreshCastlingRecords(const MoveRecord& move) {
   }
 }
 
-// The rays of the side's king that the move touched, rescanned. Out of line, as the full scan,
-// so that a refresh that leaves a king alone saves no registers for it.
-[[gnu::noinline]] void rescanKingLines(int8_t side) {
-  PlyRecord& record = *curPlyRec;
-  const int element = 1 - side;
-  scanKingRays(side, record, kingLineDirs[side], KING_LINE_SLOTS);
-  record.queenCheckMask[element] = record.rookCheckMask[element] | record.bishopCheckMask[element];
-}
-
 // Every ray of the side's king, its square and lines, masks and pins taken afresh.
 [[gnu::noinline]] void scanKingFully(int8_t side) {
   PlyRecord& record = *curPlyRec;
@@ -224,12 +213,10 @@ void refreshCastlingRecords(const MoveRecord& move) {
   record.queenCheckMask[element] = record.rookCheckMask[element] | record.bishopCheckMask[element];
 }
 
+// A king that moved is scanned in full. Another had the rays the move touched rescanned on the
+// way, and keeps the parent's masks and pins on the others.
 void scanKing(int8_t side) {
-  if (fullScan[side])
-    scanKingFully(side);
-  else if (kingLineDirs[side][0] != 0)  // the move's rays are stored from the first slot on
-    rescanKingLines(side);
-  // Else the masks stay as the parent's record had them.
+  if (fullScan[side]) scanKingFully(side);
 }
 
 void setCheckState() {
@@ -263,7 +250,7 @@ void refresh(const MoveEntry* entry) {
   assert(occupancyMatchesBoard());
   curPlyRec = &plyRecords[searchPly];
   PlyRecord& record = *curPlyRec;
-  std::memset(kingLineDirs, 0, sizeof kingLineDirs);
+  kingRaysTouched[BLACK] = kingRaysTouched[WHITE] = 0;
   checker = secondChecker = nullptr;
   fullScan[BLACK] = fullScan[WHITE] = false;
   // The scans name the discovered-check candidate afresh; none may survive from another position.

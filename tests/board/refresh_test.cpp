@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "board/occupancy.h"
 #include "board/state.h"
 #include "board_support.h"
 
@@ -27,8 +28,9 @@ TEST_F(BoardTest, DoublePawnStepReexaminesTheFivePiecesItConcerns) {
   for (const char* name : {"e4", "e1", "d1", "f1", "g1"}) expected.push_back(board::board[sq(name)].slot);
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(examined, expected);
-  EXPECT_EQ(std::vector<int>(kingLineDirs[BLACK], kingLineDirs[BLACK] + 3), (std::vector<int>{-1, 0, 0}));
-  EXPECT_EQ(std::vector<int>(kingLineDirs[WHITE], kingLineDirs[WHITE] + 3), (std::vector<int>{1, 0, 0}));
+  // e2 and e4 lie on the e-file: the black king's ray down it and the white king's up it.
+  EXPECT_EQ(kingRaysTouched[BLACK], 1 << rays::DOWN);
+  EXPECT_EQ(kingRaysTouched[WHITE], 1 << rays::UP);
   // Taking the move back pops exactly those activity records.
   line.takeBack();
   for (const PieceEntry& piece : pieceList) EXPECT_EQ(piece.activity->builtAtPly, 0);
