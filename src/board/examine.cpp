@@ -84,15 +84,13 @@ void addThreat(Exam& exam, const MoveRecord& m) {
   if (board[m.to].occupant != KING) addToAttacked(exam, board[m.to].slot);
 }
 
-// Marks the record for the piece from what stands on its destination.
-inline Target markRecord(MoveRecord& m, Exam& exam) {
-  const SquareRecord& target = board[m.to];
-  if (target.occupant == 0) {
-    std::memcpy(&m, &QUIET_MARK, sizeof QUIET_MARK);
-    m.mover = exam.slot;
-    exam.moveMask |= uint64_t(1) << m.toBit;
-    return Target::Empty;
-  }
+inline void writeQuietMark(MoveRecord& m, int8_t slot) {
+  std::memcpy(&m, &QUIET_MARK, sizeof QUIET_MARK);
+  m.mover = slot;
+}
+
+// Marks the record for the piece from the piece that stands on its destination.
+inline Target markBlocker(MoveRecord& m, Exam& exam, const SquareRecord& target) {
   m.mover = exam.slot;
   if (target.colour == exam.colour) {
     m.usable = 0;
@@ -106,6 +104,14 @@ inline Target markRecord(MoveRecord& m, Exam& exam) {
   m.capSlot = target.slot;
   m.gain = target.value;
   return Target::Enemy;
+}
+
+// A record's destination is empty, holds a piece, or is a border square: a list's terminator
+// goes to one, so that the occupant alone ends a walk.
+inline bool isTerminator(const MoveRecord& m, const SquareRecord& target) {
+  assert((target.occupant == OFF_BOARD) == (m.from == LIST_END_SQUARE));
+  (void)m;
+  return target.occupant == OFF_BOARD;
 }
 
 void applyVictim(Exam& exam, MoveRecord& m, const VictimRule& rule) {
@@ -201,26 +207,29 @@ void towerOnBlock(Exam& exam, const SquareRecord& blocker) {
 }
 
 // Walks one ray of a slider from its head; returns the number of usable records. The victim
-// rule is a template argument so that it is inlined into the walk.
+// rule is a template argument so that it is inlined into the walk. The records of empty squares
+// come first, up to a piece or the terminator; the slot and the move mask are kept in locals,
+// since every byte written to a record could alias them.
 template <VictimRule (*victimRule)(uint8_t), bool towerPiece>
 int walkRayRecords(Exam& exam, MoveRecord* head) {
-  int count = 0;
-  for (MoveRecord* m = head; m->from != LIST_END_SQUARE; ++m) {
-    const Target target = markRecord(*m, exam);
-    if (target == Target::Empty) {
-      ++count;
-      continue;
-    }
-    if (target == Target::Own) {
-      if (towerPiece) towerOnBlock(exam, board[m->to]);
-      return count;
-    }
-    ++count;
-    applyVictim(exam, *m, victimRule(m->capLetter));
-    (m + 1)->usable = 0;  // closes the ray for this generation; at worst the ray's terminator
-    return count;
+  const int8_t slot = exam.slot;
+  uint64_t moveMask = 0;
+  MoveRecord* m = head;
+  for (; board[m->to].occupant == 0; ++m) {
+    writeQuietMark(*m, slot);
+    moveMask |= uint64_t(1) << m->toBit;
   }
-  return count;
+  exam.moveMask |= moveMask;
+  const int quiet = int(m - head);
+  const SquareRecord& target = board[m->to];
+  if (isTerminator(*m, target)) return quiet;
+  if (markBlocker(*m, exam, target) == Target::Own) {
+    if (towerPiece) towerOnBlock(exam, target);
+    return quiet;
+  }
+  applyVictim(exam, *m, victimRule(m->capLetter));
+  (m + 1)->usable = 0;  // closes the ray for this generation; at worst the ray's terminator
+  return quiet + 1;
 }
 
 // The ray's usable records are its first ones, up to the first it cannot take.
@@ -232,30 +241,43 @@ int walkRay(Exam& exam, int start) {
 }
 
 // Walks a list of single steps (knight, king); returns the number of usable records. Only a
-// king's list holds castling records.
+// king's list holds castling records, after its steps: it ends at its terminator, a knight's
+// at the terminator's border square.
 template <VictimRule (*victimRule)(uint8_t), bool kingList>
 int walkSteps(Exam& exam) {
+  const int8_t slot = exam.slot;
   int count = 0;
   uint64_t usable = 0;
+  uint64_t moveMask = 0;
   uint64_t bit = 1;  // the record's in the usable set
-  for (MoveRecord* m = exam.lists; m->from != LIST_END_SQUARE; ++m, bit <<= 1) {
+  for (MoveRecord* m = exam.lists;; ++m, bit <<= 1) {
+    if (kingList && m->from == LIST_END_SQUARE) break;
     if (kingList && isCastling(m->special)) {
       // Castling records follow the game position's rights; the legality test checks the rest.
       const PlyRecord& game = plyRecords[0];
       const int8_t side = exam.piece.side;
       const bool kingSide = m->special == CASTLE_WHITE_KING || m->special == CASTLE_BLACK_KING;
-      m->mover = exam.slot;
+      m->mover = slot;
       m->usable = kingSide ? game.castleK[side] == CASTLE_K_ALLOWED : game.castleQ[side] == CASTLE_Q_ALLOWED;
       usable |= m->usable != 0 ? bit : 0;
       count += m->usable;
       continue;
     }
-    const Target target = markRecord(*m, exam);
-    if (target == Target::Own) continue;
+    const SquareRecord& target = board[m->to];
+    if (target.occupant == 0) {
+      writeQuietMark(*m, slot);
+      moveMask |= uint64_t(1) << m->toBit;
+      usable |= bit;
+      ++count;
+      continue;
+    }
+    if (isTerminator(*m, target)) break;
+    if (markBlocker(*m, exam, target) == Target::Own) continue;
     usable |= bit;
     ++count;
-    if (target == Target::Enemy) applyVictim(exam, *m, victimRule(m->capLetter));
+    applyVictim(exam, *m, victimRule(m->capLetter));
   }
+  exam.moveMask = moveMask;
   exam.usable = usable;
   return count;
 }
@@ -412,6 +434,10 @@ void kingExposure(Exam& exam) {
   record.kingLineExposure[king.side] = line;
 }
 
+// Below these mobilities a knight, and a bishop or rook, counts as undeveloped.
+constexpr int KNIGHT_CRAMPED = 3;
+constexpr int PIECE_CRAMPED = 5;
+
 bool pawnOn(int square, int8_t colour) {
   return board[square].occupant == PAWN && board[square].colour == colour;
 }
@@ -420,7 +446,7 @@ bool pawnOnEither(int square) { return isPlayable(square) && board[square].occup
 
 // Development of the piece while the game is in its opening phase, from White's point of view
 // a penalty: white values are negative, black values positive.
-int8_t development(const PieceEntry& piece, int mobility) {
+constexpr int8_t development(const PieceEntry& piece, int mobility) {
   const bool white = piece.colour > 0;
   const int s = piece.square;
   const int file = piece.file;
@@ -435,7 +461,7 @@ int8_t development(const PieceEntry& piece, int mobility) {
       const bool badSquare =
           white ? (s == A3 || s == H3 || s == B5 || s == G5) : (s == A6 || s == H6 || s == B4 || s == G4);
       if (rim || badSquare) return int8_t(2 * sign);
-      if (mobility < 3) return white ? -1 : 2;
+      if (mobility < KNIGHT_CRAMPED) return white ? -1 : 2;
       return 0;
     }
     case BISHOP:
@@ -444,7 +470,7 @@ int8_t development(const PieceEntry& piece, int mobility) {
       if (white ? (s == D3 && pawnOn(D2, 1)) : (s == D6 && pawnOn(D7, -1))) return int8_t(2 * sign);
       if (white ? (s == G2 && pawnOn(G3, 1)) : (s == G7 && pawnOn(G6, -1)))
         return int8_t(-sign);  // fianchetto
-      if (mobility < 5) return sign;
+      if (mobility < PIECE_CRAMPED) return sign;
       return 0;
     case PAWN:
       if (rank != secondRank) return 0;
@@ -460,7 +486,7 @@ int8_t development(const PieceEntry& piece, int mobility) {
       if (rank == backRank && file >= 3 && file <= 6 && (pawnOnEither(s + up) || pawnOnEither(s + 2 * up))) {
         return sign;
       }
-      if (mobility < 5) return sign;
+      if (mobility < PIECE_CRAMPED) return sign;
       return 0;
     }
     default:
@@ -468,13 +494,70 @@ int8_t development(const PieceEntry& piece, int mobility) {
   }
 }
 
-// The bytes of an activity record that enter the ply's sums.
-struct Contribution {
-  int8_t pst, mobility, development, tower, force, promo, promoThreat;
+// Whether development looks at other pieces or the castling state for the piece on the square:
+// a king, a bishop on a square of its pawn rules, a rook on its back rank between the c and f
+// files (its rule reads the pawns in front of it).
+constexpr bool developmentReadsBoard(bool white, uint8_t letter, int8_t square) {
+  switch (letter) {
+    case KING:
+      return true;
+    case BISHOP:
+      return white ? (square == B5 || square == D3 || square == G2) : (square == B4 || square == D6 || square == G7);
+    case ROOK:
+      return rankOf(square) == (white ? 1 : RANKS) && fileOf(square) >= FILE_C && fileOf(square) <= FILE_F;
+    default:
+      return false;
+  }
+}
+
+// Development by side index, piece type and square bit, for the pieces whose rule reads only their
+// own square and mobility: its value below the cramped mobility and at or above it.
+struct DevelopmentRule {
+  int8_t cramped;
+  int8_t free;
+  int8_t limit;
+  bool readsBoard;
 };
 
-Contribution contributionOf(const PieceActivity& a) {
-  return {a.pst, a.mobility, a.development, a.tower, a.force, a.promo, a.promoThreat};
+struct DevelopmentRules {
+  DevelopmentRule of[2][PIECE_TYPES][64];
+};
+
+constexpr uint8_t SET_LETTERS[PIECE_TYPES] = {PAWN, KNIGHT, BISHOP, ROOK, QUEEN, KING};
+
+constexpr DevelopmentRules makeDevelopmentRules() {
+  DevelopmentRules table{};
+  for (int side = BLACK; side <= WHITE; ++side) {
+    for (int type = 0; type < PIECE_TYPES; ++type) {
+      for (int bit = 0; bit < 64; ++bit) {
+        PieceEntry piece{};
+        piece.letter = SET_LETTERS[type];
+        piece.colour = colourOfSide(side);
+        piece.side = int8_t(side);
+        piece.square = squareOfBit(bit);
+        piece.file = int8_t(fileOf(piece.square));
+        piece.rank = int8_t(rankOf(piece.square));
+        DevelopmentRule& rule = table.of[side][type][bit];
+        rule.readsBoard = developmentReadsBoard(side == WHITE, piece.letter, piece.square);
+        rule.limit = int8_t(piece.letter == KNIGHT ? KNIGHT_CRAMPED : PIECE_CRAMPED);
+        if (rule.readsBoard) continue;
+        rule.cramped = development(piece, 0);
+        rule.free = development(piece, rule.limit);
+      }
+    }
+  }
+  return table;
+}
+
+constexpr DevelopmentRules DEVELOPMENT_RULES = makeDevelopmentRules();
+
+// development(), from the table where the rule reads nothing but the piece's square and mobility.
+int8_t developmentOf(const PieceEntry& piece, int mobility) {
+  const DevelopmentRule& rule = DEVELOPMENT_RULES.of[piece.side][setOfLetter(piece.letter)][piece.bit];
+  if (rule.readsBoard) return development(piece, mobility);
+  const int8_t value = mobility < rule.limit ? rule.cramped : rule.free;
+  assert(value == development(piece, mobility));
+  return value;
 }
 
 }  // namespace
@@ -504,16 +587,19 @@ void examinePiece() {
   if (ply > 0 && piece.activity->builtAtPly == ply) return;
   // 2. The piece joins the ply's list of rebuilt pieces.
   uint8_t* row = regenList[ply];
-  if (row[0] < PIECE_SLOTS) {
-    ++row[0];
-    row[row[0]] = uint8_t(piece.slot);
+  const uint8_t rebuilt = row[0];
+  if (rebuilt < PIECE_SLOTS) {
+    row[rebuilt + 1] = uint8_t(piece.slot);
+    row[0] = uint8_t(rebuilt + 1);
   }
-  // 3. At ply 0 the record replaced is the record itself, so its old sums are copied first.
+  // 3. At ply 0 the record replaced is the record itself, so its old sums are copied first; at
+  // the other plies the old record is another ply's, which the examination leaves alone.
   PieceActivity* const previous = piece.activity;
-  const Contribution old = contributionOf(*previous);
   PieceActivity& a = activityPool[piece.slot][ply];
-  prevActivity = previous;
-  curActivity = &a;
+  PieceActivity gameCopy;
+  if (ply == 0) gameCopy = *previous;
+  const PieceActivity& old = ply == 0 ? gameCopy : *previous;
+  assert(ply == 0 || &old != &a);
   a.prev = ply == 0 ? &a : previous;
   a.builtAtPly = ply;
   a.lists = listBlock(piece.square, ply, piece.kind);
@@ -548,11 +634,12 @@ void examinePiece() {
   assert(usableRecordsMatchLists(piece));
   // A count of the moves reads the records, their usable set and the knights' checks only.
   if (countingMoves) return;
-  a.mobility = int8_t(mobility);
+  const int8_t newMobility = int8_t(mobility);
+  a.mobility = newMobility;
   // 6. The old contributions leave the sums and the new ones enter.
   const int8_t c = piece.colour;
   const int8_t s = piece.side;
-  record.E_mob += (a.mobility - old.mobility) * c;
+  record.E_mob += (newMobility - old.mobility) * c;
   record.E_tower += (a.tower - old.tower) * c;
   record.E_force[s] += a.force - old.force;
   record.E_promo[s] += a.promo - old.promo;
@@ -563,8 +650,9 @@ void examinePiece() {
     record.E_developpement = 0;
     return;
   }
-  a.development = development(piece, a.mobility);
-  record.E_developpement += a.development - old.development;
+  const int8_t newDevelopment = developmentOf(piece, newMobility);
+  a.development = newDevelopment;
+  record.E_developpement += newDevelopment - old.development;
 }
 
 }  // namespace board

@@ -19,8 +19,6 @@ uint64_t pieceSets[2][PIECE_TYPES];
 PlyRecord* curPlyRec = &plyRecords[0];
 PieceEntry* curPiece = nullptr;
 MoveRecord* curMove = nullptr;
-PieceActivity* curActivity = nullptr;
-PieceActivity* prevActivity = nullptr;
 
 MoveRecord* moveTable = nullptr;
 int32_t moveTableCount = 0;

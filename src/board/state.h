@@ -246,8 +246,6 @@ extern uint64_t pieceKey;
 extern PlyRecord* curPlyRec;
 extern PieceEntry* curPiece;
 extern MoveRecord* curMove;
-extern PieceActivity* curActivity;
-extern PieceActivity* prevActivity;
 
 // --- Move table and per-ply stores ---
 extern MoveRecord* moveTable;  // MOVE_TABLE_CAPACITY records, null when not allocated

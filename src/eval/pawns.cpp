@@ -67,17 +67,25 @@ int relativeRank(int side, int rank) { return side == WHITE ? rank : LAST_RANK +
 constexpr int RANKS = 8;   // bits per file in a square set: bit 8 * (file - 1) + rank - 1
 constexpr int BYTE_VALUES = 256;
 
-// Bit counts and mirrored bit orders of the rank masks, so that no library call counts bits.
+// Bit counts, mirrored bit orders and the lowest and highest rank of the rank masks, so that no
+// library call counts or finds bits. An empty mask's lowest rank is beyond rank 8 and its highest
+// below rank 1, as the per-file tables want a missing pawn.
 struct ByteTables {
   uint8_t count[BYTE_VALUES];
   uint8_t mirrored[BYTE_VALUES];
+  int8_t lowestRank[BYTE_VALUES];
+  int8_t highestRank[BYTE_VALUES];
 };
 constexpr ByteTables makeByteTables() {
   ByteTables tables{};
   for (int b = 0; b < BYTE_VALUES; ++b) {
+    tables.lowestRank[b] = LAST_RANK + 1;
+    tables.highestRank[b] = FIRST_RANK - 1;
     for (int bit = 0; bit < RANKS; ++bit) {
       if ((b >> bit & 1) == 0) continue;
       ++tables.count[b];
+      if (tables.lowestRank[b] > LAST_RANK) tables.lowestRank[b] = int8_t(bit + FIRST_RANK);
+      tables.highestRank[b] = int8_t(bit + FIRST_RANK);
       tables.mirrored[b] = uint8_t(tables.mirrored[b] | 1u << (RANKS - 1 - bit));
     }
   }
@@ -85,134 +93,204 @@ constexpr ByteTables makeByteTables() {
 }
 constexpr ByteTables BYTES = makeByteTables();
 
-// The side's pawns on the file as a rank mask: bit rank - 1 for each.
-uint8_t pawnRanks(int side, int file) {
-  return uint8_t(board::pieceSets[side][board::SET_PAWN] >> (RANKS * (file - 1)));
+// A square set holds file f in byte f - 1, rank r in its bit r - 1. The masks below keep a shift
+// by ranks inside the bytes, and gather a flag per byte into a mask of files (bit f - 1).
+constexpr uint64_t RANKS_BUT_TOP = 0x7F7F7F7F7F7F7F7Full;      // where a shift one rank down lands
+constexpr uint64_t RANKS_BUT_TOP_TWO = 0x3F3F3F3F3F3F3F3Full;
+constexpr uint64_t RANKS_BUT_TOP_FOUR = 0x0F0F0F0F0F0F0F0Full;
+constexpr uint64_t RANKS_BUT_BOTTOM_TWO = 0xFCFCFCFCFCFCFCFCull;   // where a shift two up lands
+constexpr uint64_t TOP_RANK = 0x8080808080808080ull;
+constexpr uint64_t RELATIVE_RANKS_1_TO_2 = 0x0303030303030303ull;
+constexpr uint64_t RELATIVE_RANKS_1_TO_3 = 0x0707070707070707ull;
+// Multiplies bit 8k up to bit 56 + k, each product term at a bit of its own, so no carry.
+constexpr uint64_t GATHER_BYTE_FLAGS = 0x0102040810204080ull;
+constexpr int FLAGS_SHIFT = 56;
+constexpr uint8_t INNER_FILES = 0x7E;   // b to g
+
+// Bit f - 1 for each file whose byte in the set is not empty.
+uint8_t filesOf(uint64_t set) {
+  const uint64_t nonEmpty = (set | ((set & RANKS_BUT_TOP) + RANKS_BUT_TOP)) & TOP_RANK;
+  return uint8_t(((nonEmpty >> (RANKS - 1)) * GATHER_BYTE_FLAGS) >> FLAGS_SHIFT);
 }
 
-bool pawnOf(int side, int file, int rank) {
-  if (rank < FIRST_RANK || rank > LAST_RANK) return false;
-  return (pawnRanks(side, file) >> (rank - 1) & 1) != 0;
-}
+uint64_t leftNeighbours(uint64_t set) { return set << RANKS; }    // file f - 1 seen from file f
+uint64_t rightNeighbours(uint64_t set) { return set >> RANKS; }   // file f + 1 seen from file f
+uint8_t besideFiles(uint8_t files) { return uint8_t(files << 1 | files >> 1); }
+bool onFile(uint8_t files, int f) { return (files >> (f - 1) & 1) != 0; }
 
-// Per side the rank masks of its own and of the enemy's pawns, file by file, seen from the
-// side's own end of the board: bit k stands for the side's relative rank k + 1. One set of
-// tests then serves both colours. The border files are empty.
-struct SideMasks {
-  uint8_t own[2][FILE_SLOTS];
-  uint8_t enemy[2][FILE_SLOTS];
+// Per file the byte with 1 in each file of the mask, so that codes can be added up file by file.
+struct ByteSpread {
+  uint64_t of[BYTE_VALUES];
 };
-
-// Per side and file the count, the rearmost and the frontmost pawn, read from the pawn sets;
-// every file's record starts empty, so that the flags need only be set where they hold.
-void gatherPawns(SideMasks& masks) {
-  for (int s = BLACK; s <= WHITE; ++s) {
-    rearRank[s][0] = rearRank[s][FILE_SLOTS - 1] = s == WHITE ? NO_WHITE_REAR : NO_BLACK_REAR;
-    frontPawn[s][0] = frontPawn[s][FILE_SLOTS - 1] = {s == WHITE ? NO_WHITE_FRONT : NO_BLACK_FRONT, board::NO_SLOT};
-    masks.own[s][0] = masks.own[s][FILE_SLOTS - 1] = masks.enemy[s][0] = masks.enemy[s][FILE_SLOTS - 1] = 0;
-    fileInfo[s][0] = fileInfo[s][FILE_SLOTS - 1] = FileInfo{};
-  }
-  for (int f = FILE_A; f <= FILE_H; ++f) {
-    const uint8_t black = pawnRanks(BLACK, f);
-    const uint8_t white = pawnRanks(WHITE, f);
-    masks.own[WHITE][f] = masks.enemy[BLACK][f] = white;
-    masks.own[BLACK][f] = BYTES.mirrored[black];
-    masks.enemy[WHITE][f] = black;
-    masks.enemy[BLACK][f] = BYTES.mirrored[white];
-    for (int s = BLACK; s <= WHITE; ++s) {
-      const uint8_t ranks = s == WHITE ? white : black;
-      fileInfo[s][f] = FileInfo{};
-      if (ranks == 0) {
-        rearRank[s][f] = s == WHITE ? NO_WHITE_REAR : NO_BLACK_REAR;
-        frontPawn[s][f] = {s == WHITE ? NO_WHITE_FRONT : NO_BLACK_FRONT, board::NO_SLOT};
-        continue;
-      }
-      const int8_t lowest = int8_t(std::countr_zero(ranks) + FIRST_RANK);
-      const int8_t highest = int8_t(LAST_RANK - std::countl_zero(ranks));
-      const int8_t front = s == WHITE ? highest : lowest;
-      fileInfo[s][f].count = BYTES.count[ranks];
-      rearRank[s][f] = s == WHITE ? lowest : highest;
-      frontPawn[s][f] = {front, board::board[10 * f + front].slot};
+constexpr ByteSpread makeByteSpread() {
+  ByteSpread spread{};
+  for (int m = 0; m < BYTE_VALUES; ++m) {
+    for (int f = 0; f < RANKS; ++f) {
+      if ((m >> f & 1) != 0) spread.of[m] |= uint64_t(1) << (RANKS * f);
     }
   }
+  return spread;
 }
+constexpr ByteSpread SPREAD = makeByteSpread();
 
-// The flags of the side's front pawn on file f, from the rank masks of f and its neighbours
-// (relative ranks, so that "behind" is always the lower bits):
+// One side's pawns and the enemy's, seen from the side's own end of the board (byte f - 1, bit k
+// for the side's relative rank k + 1), and about each file's front pawn the squares level with
+// it and those not ahead of it. One set of tests then serves both colours.
+struct SideView {
+  uint64_t own, enemy;
+  uint64_t level;      // the front pawn's bit in each file with pawns
+  uint64_t notAhead;   // the front pawn's bit and every bit below it
+};
+
+// The flags of the side's front pawns as file masks, 0 on files without the side's pawns:
 // - defended: an own pawn on a neighbour one rank behind it;
 // - support: defended from that side, or an own pawn further back there that no enemy pawn of
 //   that file stops before it reaches the front pawn's rank;
 // - beside: an own pawn on a neighbour level with it;
 // - contested: supported or beside on that side, and no enemy pawn of that file level or behind;
-// - adjacent clear: no enemy pawn ahead of it on either neighbour.
-void fileFlags(int s, int f, const SideMasks& masks) {
-  FileInfo& info = fileInfo[s][f];
-  const int front = LAST_RANK - std::countl_zero(masks.own[s][f]);   // relative rank
-  const uint8_t level = uint8_t(1u << (front - 1));
-  const uint8_t behind = uint8_t(level >> 1);
-  const uint8_t below = uint8_t(level - 1);
-  const uint8_t notAhead = uint8_t(below | level);
-  const uint8_t left = masks.own[s][f - 1], right = masks.own[s][f + 1];
-  const uint8_t enemyLeft = masks.enemy[s][f - 1], enemyRight = masks.enemy[s][f + 1];
+// - adjacent clear: no enemy pawn ahead of it on either neighbour;
+// - stop attacked: an enemy pawn on a neighbour two ranks ahead of it.
+struct SideFlags {
+  uint8_t files;   // files with the side's pawns
+  uint8_t enemyOnFile, defended, supportLeft, supportRight, beside;
+  uint8_t leftContested, rightContested, adjacentClear;
+  uint8_t frontBelowFourth;   // the front pawn on its relative rank 1 to 3
+  uint8_t rearBelowThird;     // the rear pawn on its relative rank 1 or 2
+  uint8_t stopAttacked;
+};
 
-  info.enemyOnFile = masks.enemy[s][f] != 0;
-  info.rammed = info.enemyOnFile && frontPawn[BLACK][f].rank == frontPawn[WHITE][f].rank + 1;
-
-  const bool defendedLeft = (left & behind) != 0;
-  const bool defendedRight = (right & behind) != 0;
-  info.defended = defendedLeft || defendedRight;
-  info.supportLeft = defendedLeft || ((left & below) != 0 && (enemyLeft & below) == 0);
-  info.supportRight = defendedRight || ((right & below) != 0 && (enemyRight & below) == 0);
-
-  info.besideLeft = (left & level) != 0;
-  info.besideRight = (right & level) != 0;
-  info.beside = info.besideLeft || info.besideRight;
-
-  info.leftContested = (info.supportLeft || info.besideLeft) && (enemyLeft & notAhead) == 0;
-  info.rightContested = (info.supportRight || info.besideRight) && (enemyRight & notAhead) == 0;
-  info.adjacentClear = ((enemyLeft | enemyRight) & ~notAhead) == 0;
+SideFlags flagsOf(const SideView& view) {
+  SideFlags flags;
+  const uint64_t behind = view.level >> 1 & RANKS_BUT_TOP;
+  const uint64_t below = view.notAhead & ~view.level;
+  const uint64_t left = leftNeighbours(view.own), right = rightNeighbours(view.own);
+  const uint64_t enemyLeft = leftNeighbours(view.enemy), enemyRight = rightNeighbours(view.enemy);
+  const uint8_t defendedLeft = filesOf(left & behind);
+  const uint8_t defendedRight = filesOf(right & behind);
+  const uint8_t besideLeft = filesOf(left & view.level);
+  const uint8_t besideRight = filesOf(right & view.level);
+  flags.files = filesOf(view.own);
+  flags.enemyOnFile = filesOf(view.enemy) & flags.files;
+  flags.defended = defendedLeft | defendedRight;
+  flags.supportLeft = defendedLeft | (filesOf(left & below) & ~filesOf(enemyLeft & below));
+  flags.supportRight = defendedRight | (filesOf(right & below) & ~filesOf(enemyRight & below));
+  flags.beside = besideLeft | besideRight;
+  flags.leftContested = (flags.supportLeft | besideLeft) & ~filesOf(enemyLeft & view.notAhead);
+  flags.rightContested = (flags.supportRight | besideRight) & ~filesOf(enemyRight & view.notAhead);
+  flags.adjacentClear = flags.files & ~filesOf((enemyLeft | enemyRight) & ~view.notAhead);
+  flags.frontBelowFourth = filesOf(view.level & RELATIVE_RANKS_1_TO_3);
+  flags.rearBelowThird = filesOf(view.own & RELATIVE_RANKS_1_TO_2);
+  flags.stopAttacked = filesOf((enemyLeft | enemyRight) & (view.level << 2 & RANKS_BUT_BOTTOM_TWO));
+  return flags;
 }
 
-uint8_t classify(int s, int f) {
-  const FileInfo& info = fileInfo[s][f];
-  const int c = colourOf(s);
-  const int fr = frontPawn[s][f].rank;
-  const bool support = info.supportLeft || info.supportRight;
-  if (info.count == 0) return fileInfo[1 - s][f].count > 0 ? CODE_HALF_OPEN : CODE_OPEN;
-  if (info.rammed) {
-    if (info.defended) return CODE_RAMMED_DEFENDED;
-    if (support) return CODE_RAMMED_SUPPORTED;
-    return relativeRank(s, fr) < 4 ? CODE_RAMMED_BACK : CODE_RAMMED_ADVANCED;
+// Each file's bits at and below its highest one.
+uint64_t fillDown(uint64_t set) {
+  set |= set >> 1 & RANKS_BUT_TOP;
+  set |= set >> 2 & RANKS_BUT_TOP_TWO;
+  set |= set >> 4 & RANKS_BUT_TOP_FOUR;
+  return set;
+}
+
+SideView viewOf(uint64_t own, uint64_t enemy) {
+  const uint64_t notAhead = fillDown(own);
+  return SideView{own, enemy, notAhead ^ (notAhead >> 1 & RANKS_BUT_TOP), notAhead};
+}
+
+// Per side and file the rearmost and the frontmost pawn, read from the pawn sets, and each
+// side's view; returns the rammed files, where the two front pawns block each other.
+uint8_t gatherPawns(SideView views[2]) {
+  static_assert(NO_WHITE_REAR == LAST_RANK + 1 && NO_BLACK_FRONT == LAST_RANK + 1 &&
+                NO_WHITE_FRONT == FIRST_RANK - 1 && NO_BLACK_REAR == FIRST_RANK - 1);
+  for (int s = BLACK; s <= WHITE; ++s) {
+    rearRank[s][0] = rearRank[s][FILE_SLOTS - 1] = s == WHITE ? NO_WHITE_REAR : NO_BLACK_REAR;
+    frontPawn[s][0] = frontPawn[s][FILE_SLOTS - 1] = {s == WHITE ? NO_WHITE_FRONT : NO_BLACK_FRONT, board::NO_SLOT};
   }
-  if (info.enemyOnFile) {
-    if (info.beside) return CODE_CONTESTED_BESIDE;
-    if (info.defended) return CODE_CONTESTED_DEFENDED;
-    if (support) return CODE_CONTESTED_SUPPORTABLE;
-    return relativeRank(s, rearRank[s][f]) < 3 ? CODE_CONTESTED_BACK : CODE_CONTESTED_ADVANCED;
+  const uint64_t white = board::pieceSets[WHITE][board::SET_PAWN];
+  const uint64_t black = board::pieceSets[BLACK][board::SET_PAWN];
+  uint64_t blackMirrored = 0, whiteMirrored = 0;
+  uint8_t rammed = 0;
+  for (int f = FILE_A; f <= FILE_H; ++f) {
+    const int shift = RANKS * (f - 1);
+    const uint8_t whiteRanks = uint8_t(white >> shift), blackRanks = uint8_t(black >> shift);
+    blackMirrored |= uint64_t(BYTES.mirrored[blackRanks]) << shift;
+    whiteMirrored |= uint64_t(BYTES.mirrored[whiteRanks]) << shift;
+    const int8_t whiteFront = BYTES.highestRank[whiteRanks], blackFront = BYTES.lowestRank[blackRanks];
+    rearRank[WHITE][f] = BYTES.lowestRank[whiteRanks];
+    rearRank[BLACK][f] = BYTES.highestRank[blackRanks];
+    frontPawn[WHITE][f] = {whiteFront, whiteRanks != 0 ? board::board[10 * f + whiteFront].slot : board::NO_SLOT};
+    frontPawn[BLACK][f] = {blackFront, blackRanks != 0 ? board::board[10 * f + blackFront].slot : board::NO_SLOT};
+    if (whiteRanks != 0 && blackRanks != 0 && blackFront == whiteFront + 1) rammed = uint8_t(rammed | 1u << (f - 1));
   }
-  if (!info.adjacentClear) {
-    if (info.defended) return CODE_DEFENDED;
-    if (info.beside) return CODE_BESIDE;
-    if (support) return CODE_SUPPORTABLE;
-    const int stopAttacker = fr + 2 * c;
-    const bool stopAttacked = (f > FILE_A && pawnOf(1 - s, f - 1, stopAttacker)) ||
-                              (f < FILE_H && pawnOf(1 - s, f + 1, stopAttacker));
-    return stopAttacked ? CODE_STOP_ATTACKED : CODE_BACKWARD;
-  }
+  views[WHITE] = viewOf(white, black);
+  views[BLACK] = viewOf(blackMirrored, whiteMirrored);
+  return rammed;
+}
+
+// The files of each code of one side, from its flags; enemyFiles holds the enemy's files with
+// pawns. Within each group the first test that holds gives the code.
+struct CodeFiles {
+  uint8_t of[CODE_PASSED_DEFENDED + 1];
+};
+
+CodeFiles classify(const SideFlags& flags, uint8_t rammed, uint8_t enemyFiles) {
+  CodeFiles codes{};
+  const uint8_t has = flags.files;
+  const uint8_t support = flags.supportLeft | flags.supportRight;
+  codes.of[CODE_OPEN] = uint8_t(~has & ~enemyFiles);
+  codes.of[CODE_HALF_OPEN] = uint8_t(~has & enemyFiles);
+  // The two front pawns block each other.
+  uint8_t left = rammed & has;
+  codes.of[CODE_RAMMED_DEFENDED] = left & flags.defended;
+  left &= ~flags.defended;
+  codes.of[CODE_RAMMED_SUPPORTED] = left & support;
+  left &= ~support;
+  codes.of[CODE_RAMMED_BACK] = left & flags.frontBelowFourth;
+  codes.of[CODE_RAMMED_ADVANCED] = left & ~flags.frontBelowFourth;
+  // An enemy pawn on the file.
+  left = flags.enemyOnFile & ~rammed;
+  codes.of[CODE_CONTESTED_BESIDE] = left & flags.beside;
+  left &= ~flags.beside;
+  codes.of[CODE_CONTESTED_DEFENDED] = left & flags.defended;
+  left &= ~flags.defended;
+  codes.of[CODE_CONTESTED_SUPPORTABLE] = left & support;
+  left &= ~support;
+  codes.of[CODE_CONTESTED_BACK] = left & flags.rearBelowThird;
+  codes.of[CODE_CONTESTED_ADVANCED] = left & ~flags.rearBelowThird;
+  // An enemy pawn ahead on a neighbour file.
+  left = has & ~rammed & ~flags.enemyOnFile & ~flags.adjacentClear;
+  codes.of[CODE_DEFENDED] = left & flags.defended;
+  left &= ~flags.defended;
+  codes.of[CODE_BESIDE] = left & flags.beside;
+  left &= ~flags.beside;
+  codes.of[CODE_SUPPORTABLE] = left & support;
+  left &= ~support;
+  codes.of[CODE_STOP_ATTACKED] = left & flags.stopAttacked;
+  codes.of[CODE_BACKWARD] = left & ~flags.stopAttacked;
   // A passed pawn: each later test overrides the earlier code.
-  uint8_t code = CODE_PASSED;
-  if (info.supportRight && info.supportLeft) code = CODE_PASSED_SUPPORTABLE;
-  if (info.defended) code = CODE_PASSED_DEFENDED;
-  const bool clearNeighbour = (f < FILE_H && fileInfo[s][f + 1].adjacentClear) ||
-                              (f > FILE_A && fileInfo[s][f - 1].adjacentClear);
-  if (info.beside && clearNeighbour) code = CODE_PASSED_CONNECTED;
-  return code;
+  left = has & ~rammed & ~flags.enemyOnFile & flags.adjacentClear;
+  const uint8_t connected = left & flags.beside & besideFiles(flags.adjacentClear);
+  codes.of[CODE_PASSED_CONNECTED] = connected;
+  left &= ~connected;
+  codes.of[CODE_PASSED_DEFENDED] = left & flags.defended;
+  left &= ~flags.defended;
+  codes.of[CODE_PASSED_SUPPORTABLE] = left & flags.supportLeft & flags.supportRight;
+  codes.of[CODE_PASSED] = left & ~(flags.supportLeft & flags.supportRight);
+  return codes;
 }
+
+// Each file's code in its byte.
+uint64_t codeBytes(const CodeFiles& codes) {
+  uint64_t bytes = 0;
+  for (uint8_t code = CODE_HALF_OPEN; code <= CODE_PASSED_DEFENDED; ++code) bytes += code * SPREAD.of[codes.of[code]];
+  return bytes;
+}
+
+int countFiles(uint8_t files) { return BYTES.count[files]; }
 
 // Open and half-open files next to the enemy king, for a side with a queen whose king castled
 // on the other wing.
 int32_t kingAttackFileBonus(const board::PlyRecord& record, int s, int f, uint8_t code) {
-  if (record.E_materiel_dames[s] == 0) return 0;
   const int8_t own = record.castleSum[s];
   const int8_t enemy = record.castleSum[1 - s];
   int towardsEdge;
@@ -238,44 +316,37 @@ int32_t passedBonus(int8_t phase, uint8_t code, int f, int relRank) {
   return PASSED_FILE_PART[f] + rankPart[relRank];
 }
 
-int32_t codeScore(const board::PlyRecord& record, int s, int f, uint8_t code) {
-  if (code == CODE_OPEN || code == CODE_HALF_OPEN) {
-    return CODE_SCORE[code] + kingAttackFileBonus(record, s, f, code);
-  }
-  if (code == CODE_RAMMED_ADVANCED) {
-    return record.phase == 0 ? RAMMED_ADVANCED_OPENING : RAMMED_ADVANCED_LATER;
-  }
-  return CODE_SCORE[code];
-}
-
-int32_t doubledPawns(int s, int f) {
-  const FileInfo& info = fileInfo[s][f];
-  if (info.count <= 1) return 0;
-  const bool edge = f == FILE_A || f == FILE_H;
-  int32_t score = (info.count - 1) * (edge ? DOUBLED_EDGE : DOUBLED_INNER);
-  if (!info.defended && !info.supportLeft && !info.supportRight) {
-    score += info.enemyOnFile ? DOUBLED_UNSUPPORTED_CONTESTED : DOUBLED_UNSUPPORTED_ALONE;
+// The fixed scores of the codes below the passed ones, and the king-attack bonus of the open and
+// half-open files of a side with a queen.
+int32_t codeScores(const board::PlyRecord& record, int s, const CodeFiles& codes) {
+  int32_t score = 0;
+  for (uint8_t code = CODE_OPEN; code < CODE_PASSED; ++code) score += countFiles(codes.of[code]) * CODE_SCORE[code];
+  const int32_t rammedAdvanced = record.phase == 0 ? RAMMED_ADVANCED_OPENING : RAMMED_ADVANCED_LATER;
+  score += countFiles(codes.of[CODE_RAMMED_ADVANCED]) * rammedAdvanced;
+  if (record.E_materiel_dames[s] == 0) return score;
+  for (uint8_t code = CODE_OPEN; code <= CODE_HALF_OPEN; ++code) {
+    for (uint8_t files = codes.of[code]; files != 0; files &= uint8_t(files - 1)) {
+      score += kingAttackFileBonus(record, s, std::countr_zero(files) + 1, code);
+    }
   }
   return score;
 }
 
-// The side's files with pawns: bit f - 1 for file f.
-uint8_t filesWithPawns(int s) {
-  uint8_t files = 0;
-  for (int f = FILE_A; f <= FILE_H; ++f) {
-    if (fileInfo[s][f].count > 0) files = uint8_t(files | 1u << (f - 1));
+int32_t doubledPawns(const SideFlags& flags, int f, int count) {
+  if (count <= 1) return 0;
+  const bool edge = f == FILE_A || f == FILE_H;
+  int32_t score = (count - 1) * (edge ? DOUBLED_EDGE : DOUBLED_INNER);
+  if (!onFile(flags.defended | flags.supportLeft | flags.supportRight, f)) {
+    score += onFile(flags.enemyOnFile, f) ? DOUBLED_UNSUPPORTED_CONTESTED : DOUBLED_UNSUPPORTED_ALONE;
   }
-  return files;
+  return score;
 }
 
 // Runs of neighbouring files with pawns: a file with pawns whose left neighbour has none starts one.
-int islands(int s) {
-  const uint8_t files = filesWithPawns(s);
-  return BYTES.count[uint8_t(files & ~(files << 1))];
-}
+int islands(uint8_t files) { return countFiles(uint8_t(files & ~(files << 1))); }
 
-int32_t islandTerm() {
-  const int d = islands(WHITE) - islands(BLACK);
+int32_t islandTerm(uint8_t whiteFiles, uint8_t blackFiles) {
+  const int d = islands(whiteFiles) - islands(blackFiles);
   const int t = (d > 0) - (d < 0);
   int size = d * t;
   if (size > MAX_ISLAND_DIFFERENCE) size = MAX_ISLAND_DIFFERENCE;
@@ -285,9 +356,9 @@ int32_t islandTerm() {
 bool whiteAdvanced(int f) { return frontPawn[WHITE][f].rank >= WHITE_ADVANCED_RANK; }
 bool blackAdvanced(int f) { return frontPawn[BLACK][f].rank <= BLACK_ADVANCED_RANK; }
 
-int32_t centreAdvance(const board::PlyRecord& record) {
+int32_t centreAdvance(const board::PlyRecord& record, uint8_t rammed) {
   int32_t score = 0;
-  if (!fileInfo[WHITE][FILE_C].rammed) {
+  if (!onFile(rammed, FILE_C)) {
     if (record.castleSum[WHITE] != board::CASTLED_QUEEN_SIDE && whiteAdvanced(FILE_C)) {
       score += CENTRE_C_ADVANCE;
     }
@@ -296,11 +367,11 @@ int32_t centreAdvance(const board::PlyRecord& record) {
     }
   }
   for (int f = FILE_D; f <= FILE_E; ++f) {
-    if (fileInfo[WHITE][f].rammed) continue;
+    if (onFile(rammed, f)) continue;
     if (whiteAdvanced(f)) score += CENTRE_ADVANCE;
     if (blackAdvanced(f)) score -= CENTRE_ADVANCE;
   }
-  if (!fileInfo[WHITE][FILE_F].rammed) {
+  if (!onFile(rammed, FILE_F)) {
     if (whiteAdvanced(FILE_E) && whiteAdvanced(FILE_F)) score += CENTRE_ADVANCE;
     if (blackAdvanced(FILE_E) && blackAdvanced(FILE_F)) score -= CENTRE_ADVANCE;
   }
@@ -336,34 +407,36 @@ void evaluatePawns(board::PlyRecord& record) {
   int32_t passedSum[2] = {0, 0};
   int8_t passedCount[2] = {0, 0};
 
-  // 1. Gathering.
-  SideMasks masks;
-  gatherPawns(masks);
+  // 1. Gathering, 2. the flags of every file at once.
+  SideView views[2];
+  const uint8_t rammed = gatherPawns(views);
+  const SideFlags flags[2] = {flagsOf(views[BLACK]), flagsOf(views[WHITE])};
 
-  // 2. Per-file flags.
-  for (int s = BLACK; s <= WHITE; ++s) {
-    for (int f = FILE_A; f <= FILE_H; ++f) {
-      if (fileInfo[s][f].count > 0) fileFlags(s, f, masks);
-    }
-  }
-
-  // 3. Classification, then 4. scoring, file by file.
   for (int s = BLACK; s <= WHITE; ++s) {
     const int c = colourOf(s);
+    // 3. Classification.
+    const CodeFiles codes = classify(flags[s], rammed, flags[1 - s].files);
+    const uint64_t code = codeBytes(codes);
     for (int f = FILE_A; f <= FILE_H; ++f) {
-      FileInfo& info = fileInfo[s][f];
-      info.code = classify(s, f);
-      info.quiet = f != FILE_A && f != FILE_H && info.count > 0 && !info.rammed &&
-                   !info.leftContested && !info.rightContested;
-      if (info.code >= CODE_PASSED) {
-        passedSum[s] += c * passedBonus(record.phase, info.code, f,
-                                        relativeRank(s, frontPawn[s][f].rank));
-        ++passedCount[s];
-      } else {
-        score += c * codeScore(record, s, f, info.code);
-      }
-      score += c * doubledPawns(s, f);
-      if (record.phase == 0 && info.quiet) score += c * QUIET_FILE;
+      const int shift = RANKS * (f - 1);
+      fileInfo[s][f] = FileInfo{uint8_t(code >> shift), BYTES.count[uint8_t(views[s].own >> shift)]};
+    }
+    // 4. Scoring.
+    score += c * codeScores(record, s, codes);
+    const uint8_t passed = codes.of[CODE_PASSED] | codes.of[CODE_PASSED_SUPPORTABLE] |
+                           codes.of[CODE_PASSED_CONNECTED] | codes.of[CODE_PASSED_DEFENDED];
+    for (uint8_t files = passed; files != 0; files &= uint8_t(files - 1)) {
+      const int f = std::countr_zero(files) + 1;
+      passedSum[s] += c * passedBonus(record.phase, fileInfo[s][f].code, f, relativeRank(s, frontPawn[s][f].rank));
+      ++passedCount[s];
+    }
+    for (uint8_t files = flags[s].files; files != 0; files &= uint8_t(files - 1)) {
+      const int f = std::countr_zero(files) + 1;
+      score += c * doubledPawns(flags[s], f, fileInfo[s][f].count);
+    }
+    if (record.phase == 0) {
+      const uint8_t quiet = flags[s].files & INNER_FILES & ~rammed & ~flags[s].leftContested & ~flags[s].rightContested;
+      score += c * countFiles(quiet) * QUIET_FILE;
     }
   }
 
@@ -372,11 +445,11 @@ void evaluatePawns(board::PlyRecord& record) {
     if (passedCount[s] > MANY_PASSED) passedSum[s] = passedSum[s] * 2 / passedCount[s];
     score += passedSum[s];
   }
-  score += islandTerm();
-  score += centreAdvance(record);
+  score += islandTerm(flags[WHITE].files, flags[BLACK].files);
+  score += centreAdvance(record, rammed);
   if (record.phase == 0) score += stormTerm();
 
-  const uint8_t openFiles = openFileBits();
+  const uint8_t openFiles = uint8_t(~(flags[WHITE].files | flags[BLACK].files));
   record.pawnScore = score;
   record.passedCount[BLACK] = passedCount[BLACK];
   record.passedCount[WHITE] = passedCount[WHITE];

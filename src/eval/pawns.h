@@ -41,22 +41,11 @@ constexpr uint8_t CODE_PASSED_SUPPORTABLE = 17;
 constexpr uint8_t CODE_PASSED_CONNECTED = 18;
 constexpr uint8_t CODE_PASSED_DEFENDED = 19;
 
-// What one side's pawns on one file look like, about the side's front pawn there.
+// What one side's pawns on one file look like, about the side's front pawn there. The flags the
+// code is found from are file masks kept only while evaluatePawns runs.
 struct FileInfo {
   uint8_t code;
   uint8_t count;            // the side's pawns on the file
-  uint8_t enemyOnFile;
-  uint8_t adjacentClear;    // no enemy pawn ahead on either neighbour file
-  uint8_t defended;
-  uint8_t besideLeft;
-  uint8_t besideRight;
-  uint8_t beside;
-  uint8_t supportLeft;
-  uint8_t supportRight;
-  uint8_t rammed;           // the two front pawns block each other
-  uint8_t leftContested;
-  uint8_t rightContested;
-  uint8_t quiet;
 };
 
 struct FrontPawn {
