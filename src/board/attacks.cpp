@@ -44,10 +44,10 @@ void countAttacker(PieceEntry* attacker, int8_t d) {
     secondChecker = attacker;
 }
 
-// Whether a piece of the side not to move attacks the square of the bit, the side to move's own
-// king being transparent; the test of isSquareAttacked that stops at the first attacker and leaves
-// the check state's globals alone. It reads the sets of occupied squares: the jumps and steps at
-// once, and the first piece of every ray, which attacks when it is an enemy slider of its kind.
+}  // namespace
+
+// Read from the sets of occupied squares: the jumps and steps at once, and the first piece of
+// every ray, which attacks when it is an enemy slider of its kind.
 bool attackedBySideNotToMove(int bit) {
   assert(occupancyMatchesBoard());
   const int8_t side = sideToMove;
@@ -73,6 +73,8 @@ bool attackedBySideNotToMove(int bit) {
                                  lowestBit(ray[rays::DOWN_RIGHT] & pieces) | highestBit(ray[rays::UP_LEFT] & pieces);
   return (diagonalFirst & diagonal) != 0;
 }
+
+namespace {
 
 bool staysOnPinLine(const MoveRecord& record, int8_t pinStep) {
   const SquareRecord& from = board[record.from];
@@ -432,8 +434,8 @@ bool kingMoveLegal(const MoveRecord& record, uint8_t checkState) {
 
 }  // namespace
 
-int8_t isLegal(MoveRecord& record, uint8_t checkState, int8_t kingSlot, int8_t pinStep,
-               const MoveEntry& lastMove, int8_t& flagA, int8_t& flagB) {
+int8_t isLegalByRules(MoveRecord& record, uint8_t checkState, int8_t kingSlot, int8_t pinStep,
+                      const MoveEntry& lastMove, int8_t& flagA, int8_t& flagB) {
   // 1. A pinned piece stays on its pin line.
   bool legal = pinStep == 0 || staysOnPinLine(record, pinStep);
   if (legal) {

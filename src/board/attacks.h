@@ -1,8 +1,10 @@
 // King ray scans, square attacks, the legality test, the knight-fork test and threat lines.
 #pragma once
 
+#include <cassert>
 #include <cstdint>
 
+#include "board/squares.h"
 #include "board/state.h"
 
 namespace board {
@@ -47,16 +49,46 @@ void seekDiscoverCandidate();
 // king is transparent.
 int8_t isSquareAttacked(int8_t square);
 
+// Whether a piece of the side not to move attacks the square of the bit, the side to move's own
+// king being transparent; the test of isSquareAttacked that stops at the first attacker and
+// leaves the check state's globals alone.
+bool attackedBySideNotToMove(int bit);
+
 // isLegal's results, and what it leaves in flagB of a refused move (the candidate tables of the
 // search keep that value in their `legal` field).
 constexpr int8_t LEGAL = 1;
 constexpr int8_t ILLEGAL = 0;
 constexpr int8_t REFUSED_FLAG = -1;
 
+// isLegal for the moves of a pinned piece, en passant and castling.
+int8_t isLegalByRules(MoveRecord& record, uint8_t checkState, int8_t kingSlot, int8_t pinStep,
+                      const MoveEntry& lastMove, int8_t& flagA, int8_t& flagB);
+
 // 1 if the side to move may play the pseudo-legal record; sets both flags to 1 on success and
-// flagB to -1 on failure. For en passant it also sets the record's capSlot.
-int8_t isLegal(MoveRecord& record, uint8_t checkState, int8_t kingSlot, int8_t pinStep,
-               const MoveEntry& lastMove, int8_t& flagA, int8_t& flagB);
+// flagB to -1 on failure. For en passant it also sets the record's capSlot. The moves tested
+// most, a king's step (most of a count's tests) and another unpinned piece's move in check (most
+// of the search's), are answered without a call of their own.
+inline int8_t isLegal(MoveRecord& record, uint8_t checkState, int8_t kingSlot, int8_t pinStep,
+                      const MoveEntry& lastMove, int8_t& flagA, int8_t& flagB) {
+  if (pinStep != 0 || record.special == EN_PASSANT || isCastling(record.special))
+    return isLegalByRules(record, checkState, kingSlot, pinStep, lastMove, flagA, flagB);
+  bool legal;
+  if (record.letter == KING)
+    legal = !attackedBySideNotToMove(record.toBit);
+  else  // in check only a capture of the checker or an interposition, never in a double check
+    legal = checkState == NOT_IN_CHECK ||
+            (checkState != DOUBLE_CHECK && (evasionMask[searchPly] >> record.toBit & 1) != 0);
+  assert(([&] {
+    int8_t a = 0, b = 0;
+    return isLegalByRules(record, checkState, kingSlot, pinStep, lastMove, a, b) == (legal ? LEGAL : ILLEGAL);
+  })());
+  if (!legal) {
+    flagB = REFUSED_FLAG;
+    return ILLEGAL;
+  }
+  flagA = flagB = 1;
+  return LEGAL;
+}
 
 // True if a knight of the colour on the square would attack enemy pieces worth 10 or more. From
 // two plies below selectiveStartPly (where the selective line began) on, a knight an enemy pawn

@@ -160,8 +160,21 @@ int32_t blackCastleTerm(const board::PlyRecord& record) {
   terms.development = dv;
 }
 
+// The squares of the bishops in the patterns below; most positions have none there.
+constexpr uint64_t squaresOf(std::initializer_list<const char*> names) {
+  uint64_t squares = 0;
+  for (const char* name : names) squares |= board::rays::bitOfSquare(sq(name));
+  return squares;
+}
+constexpr uint64_t WHITE_PATTERN_BISHOPS = squaresOf({"d3", "a7", "h7"});
+constexpr uint64_t BLACK_PATTERN_BISHOPS = squaresOf({"e6", "h2", "a2"});
+
 // Step 4: bishops that block their centre pawn or are trapped on the rim.
 int32_t bishopPatterns() {
+  if ((board::pieceSets[WHITE][board::SET_BISHOP] & WHITE_PATTERN_BISHOPS) == 0 &&
+      (board::pieceSets[BLACK][board::SET_BISHOP] & BLACK_PATTERN_BISHOPS) == 0) {
+    return 0;
+  }
   const auto bishop = [](int side, const char* name) {
     return pieceOn(board::BISHOP, side, sq(name));
   };

@@ -78,10 +78,6 @@ struct InteriorNode {
   bool tableMode;         // later stages walk the candidate table instead of the piece list
   bool tableComplete;     // the candidate table holds every move of the position
   int16_t count;          // entries in the candidate table
-  // Per piece type, the destinations where a plain move (no special code) might pass the quiet
-  // tests: a check square, a pawn fork square, any square for a knight that may fork. Built
-  // when the main stage starts out of check.
-  uint64_t quietReach[board::PIECE_TYPES];
 };
 
 // Walks the stage's moves through its filter and searches those that pass; Return when the

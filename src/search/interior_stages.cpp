@@ -122,13 +122,13 @@ Verdict quietTests(InteriorNode& node, InteriorEntry& entry) {
   return Verdict::Drop;
 }
 
-// The quiet tests' destinations per piece type at this node (see InteriorNode::quietReach).
+// The quiet tests' destinations per piece type at this node (see quietReach in search/state.h).
 void buildQuietReach(InteriorNode& node) {
   const board::PlyRecord& record = board::plyRecords[node.ply];
   const int side = board::sideToMove;  // the enemy king's masks
   const bool checks = node.checksAllowed;
   const int8_t enemyKingBit = board::pieceList[board::kingIndex[1 - side]].bit;
-  uint64_t* reach = node.quietReach;
+  uint64_t* reach = quietReach[node.ply];
   reach[board::SET_PAWN] = (checks ? record.pawnCheckMask[side] : 0) |
                            (node.pawnForksAllowed ? pawnForkSquares[node.ply][side] : 0);
   reach[board::SET_KNIGHT] = node.knightForksAllowed ? ~uint64_t(0)
@@ -223,16 +223,23 @@ inline Verdict captureFilter(InteriorNode& node, InteriorEntry& entry) {
 // Out of check, most moves of the main stage are plain moves that the quiet tests would drop
 // without a side effect: those of a piece that uncovers nothing, to a square outside its type's
 // reach. They are dropped here, in the walk, and everything else goes to mainTests.
-inline Verdict mainFilter(InteriorNode& node, InteriorEntry& entry) {
+inline bool quicklyDropped([[maybe_unused]] const InteriorNode& node, const InteriorEntry& entry, int8_t discover,
+                           const uint64_t* reach) {
   const board::MoveRecord& m = *entry.record;
-  if (!node.inCheck && entry.order >= board::ORDER_CASTLING && m.special == board::SPECIAL_NONE &&
-      m.mover != board::discoverPiece[node.ply] &&
-      !isBitSet(node.quietReach[board::setOfLetter(m.letter)], m.toBit)) {
+  if (entry.order >= board::ORDER_CASTLING && m.special == board::SPECIAL_NONE && m.mover != discover &&
+      !isBitSet(reach[board::setOfLetter(m.letter)], m.toBit)) {
     // The tests that could have passed it, worked out again.
     assert(m.promo == 0 && !(node.checksAllowed && givesDirectCheck(m)));
     assert(!(node.pawnForksAllowed && m.letter == board::PAWN &&
              isBitSet(pawnForkSquares[node.ply][board::sideToMove], m.toBit)));
     assert(!(node.knightForksAllowed && m.letter == board::KNIGHT));
+    return true;
+  }
+  return false;
+}
+
+inline Verdict mainFilter(InteriorNode& node, InteriorEntry& entry) {
+  if (!node.inCheck && quicklyDropped(node, entry, board::discoverPiece[node.ply], quietReach[node.ply])) {
     return Verdict::Drop;
   }
   return mainTests(node, entry);
@@ -354,15 +361,48 @@ Next walkPieceList(InteriorNode& node) {
   return Next::Continue;
 }
 
-// The moves of the complete candidate table not yet searched, dropped or found illegal.
+// Whether the entry is still to be offered: neither searched nor dropped (tried), nor found
+// illegal. The two marks are read as one word: the entry is offered only while tried is 0 and
+// legal is 0 or 1.
+static_assert(offsetof(InteriorEntry, legal) == offsetof(InteriorEntry, tried) + 1 && TRIED_NOT_YET == 0 &&
+              LEGAL_UNKNOWN == 0 && LEGAL_YES == 1 && uint8_t(LEGAL_NO) == 0xff);
+constexpr uint16_t OFFERED_MARKS = 0xfeff;  // any bit set: tried, or legal other than 0 and 1
+bool stillOffered(const InteriorEntry& entry) {
+  uint16_t marks = 0;
+  std::memcpy(&marks, &entry.tried, sizeof marks);
+  const bool offered = (marks & OFFERED_MARKS) == 0;
+  assert(offered == (entry.legal != LEGAL_NO && entry.tried == TRIED_NOT_YET));
+  return offered;
+}
+
+// The moves of the complete candidate table not yet searched, dropped or found illegal. The
+// table does not change its count while it is walked.
 template <StageFilter filter>
 Next walkTable(InteriorNode& node) {
-  InteriorEntry* table = interiorCandidates[node.ply];
-  for (int i = 0; i < node.count; ++i) {
+  InteriorEntry* const table = interiorCandidates[node.ply];
+  const int count = node.count;
+  for (int i = 0; i < count; ++i) {
     InteriorEntry& entry = table[i];
-    if (entry.legal == LEGAL_NO || entry.tried != TRIED_NOT_YET) continue;
+    if (!stillOffered(entry)) continue;
     if (offer<filter>(node, entry) == Next::Return) return Next::Return;
   }
+  assert(node.count == count);
+  return Next::Continue;
+}
+
+// The main stage's walk of the complete table out of check, with mainFilter's quick drop in the
+// loop and its node values in locals.
+Next walkMainTable(InteriorNode& node) {
+  InteriorEntry* const table = interiorCandidates[node.ply];
+  const int count = node.count;
+  const int8_t discover = board::discoverPiece[node.ply];
+  const uint64_t* const reach = quietReach[node.ply];
+  for (int i = 0; i < count; ++i) {
+    InteriorEntry& entry = table[i];
+    if (!stillOffered(entry) || quicklyDropped(node, entry, discover, reach)) continue;
+    if (offer<mainTests>(node, entry) == Next::Return) return Next::Return;
+  }
+  assert(node.count == count);
   return Next::Continue;
 }
 
@@ -389,8 +429,9 @@ Next runStage(InteriorNode& node, int8_t stage) {
   switch (stage) {
     case STAGE_CAPTURES: return walk<captureFilter>(node);
     case STAGE_MAIN:
-      if (!node.inCheck) buildQuietReach(node);
-      return walk<mainFilter>(node);
+      if (node.inCheck) return walk<mainTests>(node);
+      buildQuietReach(node);
+      return node.tableMode ? walkMainTable(node) : walkPieceList<mainFilter>(node);
     case STAGE_CHECKS_ONLY: return walk<checksOnlyFilter>(node);
     case STAGE_THREAT_REPLIES: return walk<threatReplyFilter>(node);
     default: return walk<everythingFilter>(node);

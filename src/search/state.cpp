@@ -45,6 +45,7 @@ board::MoveEntry playedMove[SEARCH_PLIES + 1];
 board::MoveEntry pvLines[SEARCH_PLIES + 1][LINE_LENGTH];
 CandidateEntry candidates[SEARCH_PLIES][CANDIDATE_SLOTS];
 InteriorEntry interiorCandidates[SEARCH_PLIES][CANDIDATE_SLOTS];
+uint64_t quietReach[SEARCH_PLIES][board::PIECE_TYPES];
 uint64_t pawnForkSquares[SEARCH_PLIES][2];
 int8_t depthTarget[SEARCH_PLIES];
 int8_t depthLimit[SEARCH_PLIES];

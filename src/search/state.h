@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "board/occupancy.h"
 #include "board/state.h"
 #include "search/control.h"
 
@@ -128,6 +129,11 @@ extern board::MoveEntry pvLines[SEARCH_PLIES + 1][LINE_LENGTH];
 extern CandidateEntry candidates[SEARCH_PLIES][CANDIDATE_SLOTS];       // full-width nodes
 extern InteriorEntry interiorCandidates[SEARCH_PLIES][CANDIDATE_SLOTS];  // interior nodes
 extern uint64_t pawnForkSquares[SEARCH_PLIES][2];
+// Interior nodes out of check, per piece type: the destinations where a plain move (no special
+// code) might pass the quiet tests, a check square, a pawn fork square, any square for a knight
+// that may fork. Built when the main stage starts; kept out of the node's local state, which is
+// cleared at every node.
+extern uint64_t quietReach[SEARCH_PLIES][board::PIECE_TYPES];
 extern int8_t depthTarget[SEARCH_PLIES];
 // Full-width search only.
 extern int8_t depthLimit[SEARCH_PLIES];
