@@ -245,6 +245,26 @@ inline Verdict mainFilter(InteriorNode& node, InteriorEntry& entry) {
   return mainTests(node, entry);
 }
 
+// In a single check the main stage drops most moves before mainTests: a king's move that takes
+// nothing, a move given up earlier, and another piece's move to a square where it neither takes
+// the checker nor blocks the check, which the legality filter would refuse as it does here (en
+// passant it tests apart).
+inline Verdict evasionFilter(InteriorNode& node, InteriorEntry& entry) {
+  const board::MoveRecord& m = *entry.record;
+  assert(board::inCheck[node.ply] != board::NOT_IN_CHECK && board::inCheck[node.ply] != board::DOUBLE_CHECK);
+  if (m.letter == board::KING) {
+    if (m.capLetter == 0) return Verdict::Drop;
+  } else if (entry.order == ORDER_NOT_WORTH) {
+    return Verdict::Drop;
+  } else if (m.special != board::EN_PASSANT && entry.legal != LEGAL_YES &&
+             !isBitSet(board::evasionMask[node.ply], m.toBit)) {
+    assert(filterLegality(node, entry) != 1);
+    entry.legal = LEGAL_NO;
+    return Verdict::Drop;
+  }
+  return mainTests(node, entry);
+}
+
 Verdict checksOnlyFilter(InteriorNode& node, InteriorEntry& entry) {
   const board::MoveRecord& m = *entry.record;
   return givesDirectCheck(m) || discoversCheck(node.ply, m) ? Verdict::Search : Verdict::Drop;
@@ -429,7 +449,7 @@ Next runStage(InteriorNode& node, int8_t stage) {
   switch (stage) {
     case STAGE_CAPTURES: return walk<captureFilter>(node);
     case STAGE_MAIN:
-      if (node.inCheck) return walk<mainTests>(node);
+      if (node.inCheck) return walk<evasionFilter>(node);
       buildQuietReach(node);
       return node.tableMode ? walkMainTable(node) : walkPieceList<mainFilter>(node);
     case STAGE_CHECKS_ONLY: return walk<checksOnlyFilter>(node);
