@@ -1,5 +1,6 @@
 #include "board/examine.h"
 
+#include <bit>
 #include <cassert>
 #include <cstddef>
 #include <cstring>
@@ -360,26 +361,30 @@ int queenMobility(int count) {
   return 10;
 }
 
+// Walks the slider's rays in list order, but for those the board's edge leaves without a record:
+// they would mark nothing and count nothing.
 int examineSlider(Exam& exam) {
   const PieceEntry& piece = exam.piece;
   const uint8_t* start = listRayStart[piece.square][piece.kind];
+  uint8_t rays = listOpenRays[piece.square][piece.kind];
   switch (piece.letter) {
     case BISHOP: {
       int total = 0;
-      for (int d = 0; d < BISHOP_RAYS; ++d) total += walkRay<bishopVictim, false>(exam, start[d]);
+      for (; rays != 0; rays &= uint8_t(rays - 1)) total += walkRay<bishopVictim, false>(exam, start[std::countr_zero(rays)]);
       return total < BISHOP_MIN_MOBILITY ? 0 : total;
     }
     case ROOK: {
       if ((exam.record.openFileMask[piece.side] & (1u << (piece.file - 1))) != 0) exam.a.tower = TOWER_OPEN_FILE;
-      const int up = walkRay<rookVictim, true>(exam, start[0]);
-      const int down = walkRay<rookVictim, true>(exam, start[1]);
-      const int right = walkRay<rookVictim, true>(exam, start[2]);
-      const int left = walkRay<rookVictim, true>(exam, start[3]);
-      return up + down + right / 2 + left / 2;  // moves along the rank count half
+      int counts[BISHOP_RAYS] = {0, 0, 0, 0};  // up, down, right, left
+      for (; rays != 0; rays &= uint8_t(rays - 1)) {
+        const int d = std::countr_zero(rays);
+        counts[d] = walkRay<rookVictim, true>(exam, start[d]);
+      }
+      return counts[0] + counts[1] + counts[2] / 2 + counts[3] / 2;  // moves along the rank count half
     }
     default: {
       int total = 0;
-      for (int d = 0; d < DIRECTION_SLOTS; ++d) total += walkRay<queenVictim, true>(exam, start[d]);
+      for (; rays != 0; rays &= uint8_t(rays - 1)) total += walkRay<queenVictim, true>(exam, start[std::countr_zero(rays)]);
       return queenMobility(total);
     }
   }

@@ -50,8 +50,11 @@ void addRay(int8_t step, int slot) {
   const auto start = curMove - blockHead;
   assert(start <= UINT8_MAX);
   listRayStart[curPiece->square][curPiece->kind][slot] = uint8_t(start);
+  uint8_t& open = listOpenRays[curPiece->square][curPiece->kind];
+  open = uint8_t(open & ~(1u << slot));
   for (int to = curPiece->square + step; board[to].occupant != OFF_BOARD; to += step) {
     addMoveRecord(curPiece->letter, int8_t(to), 0, SPECIAL_NONE, false);
+    open = uint8_t(open | 1u << slot);
   }
   advance();  // past the ray's terminator
 }

@@ -28,6 +28,7 @@ uint8_t moveGainColumn[256];
 int32_t listBlockStart[89][MOVE_KINDS];
 int32_t listPlyStride[89];
 uint8_t listRayStart[89][MOVE_KINDS][DIRECTION_SLOTS];
+uint8_t listOpenRays[89][MOVE_KINDS];
 PieceActivity activityPool[PIECE_SLOTS][ACTIVITY_PLIES];
 uint8_t regenList[ACTIVITY_PLIES][REGEN_ROW];
 SquareOccupant undoSquares[PLY_RECORDS][4];

@@ -270,6 +270,7 @@ inline int16_t pstGainOf(const MoveRecord& record, int side) {
 extern int32_t listBlockStart[89][MOVE_KINDS];  // index of the block's direction 0 at ply 0
 extern int32_t listPlyStride[89];
 extern uint8_t listRayStart[89][MOVE_KINDS][DIRECTION_SLOTS];  // direction's first record, from direction 0
+extern uint8_t listOpenRays[89][MOVE_KINDS];  // bit d: direction d holds a record before its terminator
 inline MoveRecord* listBlock(int square, int ply, int kind) {
   return moveTable + listBlockStart[square][kind] + ply * listPlyStride[square];
 }
