@@ -1,5 +1,6 @@
 // The full pawn-structure evaluation: gathering, per-file flags, codes, scores and totals.
 #include <bit>
+#include <cstring>
 
 #include "board/occupancy.h"
 #include "board/squares.h"
@@ -67,27 +68,14 @@ int relativeRank(int side, int rank) { return side == WHITE ? rank : LAST_RANK +
 constexpr int RANKS = 8;   // bits per file in a square set: bit 8 * (file - 1) + rank - 1
 constexpr int BYTE_VALUES = 256;
 
-// Bit counts, mirrored bit orders and the lowest and highest rank of the rank masks, so that no
-// library call counts or finds bits. An empty mask's lowest rank is beyond rank 8 and its highest
-// below rank 1, as the per-file tables want a missing pawn.
+// Bit counts of the rank masks, so that no library call counts bits.
 struct ByteTables {
   uint8_t count[BYTE_VALUES];
-  uint8_t mirrored[BYTE_VALUES];
-  int8_t lowestRank[BYTE_VALUES];
-  int8_t highestRank[BYTE_VALUES];
 };
 constexpr ByteTables makeByteTables() {
   ByteTables tables{};
   for (int b = 0; b < BYTE_VALUES; ++b) {
-    tables.lowestRank[b] = LAST_RANK + 1;
-    tables.highestRank[b] = FIRST_RANK - 1;
-    for (int bit = 0; bit < RANKS; ++bit) {
-      if ((b >> bit & 1) == 0) continue;
-      ++tables.count[b];
-      if (tables.lowestRank[b] > LAST_RANK) tables.lowestRank[b] = int8_t(bit + FIRST_RANK);
-      tables.highestRank[b] = int8_t(bit + FIRST_RANK);
-      tables.mirrored[b] = uint8_t(tables.mirrored[b] | 1u << (RANKS - 1 - bit));
-    }
+    for (int bit = 0; bit < RANKS; ++bit) tables.count[b] = uint8_t(tables.count[b] + (b >> bit & 1));
   }
   return tables;
 }
@@ -98,7 +86,12 @@ constexpr ByteTables BYTES = makeByteTables();
 constexpr uint64_t RANKS_BUT_TOP = 0x7F7F7F7F7F7F7F7Full;      // where a shift one rank down lands
 constexpr uint64_t RANKS_BUT_TOP_TWO = 0x3F3F3F3F3F3F3F3Full;
 constexpr uint64_t RANKS_BUT_TOP_FOUR = 0x0F0F0F0F0F0F0F0Full;
-constexpr uint64_t RANKS_BUT_BOTTOM_TWO = 0xFCFCFCFCFCFCFCFCull;   // where a shift two up lands
+constexpr uint64_t RANKS_BUT_BOTTOM = 0xFEFEFEFEFEFEFEFEull;       // where a shift one rank up lands
+constexpr uint64_t RANKS_BUT_BOTTOM_TWO = 0xFCFCFCFCFCFCFCFCull;
+constexpr uint64_t RANKS_BUT_BOTTOM_FOUR = 0xF0F0F0F0F0F0F0F0ull;
+constexpr uint64_t EVERY_OTHER_RANK = 0x5555555555555555ull;       // ranks 1, 3, 5 and 7
+constexpr uint64_t RANK_PAIRS = 0x3333333333333333ull;             // ranks 1-2 and 5-6
+constexpr uint64_t BEYOND_LAST_RANK = 0x0909090909090909ull;       // rank 9 in every file
 constexpr uint64_t TOP_RANK = 0x8080808080808080ull;
 constexpr uint64_t RELATIVE_RANKS_1_TO_2 = 0x0303030303030303ull;
 constexpr uint64_t RELATIVE_RANKS_1_TO_3 = 0x0707070707070707ull;
@@ -192,6 +185,40 @@ uint64_t fillDown(uint64_t set) {
   return set;
 }
 
+// Each file's bits at and above its lowest one.
+uint64_t fillUp(uint64_t set) {
+  set |= set << 1 & RANKS_BUT_BOTTOM;
+  set |= set << 2 & RANKS_BUT_BOTTOM_TWO;
+  set |= set << 4 & RANKS_BUT_BOTTOM_FOUR;
+  return set;
+}
+
+// Each file's count of bits, in its byte.
+uint64_t countPerFile(uint64_t set) {
+  set -= set >> 1 & EVERY_OTHER_RANK;
+  set = (set & RANK_PAIRS) + (set >> 2 & RANK_PAIRS);
+  return (set + (set >> 4)) & RANKS_BUT_TOP_FOUR;
+}
+
+// Each file's ranks in the opposite order: rank r goes to rank 9 - r.
+uint64_t mirrorRanks(uint64_t set) {
+  set = (set >> 4 & RANKS_BUT_TOP_FOUR) | (set & RANKS_BUT_TOP_FOUR) << 4;
+  set = (set >> 2 & RANK_PAIRS) | (set & RANK_PAIRS) << 2;
+  return (set >> 1 & EVERY_OTHER_RANK) | (set & EVERY_OTHER_RANK) << 1;
+}
+
+// Per file the rank of its highest bit, 0 for none, and of its lowest, 9 for none.
+uint64_t highestRanks(uint64_t set) { return countPerFile(fillDown(set)); }
+uint64_t lowestRanks(uint64_t set) { return BEYOND_LAST_RANK - countPerFile(fillUp(set)); }
+
+// Writes the ranks of files a to h, a byte each, into a per-file table.
+static_assert(std::endian::native == std::endian::little, "a file's byte is its place in the table");
+template <typename Entry>
+void writeFiles(Entry (&table)[FILE_SLOTS], uint64_t ranks) {
+  static_assert(sizeof(Entry) == 1);
+  std::memcpy(&table[FILE_A], &ranks, sizeof ranks);
+}
+
 SideView viewOf(uint64_t own, uint64_t enemy) {
   const uint64_t notAhead = fillDown(own);
   return SideView{own, enemy, notAhead ^ (notAhead >> 1 & RANKS_BUT_TOP), notAhead};
@@ -204,27 +231,20 @@ uint8_t gatherPawns(SideView views[2]) {
                 NO_WHITE_FRONT == FIRST_RANK - 1 && NO_BLACK_REAR == FIRST_RANK - 1);
   for (int s = BLACK; s <= WHITE; ++s) {
     rearRank[s][0] = rearRank[s][FILE_SLOTS - 1] = s == WHITE ? NO_WHITE_REAR : NO_BLACK_REAR;
-    frontPawn[s][0] = frontPawn[s][FILE_SLOTS - 1] = {s == WHITE ? NO_WHITE_FRONT : NO_BLACK_FRONT, board::NO_SLOT};
+    frontPawn[s][0] = frontPawn[s][FILE_SLOTS - 1] = {s == WHITE ? NO_WHITE_FRONT : NO_BLACK_FRONT};
   }
   const uint64_t white = board::pieceSets[WHITE][board::SET_PAWN];
   const uint64_t black = board::pieceSets[BLACK][board::SET_PAWN];
-  uint64_t blackMirrored = 0, whiteMirrored = 0;
-  uint8_t rammed = 0;
-  for (int f = FILE_A; f <= FILE_H; ++f) {
-    const int shift = RANKS * (f - 1);
-    const uint8_t whiteRanks = uint8_t(white >> shift), blackRanks = uint8_t(black >> shift);
-    blackMirrored |= uint64_t(BYTES.mirrored[blackRanks]) << shift;
-    whiteMirrored |= uint64_t(BYTES.mirrored[whiteRanks]) << shift;
-    const int8_t whiteFront = BYTES.highestRank[whiteRanks], blackFront = BYTES.lowestRank[blackRanks];
-    rearRank[WHITE][f] = BYTES.lowestRank[whiteRanks];
-    rearRank[BLACK][f] = BYTES.highestRank[blackRanks];
-    frontPawn[WHITE][f] = {whiteFront, whiteRanks != 0 ? board::board[10 * f + whiteFront].slot : board::NO_SLOT};
-    frontPawn[BLACK][f] = {blackFront, blackRanks != 0 ? board::board[10 * f + blackFront].slot : board::NO_SLOT};
-    if (whiteRanks != 0 && blackRanks != 0 && blackFront == whiteFront + 1) rammed = uint8_t(rammed | 1u << (f - 1));
-  }
+  writeFiles(rearRank[WHITE], lowestRanks(white));
+  writeFiles(rearRank[BLACK], highestRanks(black));
+  writeFiles(frontPawn[WHITE], highestRanks(white));
+  writeFiles(frontPawn[BLACK], lowestRanks(black));
   views[WHITE] = viewOf(white, black);
-  views[BLACK] = viewOf(blackMirrored, whiteMirrored);
-  return rammed;
+  views[BLACK] = viewOf(mirrorRanks(black), mirrorRanks(white));
+  // White's front pawn one rank below Black's.
+  const uint64_t blackFromFront = fillUp(black);
+  const uint64_t blackFront = blackFromFront ^ (blackFromFront << 1 & RANKS_BUT_BOTTOM);
+  return filesOf((views[WHITE].level << 1 & RANKS_BUT_BOTTOM) & blackFront);
 }
 
 // The files of each code of one side, from its flags; enemyFiles holds the enemy's files with

@@ -50,7 +50,6 @@ struct FileInfo {
 
 struct FrontPawn {
   int8_t rank;
-  int8_t slot;
 };
 
 // Per-file tables of the last evaluatePawns run, indexed by side and file; valid until the next.

@@ -1,6 +1,7 @@
 // The interior search's move stages: walking the moves (piece list or candidate table) and the
 // filter of each stage that decides which moves are searched.
 #include <algorithm>
+#include <bit>
 #include <cassert>
 #include <cstddef>
 #include <cstdlib>
@@ -366,6 +367,77 @@ Next buildTable(InteriorNode& node) {
   return Next::Continue;
 }
 
+// The capture stage's walk from the piece in slot firstSlot + first on, as buildTable walks:
+// each move gets the next entry, or the scratch entry once the table is full.
+Next walkCapturesChecked(InteriorNode& node, int first, InteriorEntry* next) {
+  InteriorEntry* const table = interiorCandidates[node.ply];
+  InteriorEntry* const full = table + MAX_CANDIDATES;
+  bool overflow = false;
+  for (int i = first; i < board::PIECE_SLOTS / 2; ++i) {
+    const board::PieceEntry& piece = board::pieceList[node.firstSlot + i];
+    if (piece.letter == 0) continue;
+    const bool stopped = board::walkUsableRecords(piece, [&](board::MoveRecord& m) {
+      InteriorEntry* entry = next;
+      if (next != full) {
+        makeFresh(*next++, m);
+      } else {
+        entry = &overflowEntry(node, m, overflow);
+      }
+      return offer<captureFilter>(node, *entry) == Next::Return;
+    });
+    if (stopped) {
+      node.count = int16_t(next - table);
+      return Next::Return;
+    }
+  }
+  node.count = int16_t(next - table);
+  if (!overflow) node.tableComplete = true;
+  return Next::Continue;
+}
+
+// The most usable records one piece can have: a queen's 27 moves (a pawn has at most 12, its
+// promotions counted four times, a king 10 with castling).
+constexpr int MOST_PIECE_RECORDS = 27;
+
+// The capture stage's offer of a move ordered below castling, kept out of the walk's loop.
+[[gnu::noinline]] Next offerCapture(InteriorNode& node, InteriorEntry& entry) {
+  return offer<captureTests>(node, entry);
+}
+
+// The capture stage, the first walk of every node that walks its moves: buildTable with
+// captureFilter, its drop by order in the loop and the rest of the filter out of it. While the
+// next piece's records all fit into the table, they are written without testing for the
+// table's end; the last pieces of a crowded table are walked by walkCapturesChecked.
+Next buildCaptureTable(InteriorNode& node) {
+  assert(node.count == 0 && !node.tableMode);
+  InteriorEntry* const table = interiorCandidates[node.ply];
+  InteriorEntry* next = table;
+  for (int i = 0; i < board::PIECE_SLOTS / 2; ++i) {
+    const board::PieceEntry& piece = board::pieceList[node.firstSlot + i];
+    if (piece.letter == 0) continue;
+    if (next > table + (MAX_CANDIDATES - MOST_PIECE_RECORDS)) [[unlikely]]
+      return walkCapturesChecked(node, i, next);
+    const board::PieceActivity& activity = *piece.activity;
+    assert(std::popcount(activity.usableRecords) <= MOST_PIECE_RECORDS);
+    board::MoveRecord* const lists = activity.lists;
+    for (uint64_t usable = activity.usableRecords; usable != 0; usable &= usable - 1) {
+      InteriorEntry& entry = *next++;
+      makeFresh(entry, lists[uint32_t(std::countr_zero(usable))]);
+      if (entry.order >= board::ORDER_CASTLING) [[likely]] {
+        assert(captureFilter(node, entry) == Verdict::Drop);
+        continue;
+      }
+      if (offerCapture(node, entry) == Next::Return) {
+        node.count = int16_t(next - table);
+        return Next::Return;
+      }
+    }
+  }
+  node.count = int16_t(next - table);
+  node.tableComplete = true;
+  return Next::Continue;
+}
+
 // The moves from the piece list, building the candidate table on the way.
 template <StageFilter filter>
 Next walkPieceList(InteriorNode& node) {
@@ -447,7 +519,7 @@ Next runStage(InteriorNode& node, int8_t stage) {
     if (node.threatTarget == 0) return Next::Continue;
   }
   switch (stage) {
-    case STAGE_CAPTURES: return walk<captureFilter>(node);
+    case STAGE_CAPTURES: return buildCaptureTable(node);
     case STAGE_MAIN:
       if (node.inCheck) return walk<evasionFilter>(node);
       buildQuietReach(node);

@@ -78,6 +78,47 @@ std::string caseName(const ::testing::TestParamInfo<PawnCase>& info) {
 
 INSTANTIATE_TEST_SUITE_P(Positions, PawnCodes, ::testing::ValuesIn(PAWN_CASES), caseName);
 
+// Every code of a front pawn, each shown by the fewest pawns that give it; the black cases check
+// the mirrored view of the board.
+struct FileCode {
+  int side;
+  int file;
+  uint8_t code;
+};
+
+struct CodeCase {
+  const char* fen;
+  std::vector<FileCode> codes;
+};
+
+const std::vector<CodeCase> CODE_CASES = {
+    {"7k/8/8/8/PP6/8/8/K7 w - -", {{WHITE, 1, eval::CODE_PASSED_CONNECTED}, {WHITE, 2, eval::CODE_PASSED_CONNECTED}}},
+    {"7k/8/8/8/2P5/3P4/8/K7 w - -", {{WHITE, 3, eval::CODE_PASSED_DEFENDED}, {WHITE, 4, eval::CODE_PASSED}}},
+    {"7k/8/8/3P4/8/2P1P3/8/K7 w - -", {{WHITE, 4, eval::CODE_PASSED_SUPPORTABLE}, {WHITE, 3, eval::CODE_PASSED}}},
+    // f6 is ahead of e4 on a neighbour file; e4 stands on f6's stop-attack rank.
+    {"7k/8/5p2/8/4P3/3P4/8/K7 w - -", {{WHITE, 5, eval::CODE_DEFENDED}, {BLACK, 6, eval::CODE_STOP_ATTACKED}}},
+    {"7k/8/5p2/8/3PP3/8/8/K7 w - -", {{WHITE, 5, eval::CODE_BESIDE}, {WHITE, 4, eval::CODE_PASSED}}},
+    {"7k/8/5p2/8/4P3/8/3P4/K7 w - -", {{WHITE, 5, eval::CODE_SUPPORTABLE}}},
+    {"7k/8/5p2/8/8/4P3/8/K7 w - -", {{WHITE, 5, eval::CODE_BACKWARD}, {BLACK, 6, eval::CODE_BACKWARD}}},
+    {"7k/8/4p3/8/4P3/3P4/8/K7 w - -",
+     {{WHITE, 5, eval::CODE_CONTESTED_DEFENDED}, {BLACK, 5, eval::CODE_CONTESTED_ADVANCED}, {WHITE, 4, eval::CODE_BACKWARD}}},
+    {"7k/8/4p3/8/4P3/8/3P4/K7 w - -", {{WHITE, 5, eval::CODE_CONTESTED_SUPPORTABLE}}},
+    {"7k/8/4p3/8/8/8/4P3/K7 w - -", {{WHITE, 5, eval::CODE_CONTESTED_BACK}, {WHITE, 4, eval::CODE_OPEN}}},
+    {"7k/8/8/4p3/4P3/8/3P4/K7 w - -",
+     {{WHITE, 5, eval::CODE_RAMMED_SUPPORTED}, {BLACK, 5, eval::CODE_RAMMED_ADVANCED}, {BLACK, 4, eval::CODE_HALF_OPEN}}},
+    {"7k/8/8/8/4p3/4P3/8/K7 w - -", {{WHITE, 5, eval::CODE_RAMMED_BACK}, {BLACK, 5, eval::CODE_RAMMED_ADVANCED}}},
+};
+
+TEST(PawnStructure, EachCodeOnThePositionThatShowsIt) {
+  for (const CodeCase& c : CODE_CASES) {
+    setPosition(c.fen);
+    eval::evaluatePawns(root());
+    for (const FileCode& f : c.codes) {
+      EXPECT_EQ(eval::fileInfo[f.side][f.file].code, f.code) << c.fen << " side " << f.side << " file " << f.file;
+    }
+  }
+}
+
 TEST(PawnStructure, OpenFilesAndPassedCountsReachTheRecord) {
   setPosition("4k3/p7/8/8/8/8/2P4P/4K3 w - -");
   // Files b, d, e, f and g hold no pawn; all three pawns are passed.
