@@ -247,66 +247,77 @@ uint8_t gatherPawns(SideView views[2]) {
   return filesOf((views[WHITE].level << 1 & RANKS_BUT_BOTTOM) & blackFront);
 }
 
-// The files of each code of one side, from its flags; enemyFiles holds the enemy's files with
-// pawns. Within each group the first test that holds gives the code.
-struct CodeFiles {
-  uint8_t of[CODE_PASSED_DEFENDED + 1];
+int countFiles(uint8_t files) { return BYTES.count[files]; }
+
+// One side's codes as classify finds them: each file's code in its byte, the fixed scores of the
+// codes below the passed ones added up, and the files whose score depends on the file.
+struct SideCodes {
+  uint64_t bytes = 0;
+  int32_t fixedScore = 0;
+  uint8_t open = 0, halfOpen = 0, passed = 0;
 };
 
-CodeFiles classify(const SideFlags& flags, uint8_t rammed, uint8_t enemyFiles) {
-  CodeFiles codes{};
+// The files take the code, which scores each of them score.
+void assign(SideCodes& codes, uint8_t code, uint8_t files, int32_t score) {
+  codes.bytes += code * SPREAD.of[files];
+  codes.fixedScore += countFiles(files) * score;
+}
+
+void assignFixed(SideCodes& codes, uint8_t code, uint8_t files) { assign(codes, code, files, CODE_SCORE[code]); }
+
+void assignPassed(SideCodes& codes, uint8_t code, uint8_t files) {
+  assign(codes, code, files, 0);
+  codes.passed |= files;
+}
+
+// The code of each of one side's files, from its flags; enemyFiles holds the enemy's files with
+// pawns. Within each group the first test that holds gives the code.
+SideCodes classify(const SideFlags& flags, uint8_t rammed, uint8_t enemyFiles, int32_t rammedAdvancedScore) {
+  SideCodes codes;
   const uint8_t has = flags.files;
   const uint8_t support = flags.supportLeft | flags.supportRight;
-  codes.of[CODE_OPEN] = uint8_t(~has & ~enemyFiles);
-  codes.of[CODE_HALF_OPEN] = uint8_t(~has & enemyFiles);
+  codes.open = uint8_t(~has & ~enemyFiles);
+  codes.halfOpen = uint8_t(~has & enemyFiles);
+  assignFixed(codes, CODE_HALF_OPEN, codes.halfOpen);
   // The two front pawns block each other.
   uint8_t left = rammed & has;
-  codes.of[CODE_RAMMED_DEFENDED] = left & flags.defended;
+  assignFixed(codes, CODE_RAMMED_DEFENDED, left & flags.defended);
   left &= ~flags.defended;
-  codes.of[CODE_RAMMED_SUPPORTED] = left & support;
+  assignFixed(codes, CODE_RAMMED_SUPPORTED, left & support);
   left &= ~support;
-  codes.of[CODE_RAMMED_BACK] = left & flags.frontBelowFourth;
-  codes.of[CODE_RAMMED_ADVANCED] = left & ~flags.frontBelowFourth;
+  assignFixed(codes, CODE_RAMMED_BACK, left & flags.frontBelowFourth);
+  assign(codes, CODE_RAMMED_ADVANCED, left & ~flags.frontBelowFourth, rammedAdvancedScore);
   // An enemy pawn on the file.
   left = flags.enemyOnFile & ~rammed;
-  codes.of[CODE_CONTESTED_BESIDE] = left & flags.beside;
+  assignFixed(codes, CODE_CONTESTED_BESIDE, left & flags.beside);
   left &= ~flags.beside;
-  codes.of[CODE_CONTESTED_DEFENDED] = left & flags.defended;
+  assignFixed(codes, CODE_CONTESTED_DEFENDED, left & flags.defended);
   left &= ~flags.defended;
-  codes.of[CODE_CONTESTED_SUPPORTABLE] = left & support;
+  assignFixed(codes, CODE_CONTESTED_SUPPORTABLE, left & support);
   left &= ~support;
-  codes.of[CODE_CONTESTED_BACK] = left & flags.rearBelowThird;
-  codes.of[CODE_CONTESTED_ADVANCED] = left & ~flags.rearBelowThird;
+  assignFixed(codes, CODE_CONTESTED_BACK, left & flags.rearBelowThird);
+  assignFixed(codes, CODE_CONTESTED_ADVANCED, left & ~flags.rearBelowThird);
   // An enemy pawn ahead on a neighbour file.
   left = has & ~rammed & ~flags.enemyOnFile & ~flags.adjacentClear;
-  codes.of[CODE_DEFENDED] = left & flags.defended;
+  assignFixed(codes, CODE_DEFENDED, left & flags.defended);
   left &= ~flags.defended;
-  codes.of[CODE_BESIDE] = left & flags.beside;
+  assignFixed(codes, CODE_BESIDE, left & flags.beside);
   left &= ~flags.beside;
-  codes.of[CODE_SUPPORTABLE] = left & support;
+  assignFixed(codes, CODE_SUPPORTABLE, left & support);
   left &= ~support;
-  codes.of[CODE_STOP_ATTACKED] = left & flags.stopAttacked;
-  codes.of[CODE_BACKWARD] = left & ~flags.stopAttacked;
+  assignFixed(codes, CODE_STOP_ATTACKED, left & flags.stopAttacked);
+  assignFixed(codes, CODE_BACKWARD, left & ~flags.stopAttacked);
   // A passed pawn: each later test overrides the earlier code.
   left = has & ~rammed & ~flags.enemyOnFile & flags.adjacentClear;
   const uint8_t connected = left & flags.beside & besideFiles(flags.adjacentClear);
-  codes.of[CODE_PASSED_CONNECTED] = connected;
+  assignPassed(codes, CODE_PASSED_CONNECTED, connected);
   left &= ~connected;
-  codes.of[CODE_PASSED_DEFENDED] = left & flags.defended;
+  assignPassed(codes, CODE_PASSED_DEFENDED, left & flags.defended);
   left &= ~flags.defended;
-  codes.of[CODE_PASSED_SUPPORTABLE] = left & flags.supportLeft & flags.supportRight;
-  codes.of[CODE_PASSED] = left & ~(flags.supportLeft & flags.supportRight);
+  assignPassed(codes, CODE_PASSED_SUPPORTABLE, left & flags.supportLeft & flags.supportRight);
+  assignPassed(codes, CODE_PASSED, left & ~(flags.supportLeft & flags.supportRight));
   return codes;
 }
-
-// Each file's code in its byte.
-uint64_t codeBytes(const CodeFiles& codes) {
-  uint64_t bytes = 0;
-  for (uint8_t code = CODE_HALF_OPEN; code <= CODE_PASSED_DEFENDED; ++code) bytes += code * SPREAD.of[codes.of[code]];
-  return bytes;
-}
-
-int countFiles(uint8_t files) { return BYTES.count[files]; }
 
 // Open and half-open files next to the enemy king, for a side with a queen whose king castled
 // on the other wing.
@@ -336,24 +347,20 @@ int32_t passedBonus(int8_t phase, uint8_t code, int f, int relRank) {
   return PASSED_FILE_PART[f] + rankPart[relRank];
 }
 
-// The fixed scores of the codes below the passed ones, and the king-attack bonus of the open and
-// half-open files of a side with a queen.
-int32_t codeScores(const board::PlyRecord& record, int s, const CodeFiles& codes) {
+// The king-attack bonus of the open and half-open files of a side with a queen.
+int32_t kingAttackBonus(const board::PlyRecord& record, int s, const SideCodes& codes) {
   int32_t score = 0;
-  for (uint8_t code = CODE_OPEN; code < CODE_PASSED; ++code) score += countFiles(codes.of[code]) * CODE_SCORE[code];
-  const int32_t rammedAdvanced = record.phase == 0 ? RAMMED_ADVANCED_OPENING : RAMMED_ADVANCED_LATER;
-  score += countFiles(codes.of[CODE_RAMMED_ADVANCED]) * rammedAdvanced;
   if (record.E_materiel_dames[s] == 0) return score;
-  for (uint8_t code = CODE_OPEN; code <= CODE_HALF_OPEN; ++code) {
-    for (uint8_t files = codes.of[code]; files != 0; files &= uint8_t(files - 1)) {
-      score += kingAttackFileBonus(record, s, std::countr_zero(files) + 1, code);
-    }
+  for (uint8_t files = codes.open; files != 0; files &= uint8_t(files - 1)) {
+    score += kingAttackFileBonus(record, s, std::countr_zero(files) + 1, CODE_OPEN);
+  }
+  for (uint8_t files = codes.halfOpen; files != 0; files &= uint8_t(files - 1)) {
+    score += kingAttackFileBonus(record, s, std::countr_zero(files) + 1, CODE_HALF_OPEN);
   }
   return score;
 }
 
 int32_t doubledPawns(const SideFlags& flags, int f, int count) {
-  if (count <= 1) return 0;
   const bool edge = f == FILE_A || f == FILE_H;
   int32_t score = (count - 1) * (edge ? DOUBLED_EDGE : DOUBLED_INNER);
   if (!onFile(flags.defended | flags.supportLeft | flags.supportRight, f)) {
@@ -431,26 +438,26 @@ void evaluatePawns(board::PlyRecord& record) {
   SideView views[2];
   const uint8_t rammed = gatherPawns(views);
   const SideFlags flags[2] = {flagsOf(views[BLACK]), flagsOf(views[WHITE])};
+  const int32_t rammedAdvanced = record.phase == 0 ? RAMMED_ADVANCED_OPENING : RAMMED_ADVANCED_LATER;
 
   for (int s = BLACK; s <= WHITE; ++s) {
     const int c = colourOf(s);
     // 3. Classification.
-    const CodeFiles codes = classify(flags[s], rammed, flags[1 - s].files);
-    const uint64_t code = codeBytes(codes);
+    const SideCodes codes = classify(flags[s], rammed, flags[1 - s].files, rammedAdvanced);
     for (int f = FILE_A; f <= FILE_H; ++f) {
       const int shift = RANKS * (f - 1);
-      fileInfo[s][f] = FileInfo{uint8_t(code >> shift), BYTES.count[uint8_t(views[s].own >> shift)]};
+      fileInfo[s][f] = FileInfo{uint8_t(codes.bytes >> shift), BYTES.count[uint8_t(views[s].own >> shift)]};
     }
     // 4. Scoring.
-    score += c * codeScores(record, s, codes);
-    const uint8_t passed = codes.of[CODE_PASSED] | codes.of[CODE_PASSED_SUPPORTABLE] |
-                           codes.of[CODE_PASSED_CONNECTED] | codes.of[CODE_PASSED_DEFENDED];
-    for (uint8_t files = passed; files != 0; files &= uint8_t(files - 1)) {
+    score += c * (codes.fixedScore + kingAttackBonus(record, s, codes));
+    for (uint8_t files = codes.passed; files != 0; files &= uint8_t(files - 1)) {
       const int f = std::countr_zero(files) + 1;
       passedSum[s] += c * passedBonus(record.phase, fileInfo[s][f].code, f, relativeRank(s, frontPawn[s][f].rank));
       ++passedCount[s];
     }
-    for (uint8_t files = flags[s].files; files != 0; files &= uint8_t(files - 1)) {
+    // Files with a pawn behind the front one.
+    const uint8_t doubled = filesOf(views[s].own & ~views[s].level);
+    for (uint8_t files = doubled; files != 0; files &= uint8_t(files - 1)) {
       const int f = std::countr_zero(files) + 1;
       score += c * doubledPawns(flags[s], f, fileInfo[s][f].count);
     }
