@@ -44,10 +44,28 @@ void countAttacker(PieceEntry* attacker, int8_t d) {
     secondChecker = attacker;
 }
 
+// The rays of attackedBySideNotToMove, read once an enemy slider stands on a line of the square:
+// the first piece of every ray attacks when it is an enemy slider of its kind. Out of line, so
+// that the common answer, that none stands on a line, saves no registers.
+[[gnu::noinline]] bool attackedAlongLines(int bit, uint64_t straight, uint64_t diagonal) {
+  const uint64_t pieces = occupied & ~pieceSets[sideToMove][SET_KING];
+  const uint64_t* ray = rays::RAY_MASKS.beyond[bit];
+  // A ray's first piece is the lowest bit of its pieces on a rising step, the highest on a falling one.
+  if (straight != 0) {
+    const uint64_t straightFirst = lowestBit(ray[rays::UP] & pieces) | highestBit(ray[rays::DOWN] & pieces) |
+                                   lowestBit(ray[rays::RIGHT] & pieces) | highestBit(ray[rays::LEFT] & pieces);
+    if ((straightFirst & straight) != 0) return true;
+  }
+  if (diagonal == 0) return false;
+  const uint64_t diagonalFirst = lowestBit(ray[rays::UP_RIGHT] & pieces) | highestBit(ray[rays::DOWN_LEFT] & pieces) |
+                                 lowestBit(ray[rays::DOWN_RIGHT] & pieces) | highestBit(ray[rays::UP_LEFT] & pieces);
+  return (diagonalFirst & diagonal) != 0;
+}
+
 }  // namespace
 
-// Read from the sets of occupied squares: the jumps and steps at once, and the first piece of
-// every ray, which attacks when it is an enemy slider of its kind.
+// Read from the sets of occupied squares: the jumps and steps at once, then the enemy sliders
+// that stand on a line of the square.
 bool attackedBySideNotToMove(int bit) {
   assert(occupancyMatchesBoard());
   const int8_t side = sideToMove;
@@ -60,18 +78,7 @@ bool attackedBySideNotToMove(int bit) {
   const uint64_t straight = (enemy[SET_ROOK] | enemy[SET_QUEEN]) & rays::LINE_MASKS.straight[bit];
   const uint64_t diagonal = (enemy[SET_BISHOP] | enemy[SET_QUEEN]) & rays::LINE_MASKS.diagonal[bit];
   if ((straight | diagonal) == 0) return false;
-  const uint64_t pieces = occupied & ~pieceSets[side][SET_KING];
-  const uint64_t* ray = rays::RAY_MASKS.beyond[bit];
-  // A ray's first piece is the lowest bit of its pieces on a rising step, the highest on a falling one.
-  if (straight != 0) {
-    const uint64_t straightFirst = lowestBit(ray[rays::UP] & pieces) | highestBit(ray[rays::DOWN] & pieces) |
-                                   lowestBit(ray[rays::RIGHT] & pieces) | highestBit(ray[rays::LEFT] & pieces);
-    if ((straightFirst & straight) != 0) return true;
-  }
-  if (diagonal == 0) return false;
-  const uint64_t diagonalFirst = lowestBit(ray[rays::UP_RIGHT] & pieces) | highestBit(ray[rays::DOWN_LEFT] & pieces) |
-                                 lowestBit(ray[rays::DOWN_RIGHT] & pieces) | highestBit(ray[rays::UP_LEFT] & pieces);
-  return (diagonalFirst & diagonal) != 0;
+  return attackedAlongLines(bit, straight, diagonal);
 }
 
 namespace {

@@ -85,6 +85,7 @@ void addThreat(Exam& exam, const MoveRecord& m) {
   if (board[m.to].occupant != KING) addToAttacked(exam, board[m.to].slot);
 }
 
+// Gives the record the mark of a move of the slot's piece to an empty square.
 inline void writeQuietMark(MoveRecord& m, int8_t slot) {
   std::memcpy(&m, &QUIET_MARK, sizeof QUIET_MARK);
   m.mover = slot;
@@ -361,16 +362,30 @@ int queenMobility(int count) {
   return 10;
 }
 
+// Whether the open rays are those whose first record is no terminator (the test build checks
+// every slider's examination with it).
+[[maybe_unused]] bool openRaysMatchLists(const Exam& exam, uint8_t rays) {
+  const PieceEntry& piece = exam.piece;
+  const uint8_t* start = listRayStart[piece.square][piece.kind];
+  for (int d = 0; d < piece.dirCount; ++d) {
+    if (((rays >> d) & 1) != (exam.lists[start[d]].from != LIST_END_SQUARE ? 1 : 0)) return false;
+  }
+  return true;
+}
+
 // Walks the slider's rays in list order, but for those the board's edge leaves without a record:
 // they would mark nothing and count nothing.
 int examineSlider(Exam& exam) {
   const PieceEntry& piece = exam.piece;
   const uint8_t* start = listRayStart[piece.square][piece.kind];
   uint8_t rays = listOpenRays[piece.square][piece.kind];
+  assert(openRaysMatchLists(exam, rays));
   switch (piece.letter) {
     case BISHOP: {
       int total = 0;
-      for (; rays != 0; rays &= uint8_t(rays - 1)) total += walkRay<bishopVictim, false>(exam, start[std::countr_zero(rays)]);
+      for (; rays != 0; rays &= uint8_t(rays - 1)) {
+        total += walkRay<bishopVictim, false>(exam, start[std::countr_zero(rays)]);
+      }
       return total < BISHOP_MIN_MOBILITY ? 0 : total;
     }
     case ROOK: {
@@ -384,7 +399,9 @@ int examineSlider(Exam& exam) {
     }
     default: {
       int total = 0;
-      for (; rays != 0; rays &= uint8_t(rays - 1)) total += walkRay<queenVictim, true>(exam, start[std::countr_zero(rays)]);
+      for (; rays != 0; rays &= uint8_t(rays - 1)) {
+        total += walkRay<queenVictim, true>(exam, start[std::countr_zero(rays)]);
+      }
       return queenMobility(total);
     }
   }

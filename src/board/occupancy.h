@@ -15,8 +15,21 @@ namespace board {
 constexpr uint64_t lowestBit(uint64_t set) { return set & (0 - set); }
 constexpr uint64_t highestBit(uint64_t set) { return uint64_t(1) << (63 ^ std::countl_zero(set | 1)) & set; }
 
-// Square number of each bit of a 64-bit square set.
-constexpr int8_t squareOfBit(int bit) { return int8_t(10 * (bit / 8 + 1) + bit % 8 + 1); }
+// Square number of each bit of a 64-bit square set, from a table: one load where the arithmetic
+// took five instructions on every walk over a set's bits.
+struct SquaresOfBits {
+  int8_t of[64];
+};
+
+constexpr SquaresOfBits makeSquaresOfBits() {
+  SquaresOfBits table{};
+  for (int bit = 0; bit < 64; ++bit) table.of[bit] = int8_t(10 * (bit / 8 + 1) + bit % 8 + 1);
+  return table;
+}
+
+inline constexpr SquaresOfBits SQUARES_OF_BITS = makeSquaresOfBits();
+
+constexpr int8_t squareOfBit(int bit) { return SQUARES_OF_BITS.of[bit]; }
 
 namespace rays {
 

@@ -31,30 +31,46 @@ void examineOn(PieceEntry* piece) {
   examinePiece();
 }
 
+// The sets a changed square's dependents are read from, taken once for all the squares of a
+// move: the board stays the move's throughout the refresh.
+struct DependentSets {
+  uint64_t occupied;
+  uint64_t straight;  // rooks and queens
+  uint64_t diagonal;  // bishops and queens
+  uint64_t kings;
+  uint64_t knights;
+  uint64_t whitePawns;
+  uint64_t blackPawns;
+};
+
+[[gnu::always_inline]] inline DependentSets dependentSets() {
+  const auto both = [](int set) { return pieceSets[BLACK][set] | pieceSets[WHITE][set]; };
+  const uint64_t queens = both(SET_QUEEN);
+  return {occupied,        both(SET_ROOK) | queens,    both(SET_BISHOP) | queens,   both(SET_KING),
+          both(SET_KNIGHT), pieceSets[WHITE][SET_PAWN], pieceSets[BLACK][SET_PAWN]};
+}
+
 // The first pieces met from the changed square's bit along the king directions whose moves or
 // activity depend on that square: a queen on any ray, a rook on a straight one, a bishop on a
 // diagonal one, a king a step away (a distant king's exposure is refreshed by refreshCover) and
 // a pawn that takes on the square or steps onto it. Read from the occupied squares, a ray at
 // once without a walk over its empty squares.
-uint64_t firstDependents(int bit) {
+[[gnu::always_inline]] inline uint64_t firstDependents(int bit, const DependentSets& sets) {
   const uint64_t* ray = rays::RAY_MASKS.beyond[bit];
+  const uint64_t occupied = sets.occupied;
   // A ray's first piece is the lowest bit of its pieces on a rising step, the highest on a falling one.
-  const auto both = [](int set) { return pieceSets[BLACK][set] | pieceSets[WHITE][set]; };
-  const uint64_t queens = both(SET_QUEEN);
-  const uint64_t& whitePawns = pieceSets[WHITE][SET_PAWN];
-  const uint64_t& blackPawns = pieceSets[BLACK][SET_PAWN];
   const uint64_t up = lowestBit(ray[rays::UP] & occupied);
   const uint64_t down = highestBit(ray[rays::DOWN] & occupied);
-  uint64_t pieces = (rays::STEP_MASKS.enemyPawn[BLACK][bit] & whitePawns) |
-                    (rays::STEP_MASKS.enemyPawn[WHITE][bit] & blackPawns) |
-                    (down & whitePawns & rays::STEP_MASKS.ownPawnPush[WHITE][bit]) |
-                    (up & blackPawns & rays::STEP_MASKS.ownPawnPush[BLACK][bit]) |
-                    (rays::STEP_MASKS.king[bit] & both(SET_KING));
+  uint64_t pieces = (rays::STEP_MASKS.enemyPawn[BLACK][bit] & sets.whitePawns) |
+                    (rays::STEP_MASKS.enemyPawn[WHITE][bit] & sets.blackPawns) |
+                    (down & sets.whitePawns & rays::STEP_MASKS.ownPawnPush[WHITE][bit]) |
+                    (up & sets.blackPawns & rays::STEP_MASKS.ownPawnPush[BLACK][bit]) |
+                    (rays::STEP_MASKS.king[bit] & sets.kings);
   // The rays of a kind of line are read only when a slider of that kind stands on one.
-  const uint64_t straight = (both(SET_ROOK) | queens) & rays::LINE_MASKS.straight[bit];
+  const uint64_t straight = sets.straight & rays::LINE_MASKS.straight[bit];
   if (straight != 0)
     pieces |= (up | down | lowestBit(ray[rays::RIGHT] & occupied) | highestBit(ray[rays::LEFT] & occupied)) & straight;
-  const uint64_t diagonal = (both(SET_BISHOP) | queens) & rays::LINE_MASKS.diagonal[bit];
+  const uint64_t diagonal = sets.diagonal & rays::LINE_MASKS.diagonal[bit];
   if (diagonal != 0)
     pieces |= (lowestBit(ray[rays::UP_RIGHT] & occupied) | highestBit(ray[rays::DOWN_LEFT] & occupied) |
                lowestBit(ray[rays::DOWN_RIGHT] & occupied) | highestBit(ray[rays::UP_LEFT] & occupied)) &
@@ -70,10 +86,20 @@ struct Dependents {
   uint64_t knights;
 };
 
-Dependents dependentsOf(int8_t square) {
+[[gnu::always_inline]] inline Dependents dependentsOf(int8_t square, const DependentSets& sets) {
   const int bit = board[square].bit;
-  const uint64_t knights = pieceSets[BLACK][SET_KNIGHT] | pieceSets[WHITE][SET_KNIGHT];
-  return {firstDependents(bit), rays::STEP_MASKS.knight[bit] & knights};
+  return {firstDependents(bit, sets), rays::STEP_MASKS.knight[bit] & sets.knights};
+}
+
+// The dependents of a move's two squares, from one reading of the sets.
+struct MoveDependents {
+  Dependents from;
+  Dependents to;
+};
+
+MoveDependents dependentsOfMove(int8_t from, int8_t to) {
+  const DependentSets sets = dependentSets();
+  return {dependentsOf(from, sets), dependentsOf(to, sets)};
 }
 
 void examineSet(uint64_t squares) {
@@ -268,12 +294,11 @@ void refresh(const MoveEntry* entry) {
     const MoveRecord& move = *entry->move;
     PieceEntry* moved = board[move.to].piece;
     if (move.letter == KING) fullScan[moved->side] = true;
-    const Dependents aroundFrom = dependentsOf(move.from);
-    const Dependents aroundTo = dependentsOf(move.to);
+    const MoveDependents around = dependentsOfMove(move.from, move.to);
     const KingBits kings = kingBits();
     prefetchExamination(*moved);
-    refreshSquare(move.from, 0, aroundFrom, kings);
-    refreshSquare(move.to, 1, aroundTo, kings);
+    refreshSquare(move.from, 0, around.from, kings);
+    refreshSquare(move.to, 1, around.to, kings);
     const bool castling = isCastling(move.special);
     const CastlingRook rook = castlingRook(move.special);
     if (castling) {
@@ -313,7 +338,7 @@ void refresh(const MoveEntry* entry) {
 }  // namespace
 
 void refreshAround(int8_t square, uint8_t examineOccupant) {
-  refreshSquare(square, examineOccupant, dependentsOf(square), kingBits());
+  refreshSquare(square, examineOccupant, dependentsOf(square, dependentSets()), kingBits());
 }
 
 void refreshMoves(const MoveEntry& entry) { refresh(&entry); }

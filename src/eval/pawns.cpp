@@ -82,7 +82,8 @@ constexpr ByteTables makeByteTables() {
 constexpr ByteTables BYTES = makeByteTables();
 
 // A square set holds file f in byte f - 1, rank r in its bit r - 1. The masks below keep a shift
-// by ranks inside the bytes, and gather a flag per byte into a mask of files (bit f - 1).
+// by ranks inside the bytes. A flag of each file is kept as 1 in its byte (FileFlags), so that a
+// code times the flags puts the code in every flagged file's byte; a mask of files has bit f - 1.
 constexpr uint64_t RANKS_BUT_TOP = 0x7F7F7F7F7F7F7F7Full;      // where a shift one rank down lands
 constexpr uint64_t RANKS_BUT_TOP_TWO = 0x3F3F3F3F3F3F3F3Full;
 constexpr uint64_t RANKS_BUT_TOP_FOUR = 0x0F0F0F0F0F0F0F0Full;
@@ -95,36 +96,27 @@ constexpr uint64_t BEYOND_LAST_RANK = 0x0909090909090909ull;       // rank 9 in 
 constexpr uint64_t TOP_RANK = 0x8080808080808080ull;
 constexpr uint64_t RELATIVE_RANKS_1_TO_2 = 0x0303030303030303ull;
 constexpr uint64_t RELATIVE_RANKS_1_TO_3 = 0x0707070707070707ull;
+constexpr uint64_t EVERY_FILE = 0x0101010101010101ull;            // a flag on every file
 // Multiplies bit 8k up to bit 56 + k, each product term at a bit of its own, so no carry.
 constexpr uint64_t GATHER_BYTE_FLAGS = 0x0102040810204080ull;
-constexpr int FLAGS_SHIFT = 56;
-constexpr uint8_t INNER_FILES = 0x7E;   // b to g
+constexpr int TOP_BYTE_SHIFT = 56;
+constexpr uint64_t INNER_FILES = 0x00FFFFFFFFFFFF00ull & EVERY_FILE;   // b to g
 
-// Bit f - 1 for each file whose byte in the set is not empty.
-uint8_t filesOf(uint64_t set) {
-  const uint64_t nonEmpty = (set | ((set & RANKS_BUT_TOP) + RANKS_BUT_TOP)) & TOP_RANK;
-  return uint8_t(((nonEmpty >> (RANKS - 1)) * GATHER_BYTE_FLAGS) >> FLAGS_SHIFT);
+using FileFlags = uint64_t;
+
+// The flag of each file whose byte in the set is not empty.
+FileFlags flagsOfFiles(uint64_t set) {
+  return ((set | ((set & RANKS_BUT_TOP) + RANKS_BUT_TOP)) & TOP_RANK) >> (RANKS - 1);
 }
+
+// The mask of the flagged files.
+uint8_t filesOf(FileFlags flags) { return uint8_t((flags * GATHER_BYTE_FLAGS) >> TOP_BYTE_SHIFT); }
+
+int countFlags(FileFlags flags) { return int((flags * EVERY_FILE) >> TOP_BYTE_SHIFT); }
 
 uint64_t leftNeighbours(uint64_t set) { return set << RANKS; }    // file f - 1 seen from file f
 uint64_t rightNeighbours(uint64_t set) { return set >> RANKS; }   // file f + 1 seen from file f
-uint8_t besideFiles(uint8_t files) { return uint8_t(files << 1 | files >> 1); }
-bool onFile(uint8_t files, int f) { return (files >> (f - 1) & 1) != 0; }
-
-// Per file the byte with 1 in each file of the mask, so that codes can be added up file by file.
-struct ByteSpread {
-  uint64_t of[BYTE_VALUES];
-};
-constexpr ByteSpread makeByteSpread() {
-  ByteSpread spread{};
-  for (int m = 0; m < BYTE_VALUES; ++m) {
-    for (int f = 0; f < RANKS; ++f) {
-      if ((m >> f & 1) != 0) spread.of[m] |= uint64_t(1) << (RANKS * f);
-    }
-  }
-  return spread;
-}
-constexpr ByteSpread SPREAD = makeByteSpread();
+bool onFile(FileFlags flags, int f) { return (flags >> (RANKS * (f - 1)) & 1) != 0; }
 
 // One side's pawns and the enemy's, seen from the side's own end of the board (byte f - 1, bit k
 // for the side's relative rank k + 1), and about each file's front pawn the squares level with
@@ -144,12 +136,13 @@ struct SideView {
 // - adjacent clear: no enemy pawn ahead of it on either neighbour;
 // - stop attacked: an enemy pawn on a neighbour two ranks ahead of it.
 struct SideFlags {
-  uint8_t files;   // files with the side's pawns
-  uint8_t enemyOnFile, defended, supportLeft, supportRight, beside;
-  uint8_t leftContested, rightContested, adjacentClear;
-  uint8_t frontBelowFourth;   // the front pawn on its relative rank 1 to 3
-  uint8_t rearBelowThird;     // the rear pawn on its relative rank 1 or 2
-  uint8_t stopAttacked;
+  uint8_t files;         // mask of the files with the side's pawns
+  FileFlags withPawns;   // the same files flagged
+  FileFlags enemyOnFile, defended, supportLeft, supportRight, beside;
+  FileFlags leftContested, rightContested, adjacentClear;
+  FileFlags frontBelowFourth;   // the front pawn on its relative rank 1 to 3
+  FileFlags rearBelowThird;     // the rear pawn on its relative rank 1 or 2
+  FileFlags stopAttacked;
 };
 
 SideFlags flagsOf(const SideView& view) {
@@ -158,22 +151,23 @@ SideFlags flagsOf(const SideView& view) {
   const uint64_t below = view.notAhead & ~view.level;
   const uint64_t left = leftNeighbours(view.own), right = rightNeighbours(view.own);
   const uint64_t enemyLeft = leftNeighbours(view.enemy), enemyRight = rightNeighbours(view.enemy);
-  const uint8_t defendedLeft = filesOf(left & behind);
-  const uint8_t defendedRight = filesOf(right & behind);
-  const uint8_t besideLeft = filesOf(left & view.level);
-  const uint8_t besideRight = filesOf(right & view.level);
-  flags.files = filesOf(view.own);
-  flags.enemyOnFile = filesOf(view.enemy) & flags.files;
+  const FileFlags defendedLeft = flagsOfFiles(left & behind);
+  const FileFlags defendedRight = flagsOfFiles(right & behind);
+  const FileFlags besideLeft = flagsOfFiles(left & view.level);
+  const FileFlags besideRight = flagsOfFiles(right & view.level);
+  flags.withPawns = flagsOfFiles(view.own);
+  flags.files = filesOf(flags.withPawns);
+  flags.enemyOnFile = flagsOfFiles(view.enemy) & flags.withPawns;
   flags.defended = defendedLeft | defendedRight;
-  flags.supportLeft = defendedLeft | (filesOf(left & below) & ~filesOf(enemyLeft & below));
-  flags.supportRight = defendedRight | (filesOf(right & below) & ~filesOf(enemyRight & below));
+  flags.supportLeft = defendedLeft | (flagsOfFiles(left & below) & ~flagsOfFiles(enemyLeft & below));
+  flags.supportRight = defendedRight | (flagsOfFiles(right & below) & ~flagsOfFiles(enemyRight & below));
   flags.beside = besideLeft | besideRight;
-  flags.leftContested = (flags.supportLeft | besideLeft) & ~filesOf(enemyLeft & view.notAhead);
-  flags.rightContested = (flags.supportRight | besideRight) & ~filesOf(enemyRight & view.notAhead);
-  flags.adjacentClear = flags.files & ~filesOf((enemyLeft | enemyRight) & ~view.notAhead);
-  flags.frontBelowFourth = filesOf(view.level & RELATIVE_RANKS_1_TO_3);
-  flags.rearBelowThird = filesOf(view.own & RELATIVE_RANKS_1_TO_2);
-  flags.stopAttacked = filesOf((enemyLeft | enemyRight) & (view.level << 2 & RANKS_BUT_BOTTOM_TWO));
+  flags.leftContested = (flags.supportLeft | besideLeft) & ~flagsOfFiles(enemyLeft & view.notAhead);
+  flags.rightContested = (flags.supportRight | besideRight) & ~flagsOfFiles(enemyRight & view.notAhead);
+  flags.adjacentClear = flags.withPawns & ~flagsOfFiles((enemyLeft | enemyRight) & ~view.notAhead);
+  flags.frontBelowFourth = flagsOfFiles(view.level & RELATIVE_RANKS_1_TO_3);
+  flags.rearBelowThird = flagsOfFiles(view.own & RELATIVE_RANKS_1_TO_2);
+  flags.stopAttacked = flagsOfFiles((enemyLeft | enemyRight) & (view.level << 2 & RANKS_BUT_BOTTOM_TWO));
   return flags;
 }
 
@@ -226,7 +220,7 @@ SideView viewOf(uint64_t own, uint64_t enemy) {
 
 // Per side and file the rearmost and the frontmost pawn, read from the pawn sets, and each
 // side's view; returns the rammed files, where the two front pawns block each other.
-uint8_t gatherPawns(SideView views[2]) {
+FileFlags gatherPawns(SideView views[2]) {
   static_assert(NO_WHITE_REAR == LAST_RANK + 1 && NO_BLACK_FRONT == LAST_RANK + 1 &&
                 NO_WHITE_FRONT == FIRST_RANK - 1 && NO_BLACK_REAR == FIRST_RANK - 1);
   for (int s = BLACK; s <= WHITE; ++s) {
@@ -244,69 +238,89 @@ uint8_t gatherPawns(SideView views[2]) {
   // White's front pawn one rank below Black's.
   const uint64_t blackFromFront = fillUp(black);
   const uint64_t blackFront = blackFromFront ^ (blackFromFront << 1 & RANKS_BUT_BOTTOM);
-  return filesOf((views[WHITE].level << 1 & RANKS_BUT_BOTTOM) & blackFront);
-}
-
-// The files of each code of one side, from its flags; enemyFiles holds the enemy's files with
-// pawns. Within each group the first test that holds gives the code.
-struct CodeFiles {
-  uint8_t of[CODE_PASSED_DEFENDED + 1];
-};
-
-CodeFiles classify(const SideFlags& flags, uint8_t rammed, uint8_t enemyFiles) {
-  CodeFiles codes{};
-  const uint8_t has = flags.files;
-  const uint8_t support = flags.supportLeft | flags.supportRight;
-  codes.of[CODE_OPEN] = uint8_t(~has & ~enemyFiles);
-  codes.of[CODE_HALF_OPEN] = uint8_t(~has & enemyFiles);
-  // The two front pawns block each other.
-  uint8_t left = rammed & has;
-  codes.of[CODE_RAMMED_DEFENDED] = left & flags.defended;
-  left &= ~flags.defended;
-  codes.of[CODE_RAMMED_SUPPORTED] = left & support;
-  left &= ~support;
-  codes.of[CODE_RAMMED_BACK] = left & flags.frontBelowFourth;
-  codes.of[CODE_RAMMED_ADVANCED] = left & ~flags.frontBelowFourth;
-  // An enemy pawn on the file.
-  left = flags.enemyOnFile & ~rammed;
-  codes.of[CODE_CONTESTED_BESIDE] = left & flags.beside;
-  left &= ~flags.beside;
-  codes.of[CODE_CONTESTED_DEFENDED] = left & flags.defended;
-  left &= ~flags.defended;
-  codes.of[CODE_CONTESTED_SUPPORTABLE] = left & support;
-  left &= ~support;
-  codes.of[CODE_CONTESTED_BACK] = left & flags.rearBelowThird;
-  codes.of[CODE_CONTESTED_ADVANCED] = left & ~flags.rearBelowThird;
-  // An enemy pawn ahead on a neighbour file.
-  left = has & ~rammed & ~flags.enemyOnFile & ~flags.adjacentClear;
-  codes.of[CODE_DEFENDED] = left & flags.defended;
-  left &= ~flags.defended;
-  codes.of[CODE_BESIDE] = left & flags.beside;
-  left &= ~flags.beside;
-  codes.of[CODE_SUPPORTABLE] = left & support;
-  left &= ~support;
-  codes.of[CODE_STOP_ATTACKED] = left & flags.stopAttacked;
-  codes.of[CODE_BACKWARD] = left & ~flags.stopAttacked;
-  // A passed pawn: each later test overrides the earlier code.
-  left = has & ~rammed & ~flags.enemyOnFile & flags.adjacentClear;
-  const uint8_t connected = left & flags.beside & besideFiles(flags.adjacentClear);
-  codes.of[CODE_PASSED_CONNECTED] = connected;
-  left &= ~connected;
-  codes.of[CODE_PASSED_DEFENDED] = left & flags.defended;
-  left &= ~flags.defended;
-  codes.of[CODE_PASSED_SUPPORTABLE] = left & flags.supportLeft & flags.supportRight;
-  codes.of[CODE_PASSED] = left & ~(flags.supportLeft & flags.supportRight);
-  return codes;
-}
-
-// Each file's code in its byte.
-uint64_t codeBytes(const CodeFiles& codes) {
-  uint64_t bytes = 0;
-  for (uint8_t code = CODE_HALF_OPEN; code <= CODE_PASSED_DEFENDED; ++code) bytes += code * SPREAD.of[codes.of[code]];
-  return bytes;
+  return flagsOfFiles((views[WHITE].level << 1 & RANKS_BUT_BOTTOM) & blackFront);
 }
 
 int countFiles(uint8_t files) { return BYTES.count[files]; }
+
+// The fixed score of each code, by phase 0 and later: 0 for the passed codes, whose score
+// depends on the file and rank.
+struct FixedScores {
+  int32_t of[2][CODE_PASSED_DEFENDED + 1];
+};
+constexpr FixedScores makeFixedScores() {
+  FixedScores scores{};
+  for (int later = 0; later < 2; ++later) {
+    for (int code = CODE_OPEN; code < CODE_PASSED; ++code) scores.of[later][code] = CODE_SCORE[code];
+    scores.of[later][CODE_RAMMED_ADVANCED] = later ? RAMMED_ADVANCED_LATER : RAMMED_ADVANCED_OPENING;
+  }
+  return scores;
+}
+constexpr FixedScores FIXED_SCORES = makeFixedScores();
+
+// One side's codes as classify finds them: each file's code in its byte, and the files whose
+// score depends on the file.
+struct SideCodes {
+  uint64_t bytes = 0;
+  FileFlags open = 0, halfOpen = 0, passed = 0;
+};
+
+// The flagged files take the code.
+void assign(SideCodes& codes, uint8_t code, FileFlags files) { codes.bytes += code * files; }
+
+void assignPassed(SideCodes& codes, uint8_t code, FileFlags files) {
+  assign(codes, code, files);
+  codes.passed |= files;
+}
+
+// The code of each of one side's files, from its flags; enemyFiles holds the enemy's files with
+// pawns. Within each group the first test that holds gives the code.
+SideCodes classify(const SideFlags& flags, FileFlags rammed, FileFlags enemyFiles) {
+  SideCodes codes;
+  const FileFlags has = flags.withPawns;
+  const FileFlags support = flags.supportLeft | flags.supportRight;
+  codes.open = EVERY_FILE & ~has & ~enemyFiles;
+  codes.halfOpen = enemyFiles & ~has;
+  assign(codes, CODE_HALF_OPEN, codes.halfOpen);
+  // The two front pawns block each other.
+  FileFlags left = rammed & has;
+  assign(codes, CODE_RAMMED_DEFENDED, left & flags.defended);
+  left &= ~flags.defended;
+  assign(codes, CODE_RAMMED_SUPPORTED, left & support);
+  left &= ~support;
+  assign(codes, CODE_RAMMED_BACK, left & flags.frontBelowFourth);
+  assign(codes, CODE_RAMMED_ADVANCED, left & ~flags.frontBelowFourth);
+  // An enemy pawn on the file.
+  left = flags.enemyOnFile & ~rammed;
+  assign(codes, CODE_CONTESTED_BESIDE, left & flags.beside);
+  left &= ~flags.beside;
+  assign(codes, CODE_CONTESTED_DEFENDED, left & flags.defended);
+  left &= ~flags.defended;
+  assign(codes, CODE_CONTESTED_SUPPORTABLE, left & support);
+  left &= ~support;
+  assign(codes, CODE_CONTESTED_BACK, left & flags.rearBelowThird);
+  assign(codes, CODE_CONTESTED_ADVANCED, left & ~flags.rearBelowThird);
+  // An enemy pawn ahead on a neighbour file.
+  left = has & ~rammed & ~flags.enemyOnFile & ~flags.adjacentClear;
+  assign(codes, CODE_DEFENDED, left & flags.defended);
+  left &= ~flags.defended;
+  assign(codes, CODE_BESIDE, left & flags.beside);
+  left &= ~flags.beside;
+  assign(codes, CODE_SUPPORTABLE, left & support);
+  left &= ~support;
+  assign(codes, CODE_STOP_ATTACKED, left & flags.stopAttacked);
+  assign(codes, CODE_BACKWARD, left & ~flags.stopAttacked);
+  // A passed pawn: each later test overrides the earlier code.
+  left = has & ~rammed & ~flags.enemyOnFile & flags.adjacentClear;
+  const FileFlags connected = left & flags.beside & (leftNeighbours(flags.adjacentClear) | rightNeighbours(flags.adjacentClear));
+  assignPassed(codes, CODE_PASSED_CONNECTED, connected);
+  left &= ~connected;
+  assignPassed(codes, CODE_PASSED_DEFENDED, left & flags.defended);
+  left &= ~flags.defended;
+  assignPassed(codes, CODE_PASSED_SUPPORTABLE, left & flags.supportLeft & flags.supportRight);
+  assignPassed(codes, CODE_PASSED, left & ~(flags.supportLeft & flags.supportRight));
+  return codes;
+}
 
 // Open and half-open files next to the enemy king, for a side with a queen whose king castled
 // on the other wing.
@@ -336,24 +350,20 @@ int32_t passedBonus(int8_t phase, uint8_t code, int f, int relRank) {
   return PASSED_FILE_PART[f] + rankPart[relRank];
 }
 
-// The fixed scores of the codes below the passed ones, and the king-attack bonus of the open and
-// half-open files of a side with a queen.
-int32_t codeScores(const board::PlyRecord& record, int s, const CodeFiles& codes) {
+// The king-attack bonus of the open and half-open files of a side with a queen.
+int32_t kingAttackBonus(const board::PlyRecord& record, int s, const SideCodes& codes) {
   int32_t score = 0;
-  for (uint8_t code = CODE_OPEN; code < CODE_PASSED; ++code) score += countFiles(codes.of[code]) * CODE_SCORE[code];
-  const int32_t rammedAdvanced = record.phase == 0 ? RAMMED_ADVANCED_OPENING : RAMMED_ADVANCED_LATER;
-  score += countFiles(codes.of[CODE_RAMMED_ADVANCED]) * rammedAdvanced;
   if (record.E_materiel_dames[s] == 0) return score;
-  for (uint8_t code = CODE_OPEN; code <= CODE_HALF_OPEN; ++code) {
-    for (uint8_t files = codes.of[code]; files != 0; files &= uint8_t(files - 1)) {
-      score += kingAttackFileBonus(record, s, std::countr_zero(files) + 1, code);
-    }
+  for (uint8_t files = filesOf(codes.open); files != 0; files &= uint8_t(files - 1)) {
+    score += kingAttackFileBonus(record, s, std::countr_zero(files) + 1, CODE_OPEN);
+  }
+  for (uint8_t files = filesOf(codes.halfOpen); files != 0; files &= uint8_t(files - 1)) {
+    score += kingAttackFileBonus(record, s, std::countr_zero(files) + 1, CODE_HALF_OPEN);
   }
   return score;
 }
 
 int32_t doubledPawns(const SideFlags& flags, int f, int count) {
-  if (count <= 1) return 0;
   const bool edge = f == FILE_A || f == FILE_H;
   int32_t score = (count - 1) * (edge ? DOUBLED_EDGE : DOUBLED_INNER);
   if (!onFile(flags.defended | flags.supportLeft | flags.supportRight, f)) {
@@ -376,7 +386,7 @@ int32_t islandTerm(uint8_t whiteFiles, uint8_t blackFiles) {
 bool whiteAdvanced(int f) { return frontPawn[WHITE][f].rank >= WHITE_ADVANCED_RANK; }
 bool blackAdvanced(int f) { return frontPawn[BLACK][f].rank <= BLACK_ADVANCED_RANK; }
 
-int32_t centreAdvance(const board::PlyRecord& record, uint8_t rammed) {
+int32_t centreAdvance(const board::PlyRecord& record, FileFlags rammed) {
   int32_t score = 0;
   if (!onFile(rammed, FILE_C)) {
     if (record.castleSum[WHITE] != board::CASTLED_QUEEN_SIDE && whiteAdvanced(FILE_C)) {
@@ -429,34 +439,37 @@ void evaluatePawns(board::PlyRecord& record) {
 
   // 1. Gathering, 2. the flags of every file at once.
   SideView views[2];
-  const uint8_t rammed = gatherPawns(views);
+  const FileFlags rammed = gatherPawns(views);
   const SideFlags flags[2] = {flagsOf(views[BLACK]), flagsOf(views[WHITE])};
+  const int32_t* fixedScore = FIXED_SCORES.of[record.phase == 0 ? 0 : 1];
 
   for (int s = BLACK; s <= WHITE; ++s) {
     const int c = colourOf(s);
     // 3. Classification.
-    const CodeFiles codes = classify(flags[s], rammed, flags[1 - s].files);
-    const uint64_t code = codeBytes(codes);
+    const SideCodes codes = classify(flags[s], rammed, flags[1 - s].withPawns);
+    // 4. Scoring.
+    int32_t fixed = 0;
     for (int f = FILE_A; f <= FILE_H; ++f) {
       const int shift = RANKS * (f - 1);
-      fileInfo[s][f] = FileInfo{uint8_t(code >> shift), BYTES.count[uint8_t(views[s].own >> shift)]};
+      const uint8_t code = uint8_t(codes.bytes >> shift);
+      fileInfo[s][f] = FileInfo{code, BYTES.count[uint8_t(views[s].own >> shift)]};
+      fixed += fixedScore[code];
     }
-    // 4. Scoring.
-    score += c * codeScores(record, s, codes);
-    const uint8_t passed = codes.of[CODE_PASSED] | codes.of[CODE_PASSED_SUPPORTABLE] |
-                           codes.of[CODE_PASSED_CONNECTED] | codes.of[CODE_PASSED_DEFENDED];
-    for (uint8_t files = passed; files != 0; files &= uint8_t(files - 1)) {
+    score += c * (fixed + kingAttackBonus(record, s, codes));
+    for (uint8_t files = filesOf(codes.passed); files != 0; files &= uint8_t(files - 1)) {
       const int f = std::countr_zero(files) + 1;
       passedSum[s] += c * passedBonus(record.phase, fileInfo[s][f].code, f, relativeRank(s, frontPawn[s][f].rank));
       ++passedCount[s];
     }
-    for (uint8_t files = flags[s].files; files != 0; files &= uint8_t(files - 1)) {
+    // Files with a pawn behind the front one.
+    const uint8_t doubled = filesOf(flagsOfFiles(views[s].own & ~views[s].level));
+    for (uint8_t files = doubled; files != 0; files &= uint8_t(files - 1)) {
       const int f = std::countr_zero(files) + 1;
       score += c * doubledPawns(flags[s], f, fileInfo[s][f].count);
     }
     if (record.phase == 0) {
-      const uint8_t quiet = flags[s].files & INNER_FILES & ~rammed & ~flags[s].leftContested & ~flags[s].rightContested;
-      score += c * countFiles(quiet) * QUIET_FILE;
+      const FileFlags quiet = flags[s].withPawns & INNER_FILES & ~rammed & ~flags[s].leftContested & ~flags[s].rightContested;
+      score += c * countFlags(quiet) * QUIET_FILE;
     }
   }
 
