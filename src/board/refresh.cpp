@@ -131,8 +131,10 @@ void rescanKingLines(int bit, const KingBits& kings) {
   }
 }
 
-// refreshAround with the square's dependents and the kings' bits found beforehand.
-void refreshSquare(int8_t square, uint8_t examineOccupant, const Dependents& around, const KingBits& kings) {
+// refreshAround with the square's dependents and the kings' bits found beforehand. Inlined in
+// the refresh of a move's two squares, which saves a call and its registers for each.
+[[gnu::always_inline]] inline void refreshSquare(int8_t square, uint8_t examineOccupant, const Dependents& around,
+                                                 const KingBits& kings) {
   if (examineOccupant == 1) examineOn(board[square].piece);
   // 2. King rays through the square.
   rescanKingLines(board[square].bit, kings);
