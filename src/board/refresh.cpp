@@ -117,8 +117,8 @@ KingBits kingBits() { return {{pieceList[kingIndex[BLACK]].bit, pieceList[kingIn
 // Rescans the king rays through the square's bit that no other square of the move has touched
 // yet; a king that moved is scanned in full afterwards. The board is already the move's, and
 // the examinations in between read none of what a rescan writes. Most squares lie on no line of
-// either king.
-void rescanKingLines(int bit, const KingBits& kings) {
+// either king, and the test is inlined so that they cost no call.
+[[gnu::always_inline]] inline void rescanKingLines(int bit, const KingBits& kings) {
   for (int side = BLACK; side <= WHITE; ++side) {
     const int king = kings.of[side];
     const uint64_t lines = rays::LINE_MASKS.straight[king] | rays::LINE_MASKS.diagonal[king];
@@ -131,8 +131,10 @@ void rescanKingLines(int bit, const KingBits& kings) {
   }
 }
 
-// refreshAround with the square's dependents and the kings' bits found beforehand.
-void refreshSquare(int8_t square, uint8_t examineOccupant, const Dependents& around, const KingBits& kings) {
+// refreshAround with the square's dependents and the kings' bits found beforehand. Inlined in
+// the refresh of a move's two squares, which saves a call and its registers for each.
+[[gnu::always_inline]] inline void refreshSquare(int8_t square, uint8_t examineOccupant, const Dependents& around,
+                                                 const KingBits& kings) {
   if (examineOccupant == 1) examineOn(board[square].piece);
   // 2. King rays through the square.
   rescanKingLines(board[square].bit, kings);

@@ -344,32 +344,11 @@ bool forEachUsableRecord(const InteriorNode& node, Visit&& visit) {
   return false;
 }
 
-// The moves from the piece list, written into the empty candidate table on the way: each move
-// gets the next entry, or the scratch entry once the table is full.
+// The moves from the piece list, from the piece in slot firstSlot + first on, written into the
+// candidate table on the way: each move gets the next entry, or the scratch entry once the
+// table is full. The entries before `next` are those of the pieces before.
 template <StageFilter filter>
-Next buildTable(InteriorNode& node) {
-  InteriorEntry* const table = interiorCandidates[node.ply];
-  InteriorEntry* const full = table + MAX_CANDIDATES;
-  InteriorEntry* next = table;
-  bool overflow = false;
-  const bool stopped = forEachUsableRecord(node, [&](board::MoveRecord& m) {
-    InteriorEntry* entry = next;
-    if (next != full) [[likely]] {
-      makeFresh(*next++, m);
-    } else {
-      entry = &overflowEntry(node, m, overflow);
-    }
-    return offer<filter>(node, *entry) == Next::Return;
-  });
-  node.count = int16_t(next - table);
-  if (stopped) return Next::Return;
-  if (!overflow) node.tableComplete = true;
-  return Next::Continue;
-}
-
-// The capture stage's walk from the piece in slot firstSlot + first on, as buildTable walks:
-// each move gets the next entry, or the scratch entry once the table is full.
-Next walkCapturesChecked(InteriorNode& node, int first, InteriorEntry* next) {
+Next buildTableFrom(InteriorNode& node, int first, InteriorEntry* next) {
   InteriorEntry* const table = interiorCandidates[node.ply];
   InteriorEntry* const full = table + MAX_CANDIDATES;
   bool overflow = false;
@@ -378,12 +357,12 @@ Next walkCapturesChecked(InteriorNode& node, int first, InteriorEntry* next) {
     if (piece.letter == 0) continue;
     const bool stopped = board::walkUsableRecords(piece, [&](board::MoveRecord& m) {
       InteriorEntry* entry = next;
-      if (next != full) {
+      if (next != full) [[likely]] {
         makeFresh(*next++, m);
       } else {
         entry = &overflowEntry(node, m, overflow);
       }
-      return offer<captureFilter>(node, *entry) == Next::Return;
+      return offer<filter>(node, *entry) == Next::Return;
     });
     if (stopped) {
       node.count = int16_t(next - table);
@@ -393,6 +372,12 @@ Next walkCapturesChecked(InteriorNode& node, int first, InteriorEntry* next) {
   node.count = int16_t(next - table);
   if (!overflow) node.tableComplete = true;
   return Next::Continue;
+}
+
+// The moves from the piece list, written into the empty candidate table on the way.
+template <StageFilter filter>
+Next buildTable(InteriorNode& node) {
+  return buildTableFrom<filter>(node, 0, interiorCandidates[node.ply]);
 }
 
 // The most usable records one piece can have: a queen's 27 moves (a pawn has at most 12, its
@@ -407,7 +392,7 @@ constexpr int MOST_PIECE_RECORDS = 27;
 // The capture stage, the first walk of every node that walks its moves: buildTable with
 // captureFilter, its drop by order in the loop and the rest of the filter out of it. While the
 // next piece's records all fit into the table, they are written without testing for the
-// table's end; the last pieces of a crowded table are walked by walkCapturesChecked.
+// table's end; the last pieces of a crowded table are walked by buildTableFrom.
 Next buildCaptureTable(InteriorNode& node) {
   assert(node.count == 0 && !node.tableMode);
   InteriorEntry* const table = interiorCandidates[node.ply];
@@ -416,7 +401,7 @@ Next buildCaptureTable(InteriorNode& node) {
     const board::PieceEntry& piece = board::pieceList[node.firstSlot + i];
     if (piece.letter == 0) continue;
     if (next > table + (MAX_CANDIDATES - MOST_PIECE_RECORDS)) [[unlikely]]
-      return walkCapturesChecked(node, i, next);
+      return buildTableFrom<captureFilter>(node, i, next);
     const board::PieceActivity& activity = *piece.activity;
     assert(std::popcount(activity.usableRecords) <= MOST_PIECE_RECORDS);
     board::MoveRecord* const lists = activity.lists;
