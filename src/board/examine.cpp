@@ -116,7 +116,8 @@ inline bool isTerminator(const MoveRecord& m, const SquareRecord& target) {
   return target.occupant == OFF_BOARD;
 }
 
-void applyVictim(Exam& exam, MoveRecord& m, const VictimRule& rule) {
+// Always inlined: a call at every capture a walk finds costs more than the rule itself.
+[[gnu::always_inline]] inline void applyVictim(Exam& exam, MoveRecord& m, const VictimRule& rule) {
   switch (rule.action) {
     case Victim::Attacked:
       m.order = rule.order;
