@@ -105,7 +105,7 @@ constexpr uint64_t INNER_FILES = 0x00FFFFFFFFFFFF00ull & EVERY_FILE;   // b to g
 using FileFlags = uint64_t;
 
 // The flag of each file whose byte in the set is not empty.
-FileFlags flagsOfFiles(uint64_t set) {
+FileFlags nonEmptyFiles(uint64_t set) {
   return ((set | ((set & RANKS_BUT_TOP) + RANKS_BUT_TOP)) & TOP_RANK) >> (RANKS - 1);
 }
 
@@ -127,7 +127,7 @@ struct SideView {
   uint64_t notAhead;   // the front pawn's bit and every bit below it
 };
 
-// The flags of the side's front pawns as file masks, 0 on files without the side's pawns:
+// The flags of the side's front pawns, 0 on files without the side's pawns:
 // - defended: an own pawn on a neighbour one rank behind it;
 // - support: defended from that side, or an own pawn further back there that no enemy pawn of
 //   that file stops before it reaches the front pawn's rank;
@@ -151,23 +151,23 @@ SideFlags flagsOf(const SideView& view) {
   const uint64_t below = view.notAhead & ~view.level;
   const uint64_t left = leftNeighbours(view.own), right = rightNeighbours(view.own);
   const uint64_t enemyLeft = leftNeighbours(view.enemy), enemyRight = rightNeighbours(view.enemy);
-  const FileFlags defendedLeft = flagsOfFiles(left & behind);
-  const FileFlags defendedRight = flagsOfFiles(right & behind);
-  const FileFlags besideLeft = flagsOfFiles(left & view.level);
-  const FileFlags besideRight = flagsOfFiles(right & view.level);
-  flags.withPawns = flagsOfFiles(view.own);
+  const FileFlags defendedLeft = nonEmptyFiles(left & behind);
+  const FileFlags defendedRight = nonEmptyFiles(right & behind);
+  const FileFlags besideLeft = nonEmptyFiles(left & view.level);
+  const FileFlags besideRight = nonEmptyFiles(right & view.level);
+  flags.withPawns = nonEmptyFiles(view.own);
   flags.files = filesOf(flags.withPawns);
-  flags.enemyOnFile = flagsOfFiles(view.enemy) & flags.withPawns;
+  flags.enemyOnFile = nonEmptyFiles(view.enemy) & flags.withPawns;
   flags.defended = defendedLeft | defendedRight;
-  flags.supportLeft = defendedLeft | (flagsOfFiles(left & below) & ~flagsOfFiles(enemyLeft & below));
-  flags.supportRight = defendedRight | (flagsOfFiles(right & below) & ~flagsOfFiles(enemyRight & below));
+  flags.supportLeft = defendedLeft | (nonEmptyFiles(left & below) & ~nonEmptyFiles(enemyLeft & below));
+  flags.supportRight = defendedRight | (nonEmptyFiles(right & below) & ~nonEmptyFiles(enemyRight & below));
   flags.beside = besideLeft | besideRight;
-  flags.leftContested = (flags.supportLeft | besideLeft) & ~flagsOfFiles(enemyLeft & view.notAhead);
-  flags.rightContested = (flags.supportRight | besideRight) & ~flagsOfFiles(enemyRight & view.notAhead);
-  flags.adjacentClear = flags.withPawns & ~flagsOfFiles((enemyLeft | enemyRight) & ~view.notAhead);
-  flags.frontBelowFourth = flagsOfFiles(view.level & RELATIVE_RANKS_1_TO_3);
-  flags.rearBelowThird = flagsOfFiles(view.own & RELATIVE_RANKS_1_TO_2);
-  flags.stopAttacked = flagsOfFiles((enemyLeft | enemyRight) & (view.level << 2 & RANKS_BUT_BOTTOM_TWO));
+  flags.leftContested = (flags.supportLeft | besideLeft) & ~nonEmptyFiles(enemyLeft & view.notAhead);
+  flags.rightContested = (flags.supportRight | besideRight) & ~nonEmptyFiles(enemyRight & view.notAhead);
+  flags.adjacentClear = flags.withPawns & ~nonEmptyFiles((enemyLeft | enemyRight) & ~view.notAhead);
+  flags.frontBelowFourth = nonEmptyFiles(view.level & RELATIVE_RANKS_1_TO_3);
+  flags.rearBelowThird = nonEmptyFiles(view.own & RELATIVE_RANKS_1_TO_2);
+  flags.stopAttacked = nonEmptyFiles((enemyLeft | enemyRight) & (view.level << 2 & RANKS_BUT_BOTTOM_TWO));
   return flags;
 }
 
@@ -238,7 +238,7 @@ FileFlags gatherPawns(SideView views[2]) {
   // White's front pawn one rank below Black's.
   const uint64_t blackFromFront = fillUp(black);
   const uint64_t blackFront = blackFromFront ^ (blackFromFront << 1 & RANKS_BUT_BOTTOM);
-  return flagsOfFiles((views[WHITE].level << 1 & RANKS_BUT_BOTTOM) & blackFront);
+  return nonEmptyFiles((views[WHITE].level << 1 & RANKS_BUT_BOTTOM) & blackFront);
 }
 
 int countFiles(uint8_t files) { return BYTES.count[files]; }
@@ -462,7 +462,7 @@ void evaluatePawns(board::PlyRecord& record) {
       ++passedCount[s];
     }
     // Files with a pawn behind the front one.
-    const uint8_t doubled = filesOf(flagsOfFiles(views[s].own & ~views[s].level));
+    const uint8_t doubled = filesOf(nonEmptyFiles(views[s].own & ~views[s].level));
     for (uint8_t files = doubled; files != 0; files &= uint8_t(files - 1)) {
       const int f = std::countr_zero(files) + 1;
       score += c * doubledPawns(flags[s], f, fileInfo[s][f].count);
