@@ -299,46 +299,51 @@ int32_t promotionGain(uint8_t promo) {
   }
 }
 
-bool onRank(int square, int a, int b) { return rankOf(square) == a || rankOf(square) == b; }
+bool onRank(const SquareRecord& square, int a, int b) { return square.rank == a || square.rank == b; }
+
+// A pawn record's step towards the enemy: the pushes step 1 and 2, the captures 11 and -9.
+constexpr int PAWN_PUSH = 1;
+constexpr int PAWN_DOUBLE_PUSH = 2;
 
 int examinePawn(Exam& exam) {
   PieceActivity& a = exam.a;
   MoveRecord* const head = exam.lists;
-  const int8_t enemy = int8_t(-exam.colour);
+  const int8_t colour = exam.colour;
   int count = 0;
   uint64_t usable = 0;
   uint64_t bit = 1;  // the record's in the usable set
   for (MoveRecord* m = head; m->from != LIST_END_SQUARE; ++m, bit <<= 1) {
     m->mover = exam.slot;
-    const int distance = m->to > m->from ? m->to - m->from : m->from - m->to;
+    // Signed by colour, so that the kind of a record needs no branch on its direction.
+    const int step = (m->to - m->from) * colour;
     const SquareRecord& target = board[m->to];
     if (m->special == EN_PASSANT) {
       m->usable = 1;  // only the legality test knows whether the enemy has just made its double step
       m->capLetter = PAWN;
       m->order = ORDER_PAWN_TAKES_PAWN;
-    } else if (distance == 1) {
+    } else if (step == PAWN_PUSH) {
       m->usable = target.occupant == 0;
       if (m->usable && m->promo != 0) {
         a.promo = 1;
         m->gain = promotionGain(m->promo);
-      } else if (m->usable && onRank(m->to, RANKS - 1, 2)) {
+      } else if (m->usable && onRank(target, RANKS - 1, 2)) {
         a.promoThreat = 1;
       }
-    } else if (distance == 2) {
+    } else if (step == PAWN_DOUBLE_PUSH) {
       m->usable = target.occupant == 0 && (m - 1)->usable;
-    } else if (target.occupant != 0 && target.colour == enemy) {
+    } else if (target.occupant != 0 && target.colour == -colour) {
       m->usable = 1;
       m->capLetter = target.occupant;
       m->capSlot = target.slot;
       m->gain = target.value;
       if (target.occupant != KING) addToAttacked(exam, target.slot);
-      if (onRank(m->to, RANKS - 1, 2)) a.promoThreat = 1;
-      if (onRank(m->to, 1, RANKS)) {
+      if (onRank(target, RANKS - 1, 2)) a.promoThreat = 1;
+      if (onRank(target, 1, RANKS)) {
         a.promo = 1;
         m->gain += promotionGain(m->promo);
       }
       if (target.occupant == PAWN) {
-        m->order = onRank(m->to, 2, RANKS - 1) ? ORDER_SEVENTH : ORDER_PAWN_TAKES_PAWN;
+        m->order = onRank(target, 2, RANKS - 1) ? ORDER_SEVENTH : ORDER_PAWN_TAKES_PAWN;
       } else {
         m->order = ORDER_TAKES_BIG;
         addThreat(exam, *m);
