@@ -226,14 +226,14 @@ void unmakeMove(MoveEntry& entry, uint8_t popActivities) {
   if (entry.kind == KIND_NULL_MOVE || entry.kind == KIND_NULL_THREAT) return;
   const int ply = searchPly;
   const bool rookMove = undoingRookMove != 0;
-  // 2. The activity records rebuilt at the next ply are popped.
+  // 2. The activity records rebuilt at the next ply are popped; the slots past the count are
+  // written before they are read again, so only the count is cleared.
   if (popActivities == 1 && !rookMove) {
     uint8_t* row = regenList[ply + 1];
     const int rebuilt = row[0];
     for (int i = 1; i <= rebuilt; ++i) {
       PieceEntry& piece = pieceList[row[i]];
       piece.activity = piece.activity->prev;
-      row[i] = 0;
     }
     row[0] = 0;
   }

@@ -165,7 +165,7 @@ constexpr ThreatBits makeThreatBits() {
 
 constexpr ThreatBits THREAT_BITS = makeThreatBits();
 
-void setThreatBits(PlyRecord& record, int8_t side, int square, bool set) {
+[[gnu::always_inline]] inline void setThreatBits(PlyRecord& record, int8_t side, int square, bool set) {
   const int element = 1 - side;
   const int bit = board[square].bit;
   const uint64_t left = THREAT_BITS.left[side][bit];
@@ -210,7 +210,7 @@ constexpr CoverReach COVER_REACH = makeCoverReach();
 
 // A king's exposure counts the pawns on its first squares whatever stands between them, so a
 // king within that reach of a square a pawn has entered or left is examined again.
-void refreshCover(int8_t square) {
+[[gnu::always_inline]] inline void refreshCover(int8_t square) {
   const uint64_t changed = uint64_t(1) << board[square].bit;
   for (int side = BLACK; side <= WHITE; ++side) {
     PieceEntry& king = pieceList[kingIndex[side]];
