@@ -588,6 +588,10 @@ int8_t developmentOf(const PieceEntry& piece, int mobility) {
   return value;
 }
 
+// The game position's record before its examination rewrites it. Kept out of the frame of
+// examinePiece, where its alignment would cost every examination a realigned stack.
+PieceActivity gameRecordCopy;
+
 }  // namespace
 
 bool usableRecordsMatchLists(const PieceEntry& piece) {
@@ -624,9 +628,8 @@ void examinePiece() {
   // the other plies the old record is another ply's, which the examination leaves alone.
   PieceActivity* const previous = piece.activity;
   PieceActivity& a = activityPool[piece.slot][ply];
-  PieceActivity gameCopy;
-  if (ply == 0) gameCopy = *previous;
-  const PieceActivity& old = ply == 0 ? gameCopy : *previous;
+  if (ply == 0) gameRecordCopy = *previous;
+  const PieceActivity& old = ply == 0 ? gameRecordCopy : *previous;
   assert(ply == 0 || &old != &a);
   a.prev = ply == 0 ? &a : previous;
   a.builtAtPly = ply;
