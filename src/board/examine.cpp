@@ -616,34 +616,38 @@ void examinePiece() {
   curPlyRec = &plyRecords[ply];
   PlyRecord& record = *curPlyRec;
   // 1. Once per ply, except in the game position.
-  if (ply > 0 && piece.activity->builtAtPly == ply) return;
+  PieceActivity* const previous = piece.activity;
+  if (ply > 0 && previous->builtAtPly == ply) return;
+  // The piece's fields are read before the first store: every byte stored could alias them.
+  const int8_t slot = piece.slot;
+  PieceActivity& a = activityPool[slot][ply];
+  MoveRecord* const lists = listBlock(piece.square, ply, piece.kind);
+  const int8_t pst = board[piece.square].pst[piece.pstColumn];
   // 2. The piece joins the ply's list of rebuilt pieces.
   uint8_t* row = regenList[ply];
   const uint8_t rebuilt = row[0];
   if (rebuilt < PIECE_SLOTS) {
-    row[rebuilt + 1] = uint8_t(piece.slot);
+    row[rebuilt + 1] = uint8_t(slot);
     row[0] = uint8_t(rebuilt + 1);
   }
   // 3. At ply 0 the record replaced is the record itself, so its old sums are copied first; at
   // the other plies the old record is another ply's, which the examination leaves alone.
-  PieceActivity* const previous = piece.activity;
-  PieceActivity& a = activityPool[piece.slot][ply];
   if (ply == 0) gameRecordCopy = *previous;
   const PieceActivity& old = ply == 0 ? gameRecordCopy : *previous;
   assert(ply == 0 || &old != &a);
   a.prev = ply == 0 ? &a : previous;
   a.builtAtPly = ply;
-  a.lists = listBlock(piece.square, ply, piece.kind);
+  a.lists = lists;
   a.forkMask = 0;
   a.forkSquare[0] = a.forkSquare[1] = UNUSED_ENTRY;
   std::memset(a.attacked, UNUSED_ENTRY, sizeof a.attacked);
   piece.activity = &a;
   // 4. The piece-square sum.
-  a.pst = board[piece.square].pst[piece.pstColumn];
-  record.E_position += a.pst - old.pst;
+  a.pst = pst;
+  record.E_position += pst - old.pst;
   // 5. The moves, by the piece's kind.
   a.tower = a.force = a.promo = a.promoThreat = 0;
-  Exam exam{piece, a, record, piece.slot, piece.colour, a.lists};
+  Exam exam{piece, a, record, slot, piece.colour, lists};
   int mobility = 0;
   switch (piece.letter) {
     case PAWN:
