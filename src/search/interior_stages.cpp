@@ -239,10 +239,10 @@ inline bool quicklyDropped([[maybe_unused]] const InteriorNode& node, const Inte
   return false;
 }
 
+// The main stage's filter out of check; in check the stage walks with evasionFilter.
 inline Verdict mainFilter(InteriorNode& node, InteriorEntry& entry) {
-  if (!node.inCheck && quicklyDropped(node, entry, board::discoverPiece[node.ply], quietReach[node.ply])) {
-    return Verdict::Drop;
-  }
+  assert(!node.inCheck);
+  if (quicklyDropped(node, entry, board::discoverPiece[node.ply], quietReach[node.ply])) return Verdict::Drop;
   return mainTests(node, entry);
 }
 
