@@ -82,21 +82,38 @@ inline bool hasEnPassantRecords(const PieceEntry& piece) {
   return piece.letter == PAWN && piece.rank == (piece.colour > 0 ? WHITE_FIFTH_RANK : BLACK_FIFTH_RANK);
 }
 
+// The bits of a set counted per byte, each byte holding its own count (0..8). The default build
+// has no population-count instruction, and the library's call costs more than these steps; the
+// bytes of many sets are added before they are summed once.
+constexpr uint64_t bitCountsPerByte(uint64_t set) {
+  set -= (set >> 1) & 0x5555555555555555;
+  set = (set & 0x3333333333333333) + ((set >> 2) & 0x3333333333333333);
+  return (set + (set >> 4)) & 0x0f0f0f0f0f0f0f0f;
+}
+
+// The sum of the bytes of a set of per-byte counts, each up to 255.
+constexpr uint64_t sumOfBytes(uint64_t counts) {
+  const uint64_t pairs = (counts & 0x00ff00ff00ff00ff) + ((counts >> 8) & 0x00ff00ff00ff00ff);
+  return (pairs * 0x0001000100010001) >> 48;
+}
+
 // The number of moves forEachLegalMove visits. A piece free of the tests and without en passant
-// records contributes its usable records, counted without reading them.
+// records contributes its usable records, counted without reading them: per byte across the
+// side's sixteen pieces, which stays below 256 a byte.
 inline uint64_t countLegalMoves(const MoveEntry& lastMove) {
   const LegalityState state = legalityState();
   uint64_t count = 0;
+  uint64_t freeCounts = 0;
   for (int slot = state.first; slot < state.first + PIECE_SLOTS / 2; ++slot) {
     const PieceEntry& piece = pieceList[slot];
     if (piece.letter == 0) continue;
     if (!hasEnPassantRecords(piece) && freeOfTests(state, piece, plyRecords[searchPly].pinDir[slot])) {
-      count += uint64_t(std::popcount(piece.activity->usableRecords));
+      freeCounts += bitCountsPerByte(piece.activity->usableRecords);
       continue;
     }
     forEachLegalMoveOf(state, slot, lastMove, [&](const MoveEntry&) { ++count; });
   }
-  return count;
+  return count + sumOfBytes(freeCounts);
 }
 
 }  // namespace board

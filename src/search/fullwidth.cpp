@@ -1,6 +1,7 @@
 #include "search/fullwidth.h"
 
 #include <algorithm>
+#include <cassert>
 
 #include "base/output.h"
 #include "board/game.h"
@@ -280,8 +281,9 @@ bool skippedBeforeMove(const FullWidthNode& node, CandidateEntry& entry, int dep
   return true;
 }
 
-// Table information for the child: the candidate's cache when deep enough, else a probe.
-ChildProbe probeChild(const FullWidthNode& node, CandidateEntry& entry) {
+// Table information for the child, whose key was foreseen before the move: the candidate's cache
+// when deep enough, else a probe.
+ChildProbe probeChild(const FullWidthNode& node, CandidateEntry& entry, uint64_t key) {
   const int ply = node.ply;
   ChildProbe probe;
   const bool cachedUsable = entry.probeResult == hash::TT_EXACT || entry.probeResult == hash::TT_BOUND;
@@ -293,7 +295,8 @@ ChildProbe probeChild(const FullWidthNode& node, CandidateEntry& entry) {
     return probe;
   }
   probe.fresh = true;
-  probe.key = hash::positionKey(search::nullMode);
+  assert(key == hash::positionKey(search::nullMode));
+  probe.key = key;
   probe.result = hash::ttProbe(probe.key, moveDepth[ply], 0);
   probe.score = hash::ttScore;
   probe.bound = hash::ttBound;
@@ -488,15 +491,16 @@ Outcome searchMove(FullWidthNode& node, int8_t index, int8_t moveClass) {
   const int8_t ply = node.ply;
   CandidateEntry& entry = candidates[ply][index];
   MoveRecord& move = *entry.record;
-  // The child's table slots are fetched while the move is tested and made.
-  hash::prefetchSlots(hash::keyAfter(move, search::nullMode));
-  eval::prefetchPawnSlots(move);
   // 18. Legality.
   entry.tried = 1;
   if (entry.legal != board::LEGAL && legalityFilter(move, playedMove[ply], node.legalSeen, entry.legal) != board::LEGAL) {
     return Outcome::NEXT;
   }
   if (ply == ROOT_PLY && rootMoveExcluded(move)) return Outcome::NEXT;   // searchmoves, MultiPV
+  // The child's table slots are fetched while the move is made; an illegal move costs no key.
+  const uint64_t childKey = hash::keyAfter(move, search::nullMode);
+  hash::prefetchSlots(childKey);
+  eval::prefetchPawnSlots(move);
   // 19. The move into the child's slot.
   playedMove[ply + 1] = MoveEntry{board::KIND_PLAYED, move.mover, move.capLetter, move.capSlot, &move};
   ++nodes;
@@ -518,7 +522,7 @@ Outcome searchMove(FullWidthNode& node, int8_t index, int8_t moveClass) {
     }
     // 22-23. Table information and the table pruning after the move.
     if (!again) {
-      probe = probeChild(node, entry);
+      probe = probeChild(node, entry, childKey);
       if (skippedAfterMove(node, entry, probe, moveClass)) return Outcome::NEXT;
     }
     // 24. Fifty-move base and history entry.

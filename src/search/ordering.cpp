@@ -150,8 +150,9 @@ bool demote(FullWidthNode& node, CandidateEntry& entry, int8_t newClass) {
 }
 
 // Whether the destination is attacked by an enemy piece cheaper than the mover.
+template <Stage STAGE>
 void maskTest(FullWidthNode& node, CandidateEntry& entry) {
-  if (!node.masksBuilt || node.stage == Stage::CAPTURES || entry.maskTested != UNKNOWN) return;
+  if (STAGE == Stage::CAPTURES || !node.masksBuilt || entry.maskTested != UNKNOWN) return;
   entry.maskTested = 1;
   const board::MoveRecord& move = *entry.record;
   const uint8_t letter = moverOf(move).letter;
@@ -191,9 +192,10 @@ enum class Offer { SEARCH, WAIT, DROPPED };
 
 // A move made doubtful or bad: dropped at the frontier, searched at once in the repeated pass,
 // left for a later stage elsewhere.
+template <Stage STAGE>
 Offer demoted(FullWidthNode& node, CandidateEntry& entry, int8_t newClass, int8_t& moveClass) {
   if (demote(node, entry, newClass)) return Offer::DROPPED;
-  if (node.stage != Stage::REPEATED) return Offer::WAIT;
+  if (STAGE != Stage::REPEATED) return Offer::WAIT;
   moveClass = newClass;
   return Offer::SEARCH;
 }
@@ -205,9 +207,10 @@ void quietIfHopeless(const FullWidthNode& node, int32_t optimistic, int8_t& move
   }
 }
 
+template <Stage STAGE>
 Offer screen(FullWidthNode& node, CandidateEntry& entry, int8_t& moveClass) {
-  if (node.inCheck || entry.scoreValid || moveClass <= CLASS_THREAT_REPLY || moveClass >= CLASS_DOUBTFUL ||
-      node.stage == Stage::ALL) {
+  if (STAGE == Stage::ALL || node.inCheck || entry.scoreValid || moveClass <= CLASS_THREAT_REPLY ||
+      moveClass >= CLASS_DOUBTFUL) {
     return Offer::SEARCH;
   }
   const board::MoveRecord& move = *entry.record;
@@ -217,10 +220,10 @@ Offer screen(FullWidthNode& node, CandidateEntry& entry, int8_t& moveClass) {
   if (node.hasBest && plyBest[ply] > node.alpha &&
       (optimistic < node.alpha - HOPELESS_MARGIN || optimistic + HOPELESS_MARGIN < plyBest[ply]) &&
       !candidateGivesCheck(entry)) {
-    return demoted(node, entry, CLASS_DOUBTFUL, moveClass);
+    return demoted<STAGE>(node, entry, CLASS_DOUBTFUL, moveClass);
   }
   // 2. A good capture was found: quiet play can wait.
-  if (node.goodCapture && !candidateGivesCheck(entry)) return demoted(node, entry, CLASS_DOUBTFUL, moveClass);
+  if (node.goodCapture && !candidateGivesCheck(entry)) return demoted<STAGE>(node, entry, CLASS_DOUBTFUL, moveClass);
   // 3. Pawn moves and safe moves keep their class; others must not lose much in the exchange.
   if (moverOf(move).letter == board::PAWN || entry.safe) {
     quietIfHopeless(node, optimistic, moveClass);
@@ -231,7 +234,7 @@ Offer screen(FullWidthNode& node, CandidateEntry& entry, int8_t& moveClass) {
     quietIfHopeless(node, optimistic, moveClass);
     return Offer::SEARCH;
   }
-  if (!isCapture(move)) return demoted(node, entry, CLASS_BAD, moveClass);
+  if (!isCapture(move)) return demoted<STAGE>(node, entry, CLASS_BAD, moveClass);
   entry.order = moveClass = CLASS_QUIET;
   return Offer::SEARCH;
 }
@@ -411,18 +414,19 @@ Offer threatFilter(FullWidthNode& node, CandidateEntry& entry, int8_t& moveClass
 
 // --- Stages 6 to 12 ---
 
-// The next listed candidate not yet searched.
+// The next candidate of the stage's list not yet searched.
+template <Stage STAGE>
 int8_t nextListed(FullWidthNode& node) {
   const int ply = node.ply;
   for (;;) {
     const int at = node.cursor++;
     int8_t index = NO_ENTRY;
-    if (node.stage == Stage::PAWN_THREATS) {
+    if (STAGE == Stage::PAWN_THREATS) {
       if (at >= node.pawnListCount) return NO_ENTRY;
       index = int8_t(threatPawnMoves[ply][at]);
     } else {
-      const OrderListEntry* list = node.stage == Stage::HISTORY ? historyMoves[ply] : gainMoves[ply];
-      const int8_t count = node.stage == Stage::HISTORY ? node.historyListCount : node.gainListCount;
+      const OrderListEntry* list = STAGE == Stage::HISTORY ? historyMoves[ply] : gainMoves[ply];
+      const int8_t count = STAGE == Stage::HISTORY ? node.historyListCount : node.gainListCount;
       if (at >= count) return NO_ENTRY;
       index = int8_t(list[at].candidate);
     }
@@ -431,9 +435,10 @@ int8_t nextListed(FullWidthNode& node) {
   }
 }
 
-Offer lateFilter(const FullWidthNode& node, CandidateEntry& entry, int8_t& moveClass) {
+template <Stage STAGE>
+Offer lateFilter(CandidateEntry& entry, int8_t& moveClass) {
   moveClass = entry.order;
-  switch (node.stage) {
+  switch (STAGE) {
     case Stage::CHECKS:
       if (entry.order >= 5 && entry.order <= CLASS_LISTED) return Offer::SEARCH;
       return candidateGivesCheck(entry) ? Offer::SEARCH : Offer::WAIT;
@@ -534,13 +539,14 @@ int8_t nextRepeated(FullWidthNode& node) {
   return nextUntried(node);
 }
 
-// Offers one candidate of the current stage: mask test, the stage's filter, class screening.
+// Offers one candidate of the stage: mask test, the stage's filter, class screening.
+template <Stage STAGE>
 Offer offer(FullWidthNode& node, CandidateEntry& entry, int8_t& moveClass) {
-  maskTest(node, entry);
+  maskTest<STAGE>(node, entry);
   if (entry.tried != 0) return Offer::DROPPED;
   Offer decision = Offer::SEARCH;
   moveClass = entry.order;
-  switch (node.stage) {
+  switch (STAGE) {
     case Stage::CAPTURES:
       decision = captureFilter(node, entry, moveClass);
       break;
@@ -556,13 +562,28 @@ Offer offer(FullWidthNode& node, CandidateEntry& entry, int8_t& moveClass) {
     case Stage::CHECKS:
     case Stage::QUIET:
     case Stage::ALL:
-      decision = lateFilter(node, entry, moveClass);
+      decision = lateFilter<STAGE>(entry, moveClass);
       break;
     default:
       break;
   }
   if (decision != Offer::SEARCH) return decision;
-  return screen(node, entry, moveClass);
+  return screen<STAGE>(node, entry, moveClass);
+}
+
+// The stage's next candidate to search, NO_ENTRY once its walk is over. The stage is a
+// template parameter: it stays fixed during the walk, and the entries' byte stores would
+// otherwise make every test of it reload the node's.
+template <Stage STAGE>
+int8_t walkStage(FullWidthNode& node, int8_t& moveClass) {
+  constexpr bool LISTED = STAGE == Stage::PAWN_THREATS || STAGE == Stage::HISTORY || STAGE == Stage::GAIN;
+  for (;;) {
+    const int8_t index = STAGE == Stage::REPEATED ? nextRepeated(node)
+                         : LISTED                 ? nextListed<STAGE>(node)
+                                                  : nextUntried(node);
+    if (index == NO_ENTRY) return NO_ENTRY;
+    if (offer<STAGE>(node, candidates[node.ply][index], moveClass) == Offer::SEARCH) return index;
+  }
 }
 
 }  // namespace
@@ -621,22 +642,36 @@ int8_t nextMove(FullWidthNode& node, int8_t& moveClass) {
         if (index != NO_ENTRY) return index;
         continue;
       case Stage::REPEATED:
-        index = nextRepeated(node);
+        index = walkStage<Stage::REPEATED>(node, moveClass);
         if (index == NO_ENTRY) node.stage = Stage::DONE;
+        return index;
+      case Stage::CAPTURES:
+        index = walkStage<Stage::CAPTURES>(node, moveClass);
+        break;
+      case Stage::THREATS:
+        index = walkStage<Stage::THREATS>(node, moveClass);
         break;
       case Stage::PAWN_THREATS:
+        index = walkStage<Stage::PAWN_THREATS>(node, moveClass);
+        break;
       case Stage::HISTORY:
+        index = walkStage<Stage::HISTORY>(node, moveClass);
+        break;
       case Stage::GAIN:
-        index = nextListed(node);
-        if (index == NO_ENTRY) endStage(node);
+        index = walkStage<Stage::GAIN>(node, moveClass);
+        break;
+      case Stage::CHECKS:
+        index = walkStage<Stage::CHECKS>(node, moveClass);
+        break;
+      case Stage::QUIET:
+        index = walkStage<Stage::QUIET>(node, moveClass);
         break;
       default:
-        index = nextUntried(node);
-        if (index == NO_ENTRY) endStage(node);
+        index = walkStage<Stage::ALL>(node, moveClass);
         break;
     }
-    if (index == NO_ENTRY) continue;
-    if (offer(node, candidates[node.ply][index], moveClass) == Offer::SEARCH) return index;
+    if (index != NO_ENTRY) return index;
+    endStage(node);
   }
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -42,6 +43,27 @@ TEST_F(BoardTest, PerftMatchesThePublishedCounts) {
     for (size_t depth = 1; depth <= c.counts.size(); ++depth) {
       EXPECT_EQ(board::perft(int(depth)), c.counts[depth - 1]) << c.fen << " depth " << depth;
     }
+  }
+}
+
+// The count adds the per-byte bit counts of up to sixteen sets before summing them: the sum
+// must be the sets' bit count wherever their bits lie, up to every bit of all sixteen.
+TEST(BitCounts, SumOfPerByteCountsIsTheBitCountOfTheSets) {
+  const std::vector<std::vector<uint64_t>> cases = {
+      {0},
+      {1, uint64_t(1) << 63},
+      {0x8000000000000001, 0x00ff00000000ff00, 0x0123456789abcdef},
+      std::vector<uint64_t>(16, ~uint64_t(0)),
+      std::vector<uint64_t>(16, 0xff00000000000000),
+  };
+  for (const std::vector<uint64_t>& sets : cases) {
+    uint64_t counts = 0;
+    uint64_t expected = 0;
+    for (uint64_t set : sets) {
+      counts += board::bitCountsPerByte(set);
+      expected += uint64_t(std::popcount(set));
+    }
+    EXPECT_EQ(board::sumOfBytes(counts), expected) << std::hex << sets[0];
   }
 }
 
