@@ -40,6 +40,9 @@ SquareOccupant occupantOf(const SquareRecord& square) {
 
 void restoreOccupant(SquareRecord& square, const SquareOccupant& saved) { std::memcpy(&square, &saved, sizeof saved); }
 
+// The bit of a playable square, as the sets hold it.
+uint64_t setBitOf(const SquareRecord& square) { return uint64_t(1) << square.bit; }
+
 void emptySquare(SquareRecord& square) {
   square.piece = &emptyPiece;
   square.colour = 0;
@@ -167,7 +170,11 @@ void makeMove(int8_t slot, int8_t from, int8_t to, int8_t special, uint8_t promo
   undo[rookMove ? UNDO_ROOK_FROM : UNDO_FROM] = occupantOf(origin);
   undo[rookMove ? UNDO_ROOK_TO : UNDO_TO] = occupantOf(target);
   undoPieces[ply][rookMove ? UNDO_ROOK : UNDO_MOVER] = mover;
-  leaveSets(from);
+  // The sets are kept from what the move is known to do, without a test of the squares.
+  const uint64_t fromBit = setBitOf(origin);
+  const uint64_t toBit = setBitOf(target);
+  uint64_t* const own = pieceSets[mover.side];
+  own[setOfLetter(mover.letter)] &= ~fromBit;
   uint64_t key = pieceKey;
   if (!rookMove) undoPieceKey[ply] = key;
   key ^= board::pieceKeyOf(mover);
@@ -182,8 +189,9 @@ void makeMove(int8_t slot, int8_t from, int8_t to, int8_t special, uint8_t promo
     victimSquare = &target;
   }
   if (victimSquare != nullptr) {
-    leaveSets(victimSquare->square);
     PieceEntry& victim = *victimSquare->piece;
+    pieceSets[victim.side][setOfLetter(victim.letter)] &= ~setBitOf(*victimSquare);
+    if (special == EN_PASSANT) occupied &= ~setBitOf(*victimSquare);
     if (updateSums == 1) removeVictim(record, victim);
     key ^= board::pieceKeyOf(victim);
     victim.letter = 0;
@@ -206,9 +214,10 @@ void makeMove(int8_t slot, int8_t from, int8_t to, int8_t special, uint8_t promo
   target.occupant = mover.letter;
   target.value = std::abs(mover.value);
   pieceKey = key ^ board::pieceKeyOf(mover);
-  // 8. The square left empty.
+  // 8. The square left empty, and the sets.
   emptySquare(origin);
-  enterSets(to);
+  own[setOfLetter(mover.letter)] |= toBit;
+  occupied = (occupied & ~fromBit) | toBit;
   // 9. The rook of a castling, then the side to move.
   if (isCastling(special)) {
     const CastlingRook rook = castlingRook(special);
@@ -216,9 +225,11 @@ void makeMove(int8_t slot, int8_t from, int8_t to, int8_t special, uint8_t promo
     makeMove(rook.slot, rook.from, rook.to, SPECIAL_NONE, 0, updateSums);
     doingRookMove = 0;
     sideToMove = int8_t(1 - sideToMove);
+    assert(occupancyMatchesBoard());
     return;
   }
   if (!rookMove) sideToMove = int8_t(1 - sideToMove);
+  assert(rookMove || occupancyMatchesBoard());
 }
 
 void unmakeMove(MoveEntry& entry, uint8_t popActivities) {
@@ -254,21 +265,33 @@ void unmakeMove(MoveEntry& entry, uint8_t popActivities) {
     unmakeMove(rookEntry, 0);
     undoingRookMove = 0;
   }
-  // 4. Both squares and the mover back from the undo stores.
+  // 4. Both squares and the mover back from the undo stores, and the sets: the mover (a promoted
+  // piece by its new letter) leaves its arrival square, and whatever stood there comes back.
   const SquareOccupant* undo = undoSquares[ply];
-  assert(board[from].occupant == 0);  // the move left it: only the mover leaves the sets
-  leaveSets(to);
-  restoreOccupant(board[from], undo[rookMove ? UNDO_ROOK_FROM : UNDO_FROM]);
-  restoreOccupant(board[to], undo[rookMove ? UNDO_ROOK_TO : UNDO_TO]);
+  SquareRecord& origin = board[from];
+  SquareRecord& arrival = board[to];
+  assert(origin.occupant == 0);  // the move left it
+  const uint64_t fromBit = setBitOf(origin);
+  const uint64_t toBit = setBitOf(arrival);
   const PieceEntry& saved = undoPieces[ply][rookMove ? UNDO_ROOK : UNDO_MOVER];
+  uint64_t* const own = pieceSets[saved.side];
+  own[setOfLetter(arrival.occupant)] &= ~toBit;
+  restoreOccupant(origin, undo[rookMove ? UNDO_ROOK_FROM : UNDO_FROM]);
+  restoreOccupant(arrival, undo[rookMove ? UNDO_ROOK_TO : UNDO_TO]);
   pieceList[saved.slot] = saved;
-  enterSets(from);
-  enterSets(to);
+  own[setOfLetter(saved.letter)] |= fromBit;
+  if (arrival.occupant != 0) {
+    pieceSets[arrival.side][setOfLetter(arrival.occupant)] |= toBit;
+    occupied |= fromBit;
+  } else {
+    occupied = (occupied & ~toBit) | fromBit;
+  }
   // 5. The pawn taken en passant back on its square.
   if (special == EN_PASSANT) {
-    const int8_t victim = int8_t(to - saved.colour);
-    restoreOccupant(board[victim], undo[UNDO_EN_PASSANT]);
-    enterSets(victim);
+    SquareRecord& victim = board[to - saved.colour];
+    restoreOccupant(victim, undo[UNDO_EN_PASSANT]);
+    pieceSets[victim.side][SET_PAWN] |= setBitOf(victim);
+    occupied |= setBitOf(victim);
   }
   // 6. The victim back in the piece list.
   if (entry.capLetter != 0 && entry.capLetter != uint8_t(NO_SLOT))
@@ -278,6 +301,7 @@ void unmakeMove(MoveEntry& entry, uint8_t popActivities) {
   if (!rookMove) {
     sideToMove = int8_t(1 - sideToMove);
     pieceKey = undoPieceKey[ply];
+    assert(occupancyMatchesBoard());
   }
 }
 

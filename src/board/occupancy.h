@@ -126,6 +126,23 @@ inline constexpr LineSteps LINE_STEPS = makeLineSteps();
 // The step from the square of bit `from` towards that of bit `to`.
 constexpr int8_t lineStepOfBits(int to, int from) { return LINE_STEPS.step[(to >> 3) - (from >> 3) + 7][(to & 7) - (from & 7) + 7]; }
 
+// Per pair of bits the index of the king step from the first towards the second, NO_DIRECTION
+// when they share no line: one load where the step and its index took a dozen instructions. A
+// row is one cache line, so that the rows of the two kings, asked at every refresh, stay cached.
+struct alignas(64) LineDirections {
+  int8_t of[64][64];
+};
+
+constexpr LineDirections makeLineDirections() {
+  LineDirections table{};
+  for (int from = 0; from < 64; ++from) {
+    for (int to = 0; to < 64; ++to) table.of[from][to] = DIRECTION_INDEX.of[lineStepOfBits(to, from) + 11];
+  }
+  return table;
+}
+
+inline constexpr LineDirections LINE_DIRECTIONS = makeLineDirections();
+
 // Per bit the squares a knight jump or a king step away, per side index the squares from
 // which a pawn of the other side takes on the bit (for White to move: bit + 11 and bit - 9 in
 // square numbers; for Black: bit - 11 and bit + 9), and per side index the squares from which

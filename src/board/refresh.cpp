@@ -114,20 +114,33 @@ struct KingBits {
 
 KingBits kingBits() { return {{pieceList[kingIndex[BLACK]].bit, pieceList[kingIndex[WHITE]].bit}}; }
 
+// The line directions agree with the rays: a pair shares a line exactly when one lies on the
+// other's line masks, and then on the ray of that direction.
+constexpr bool lineDirectionsMatchRays() {
+  for (int from = 0; from < 64; ++from) {
+    for (int to = 0; to < 64; ++to) {
+      const int direction = rays::LINE_DIRECTIONS.of[from][to];
+      const uint64_t lines = rays::LINE_MASKS.straight[from] | rays::LINE_MASKS.diagonal[from];
+      if ((direction != rays::NO_DIRECTION) != ((lines >> to & 1) != 0)) return false;
+      if (direction != rays::NO_DIRECTION && (rays::RAY_MASKS.beyond[from][direction] >> to & 1) == 0) return false;
+    }
+  }
+  return true;
+}
+static_assert(lineDirectionsMatchRays());
+
 // Rescans the king rays through the square's bit that no other square of the move has touched
 // yet; a king that moved is scanned in full afterwards. The board is already the move's, and
 // the examinations in between read none of what a rescan writes. Most squares lie on no line of
 // either king, and the test is inlined so that they cost no call.
 [[gnu::always_inline]] inline void rescanKingLines(int bit, const KingBits& kings) {
   for (int side = BLACK; side <= WHITE; ++side) {
-    const int king = kings.of[side];
-    const uint64_t lines = rays::LINE_MASKS.straight[king] | rays::LINE_MASKS.diagonal[king];
-    if ((lines >> bit & 1) == 0) continue;
-    const int8_t d = rays::lineStepOfBits(bit, king);
-    const uint8_t ray = uint8_t(1 << rays::DIRECTION_INDEX.of[d + 11]);
+    const int direction = rays::LINE_DIRECTIONS.of[kings.of[side]][bit];
+    if (direction == rays::NO_DIRECTION) continue;
+    const uint8_t ray = uint8_t(1 << direction);
     if ((kingRaysTouched[side] & ray) != 0) continue;
     kingRaysTouched[side] |= ray;
-    if (!fullScan[side]) rescanKingRay(int8_t(side), *curPlyRec, d);
+    if (!fullScan[side]) rescanKingRay(int8_t(side), *curPlyRec, rays::KING_STEPS[direction]);
   }
 }
 
