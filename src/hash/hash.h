@@ -61,7 +61,8 @@ extern uint32_t ttEntries, ttHalf, ttMask;   // entries, pairs, pairs - 1
 // A bit per pair of transposition slots, in the table's block after its entries: set once a store
 // has written the pair in this era. A clear bit means that both slots are empty, so a probe of the
 // pair misses and a store displaces nothing without reading the table, whose lines are seldom in
-// the cache: most probes of a search are of pairs it has not stored into. Emptied with the table.
+// the cache. Once the table has been emptied (a new game, each bench position), most probes are of
+// pairs nothing has been stored into yet; in a full table the bits are all set. Emptied with it.
 extern uint64_t* ttFilled;
 extern PawnEntry* pawnTable;   // null when not allocated: pawn structure is then evaluated every time
 extern uint32_t pawnEntries, pawnHalf, pawnMask;   // entries, pairs, pairs - 1
