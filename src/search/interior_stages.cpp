@@ -219,7 +219,14 @@ inline Verdict captureFilter(InteriorNode& node, InteriorEntry& entry) {
     }
     return Verdict::Search;
   }
-  // Castling, en passant and promotions are tested for legality before anything else.
+  // A castling is tested for legality only once its quiet tests pass: they write nothing for a
+  // king's move, and most castlings give no check.
+  if (board::isCastling(m.special)) {
+    assert(entry.order >= board::ORDER_CASTLING);
+    if (quietTests(node, entry) == Verdict::Drop) return Verdict::Drop;
+    return entry.legal == LEGAL_YES || filterLegality(node, entry) == 1 ? Verdict::Search : Verdict::Drop;
+  }
+  // En passant and promotions are tested for legality before anything else.
   if (m.special != board::SPECIAL_NONE && entry.legal != LEGAL_YES && filterLegality(node, entry) != 1) {
     return Verdict::Drop;
   }
