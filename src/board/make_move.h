@@ -7,9 +7,6 @@
 
 namespace board {
 
-extern uint8_t doingRookMove;    // set while makeMove moves the castling rook
-extern uint8_t undoingRookMove;  // set while unmakeMove takes it back
-
 // Plays a generated, legal move on the board and piece list, saving what it changes in the undo
 // stores of searchPly; keeps the material sums of the ply's record (captures only when
 // updateSums is 1) and toggles the side to move.
