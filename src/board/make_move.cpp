@@ -127,20 +127,6 @@ void updateSideRights(int8_t slot, int8_t from, int8_t to, int8_t side) {
   record.castleSum[side] = int8_t(record.castleK[side] + record.castleQ[side]);
 }
 
-// The squares from or to which a move can change a castling right: the kings' and the corner
-// rooks' starting squares. One load for any byte, since a move of no square may ask too.
-struct CastlingSquares {
-  bool of[256];
-};
-
-constexpr CastlingSquares makeCastlingSquares() {
-  CastlingSquares table{};
-  for (int8_t square : {E1, E8, A1, A8, H1, H8}) table.of[uint8_t(square)] = true;
-  return table;
-}
-
-constexpr CastlingSquares CASTLING_SQUARES = makeCastlingSquares();
-
 // The mover on its arrival square, left empty or just cleared of its victim, the square it left
 // emptied, and its bits moved in the sets (a promoted piece's into its new type's set).
 [[gnu::always_inline]] inline void arrive(PieceEntry& mover, SquareRecord& origin, SquareRecord& target) {
@@ -310,10 +296,17 @@ void unmakeMove(MoveEntry& entry, uint8_t popActivities) {
   assert(occupancyMatchesBoard());
 }
 
-void updateCastling(int8_t slot, int8_t from, int8_t to) {
-  if (!CASTLING_SQUARES.of[uint8_t(from)] && !CASTLING_SQUARES.of[uint8_t(to)]) return;
-  updateSideRights(slot, from, to, WHITE);
-  updateSideRights(slot, from, to, BLACK);
+void updateCastlingRights(int8_t slot, int8_t from, int8_t to) {
+  const PlyRecord& record = plyRecords[searchPly];
+  for (int8_t side : {WHITE, BLACK}) {
+    // A side with no right left keeps its state, and its sum already holds it: most moves from
+    // or to these squares come after both sides have castled or lost their rights.
+    if (record.castleK[side] != CASTLE_K_ALLOWED && record.castleQ[side] != CASTLE_Q_ALLOWED) {
+      assert(record.castleSum[side] == record.castleK[side] + record.castleQ[side]);
+      continue;
+    }
+    updateSideRights(slot, from, to, side);
+  }
 }
 
 }  // namespace board
