@@ -123,6 +123,22 @@ Verdict quietTests(InteriorNode& node, InteriorEntry& entry) {
   return Verdict::Drop;
 }
 
+// The squares from which a knight attacks two enemy pieces or more of those a knight fork
+// counts (bishop, rook, queen, king): no single one of them reaches the fork's total, so the
+// knight-fork test fails on every other square.
+uint64_t knightForkSquares(int side) {
+  const uint64_t* const enemy = board::pieceSets[1 - side];
+  uint64_t once = 0, twice = 0;
+  uint64_t targets =
+      enemy[board::SET_BISHOP] | enemy[board::SET_ROOK] | enemy[board::SET_QUEEN] | enemy[board::SET_KING];
+  for (; targets != 0; targets &= targets - 1) {
+    const uint64_t jumps = board::rays::STEP_MASKS.knight[std::countr_zero(targets)];
+    twice |= once & jumps;
+    once |= jumps;
+  }
+  return twice;
+}
+
 // The quiet tests' destinations per piece type at this node (see quietReach in search/state.h).
 void buildQuietReach(InteriorNode& node) {
   const board::PlyRecord& record = board::plyRecords[node.ply];
@@ -132,9 +148,8 @@ void buildQuietReach(InteriorNode& node) {
   uint64_t* reach = quietReach[node.ply];
   reach[board::SET_PAWN] = (checks ? record.pawnCheckMask[side] : 0) |
                            (node.pawnForksAllowed ? pawnForkSquares[node.ply][side] : 0);
-  reach[board::SET_KNIGHT] = node.knightForksAllowed ? ~uint64_t(0)
-                             : checks                ? board::rays::STEP_MASKS.knight[enemyKingBit]
-                                                     : 0;
+  reach[board::SET_KNIGHT] = (node.knightForksAllowed ? knightForkSquares(side) : 0) |
+                             (checks ? board::rays::STEP_MASKS.knight[enemyKingBit] : 0);
   reach[board::SET_BISHOP] = checks ? record.bishopCheckMask[side] : 0;
   reach[board::SET_ROOK] = checks ? record.rookCheckMask[side] : 0;
   reach[board::SET_QUEEN] = checks ? record.queenCheckMask[side] : 0;
@@ -233,7 +248,8 @@ inline bool quicklyDropped([[maybe_unused]] const InteriorNode& node, const Inte
     assert(m.promo == 0 && !(node.checksAllowed && givesDirectCheck(m)));
     assert(!(node.pawnForksAllowed && m.letter == board::PAWN &&
              isBitSet(pawnForkSquares[node.ply][board::sideToMove], m.toBit)));
-    assert(!(node.knightForksAllowed && m.letter == board::KNIGHT));
+    assert(!(node.knightForksAllowed && m.letter == board::KNIGHT &&
+             board::knightForkTest(node.sign, m.to, selectiveStartPly)));
     return true;
   }
   return false;
