@@ -2,6 +2,7 @@
 // tables.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "board/state.h"
@@ -57,6 +58,11 @@ static_assert(sizeof(PawnEntry) == pawnEntrySize);
 // reads one cache line where slots kept apart would cost two misses.
 extern TtEntry* ttTable;       // null when not allocated; aligned so that no pair straddles a line
 extern uint32_t ttEntries, ttHalf, ttMask;   // entries, pairs, pairs - 1
+// A bit per pair of transposition slots, in the table's block after its entries: set once a store
+// has written the pair in this era. A clear bit means that both slots are empty, so a probe of the
+// pair misses and a store displaces nothing without reading the table, whose lines are seldom in
+// the cache: most probes of a search are of pairs it has not stored into. Emptied with the table.
+extern uint64_t* ttFilled;
 extern PawnEntry* pawnTable;   // null when not allocated: pawn structure is then evaluated every time
 extern uint32_t pawnEntries, pawnHalf, pawnMask;   // entries, pairs, pairs - 1
 extern uint8_t hashEnabled;    // 1 when the transposition table exists
@@ -98,6 +104,11 @@ constexpr uint32_t SLOT_2 = 1;   // slot 2 of a key, counted from its slot 1
 
 // Slot 1 of the key in the transposition table, which must exist; slot 2 follows it.
 inline TtEntry* ttSlots(uint64_t key) { return &ttTable[2 * (uint32_t(key) & ttMask)]; }
+
+constexpr int FILLED_WORD_BITS = 64;
+
+// The words of ttFilled for a table of that many pairs.
+constexpr size_t filledWords(uint32_t pairs) { return (size_t(pairs) + FILLED_WORD_BITS - 1) / FILLED_WORD_BITS; }
 
 // Slot 1 of the key in the pawn table, which must exist; slot 2 follows it.
 inline PawnEntry* pawnSlots(uint64_t key) { return &pawnTable[2 * (uint32_t(key) & pawnMask)]; }

@@ -111,6 +111,25 @@ TEST_F(Transposition, WhenTheEraCountComesRoundTheEntriesAreZeroed) {
   EXPECT_EQ(hash::ttProbe(KEY_A, 0, 1), hash::TT_MISS);
 }
 
+// A probe of a pair that no store of the era has written answers without reading the table, so
+// every store must mark its own pair: stores spread over the whole table, at the boundaries of the
+// marks' words and in its last pair, are found, after a resize as before it, and a clear forgets
+// them until they are stored again.
+TEST_F(Transposition, StoresAcrossTheTableAreFoundUntilTheNextClear) {
+  for (const int32_t megabytes : {1, 2}) {
+    testing_support::captureStdout([&] { hash::sizeHashTables(megabytes, 1); });
+    const uint32_t last = hash::ttMask;
+    const uint32_t pairs[] = {0, 62, 63, 64, 65, last / 2, last - 1, last};
+    const auto keyOf = [](uint32_t pair) { return uint64_t(pair + 1) << 32 | pair; };
+    for (const uint32_t pair : pairs) store(keyOf(pair), int32_t(pair) + 1);
+    for (const uint32_t pair : pairs) EXPECT_EQ(scoreOf(keyOf(pair)), int32_t(pair) + 1) << megabytes << " MB, pair " << pair;
+    hash::clearHashTables();
+    for (const uint32_t pair : pairs) EXPECT_EQ(hash::ttProbe(keyOf(pair), 0, 1), hash::TT_MISS) << pair;
+    store(keyOf(last), 7);
+    EXPECT_EQ(scoreOf(keyOf(last)), 7);
+  }
+}
+
 TEST_F(Transposition, ZeroScoreIsNeverStored) {
   store(KEY_A, 100);
   store(KEY_A, 0);
