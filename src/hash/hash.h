@@ -113,12 +113,14 @@ constexpr size_t filledWords(uint32_t pairs) { return (size_t(pairs) + FILLED_WO
 // Slot 1 of the key in the pawn table, which must exist; slot 2 follows it.
 inline PawnEntry* pawnSlots(uint64_t key) { return &pawnTable[2 * (uint32_t(key) & pawnMask)]; }
 
-// Asks for the key's slots ahead of its probe, so that the wait for memory overlaps other work.
-// Always inlined: GCC takes a function that only prefetches for one without effects and drops
-// its calls.
+// Asks for the key's slots and the word of its pair's filled bit ahead of its probe, so that the
+// wait for memory overlaps other work: the bits, though fewer, are not kept in the cache by the
+// search's other data either. Always inlined: GCC takes a function that only prefetches for one
+// without effects and drops its calls.
 [[gnu::always_inline]] inline void prefetchSlots(uint64_t key) {
   if (hashEnabled == 0) return;
   __builtin_prefetch(ttSlots(key));
+  __builtin_prefetch(&ttFilled[(uint32_t(key) & ttMask) / FILLED_WORD_BITS]);
 }
 
 // Stores a search result under the key in slot 1, moving a different position there to slot 2.
