@@ -139,21 +139,26 @@ uint64_t knightForkSquares(int side) {
   return twice;
 }
 
-// The quiet tests' destinations per piece type at this node (see quietReach in search/state.h).
-void buildQuietReach(InteriorNode& node) {
+// The destinations per piece type where a plain move might pass tests for a direct check and
+// the allowed forks (see quietReach in search/state.h).
+void buildReach(const InteriorNode& node, bool checks, bool pawnForks, bool knightForks) {
   const board::PlyRecord& record = board::plyRecords[node.ply];
   const int side = board::sideToMove;  // the enemy king's masks
-  const bool checks = node.checksAllowed;
   const int8_t enemyKingBit = board::pieceList[board::kingIndex[1 - side]].bit;
   uint64_t* reach = quietReach[node.ply];
-  reach[board::SET_PAWN] = (checks ? record.pawnCheckMask[side] : 0) |
-                           (node.pawnForksAllowed ? pawnForkSquares[node.ply][side] : 0);
-  reach[board::SET_KNIGHT] = (node.knightForksAllowed ? knightForkSquares(side) : 0) |
+  reach[board::SET_PAWN] =
+      (checks ? record.pawnCheckMask[side] : 0) | (pawnForks ? pawnForkSquares[node.ply][side] : 0);
+  reach[board::SET_KNIGHT] = (knightForks ? knightForkSquares(side) : 0) |
                              (checks ? board::rays::STEP_MASKS.knight[enemyKingBit] : 0);
   reach[board::SET_BISHOP] = checks ? record.bishopCheckMask[side] : 0;
   reach[board::SET_ROOK] = checks ? record.rookCheckMask[side] : 0;
   reach[board::SET_QUEEN] = checks ? record.queenCheckMask[side] : 0;
   reach[board::SET_KING] = 0;  // only castling checks, and castling has a special code
+}
+
+// The quiet tests' destinations per piece type at this node.
+void buildQuietReach(const InteriorNode& node) {
+  buildReach(node, node.checksAllowed, node.pawnForksAllowed, node.knightForksAllowed);
 }
 
 constexpr int8_t LAST_URGENT_ORDER = board::ORDER_SEVENTH;   // big captures, promotions, 7th rank
@@ -289,8 +294,15 @@ inline Verdict evasionFilter(InteriorNode& node, InteriorEntry& entry) {
   return mainTests(node, entry);
 }
 
+// The checks of a check line: a plain move of a piece that uncovers nothing gives check only
+// from a check square of its type (the reach of the stage, built for checks alone).
 Verdict checksOnlyFilter(InteriorNode& node, InteriorEntry& entry) {
   const board::MoveRecord& m = *entry.record;
+  if (m.special == board::SPECIAL_NONE && m.mover != board::discoverPiece[node.ply]) {
+    const bool check = isBitSet(quietReach[node.ply][board::setOfLetter(m.letter)], m.toBit);
+    assert(check == (givesDirectCheck(m) || discoversCheck(node.ply, m)));
+    return check ? Verdict::Search : Verdict::Drop;
+  }
   return givesDirectCheck(m) || discoversCheck(node.ply, m) ? Verdict::Search : Verdict::Drop;
 }
 
@@ -310,7 +322,7 @@ Verdict everythingFilter(InteriorNode&, InteriorEntry&) { return Verdict::Search
 using StageFilter = Verdict (*)(InteriorNode&, InteriorEntry&);
 
 template <StageFilter filter>
-Next offer(InteriorNode& node, InteriorEntry& entry) {
+[[gnu::always_inline]] inline Next offer(InteriorNode& node, InteriorEntry& entry) {
   if (filter(node, entry) == Verdict::Drop) return Next::Continue;
   return searchMove(node, entry);
 }
@@ -532,7 +544,9 @@ Next runStage(InteriorNode& node, int8_t stage) {
       if (node.inCheck) return walk<evasionFilter>(node);
       buildQuietReach(node);
       return node.tableMode ? walkMainTable(node) : walkPieceList<mainFilter>(node);
-    case STAGE_CHECKS_ONLY: return walk<checksOnlyFilter>(node);
+    case STAGE_CHECKS_ONLY:
+      buildReach(node, true, false, false);
+      return walk<checksOnlyFilter>(node);
     case STAGE_THREAT_REPLIES: return walk<threatReplyFilter>(node);
     default: return walk<everythingFilter>(node);
   }
