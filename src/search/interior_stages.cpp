@@ -153,12 +153,31 @@ void buildReach(const InteriorNode& node, bool checks, bool pawnForks, bool knig
   reach[board::SET_BISHOP] = checks ? record.bishopCheckMask[side] : 0;
   reach[board::SET_ROOK] = checks ? record.rookCheckMask[side] : 0;
   reach[board::SET_QUEEN] = checks ? record.queenCheckMask[side] : 0;
-  reach[board::SET_KING] = 0;  // only castling checks, and castling has a special code
+  reach[board::SET_KING] = 0;  // a king gives check only by castling
 }
 
-// The quiet tests' destinations per piece type at this node.
+// The king's destinations of the side to move's castlings whose rook arrives on a check square,
+// as castlingChecks finds them.
+uint64_t castlingCheckSquares(const InteriorNode& node) {
+  constexpr int8_t WHITE_CASTLINGS[] = {board::CASTLE_WHITE_KING, board::CASTLE_WHITE_QUEEN};
+  constexpr int8_t BLACK_CASTLINGS[] = {board::CASTLE_BLACK_KING, board::CASTLE_BLACK_QUEEN};
+  constexpr int8_t KING_TARGETS[] = {0, board::G1, board::C1, board::G8, board::C8};  // by special code
+  const int side = board::sideToMove;
+  const uint64_t rookChecks = board::plyRecords[node.ply].rookCheckMask[side];
+  uint64_t squares = 0;
+  for (const int8_t special : side == board::WHITE ? WHITE_CASTLINGS : BLACK_CASTLINGS) {
+    if ((rookChecks & board::squareBit(board::castlingRook(special).to)) != 0) {
+      squares |= board::squareBit(KING_TARGETS[special]);
+    }
+  }
+  return squares;
+}
+
+// The quiet tests' destinations per piece type at this node; the king's are those of the
+// castlings that give check, where a plain king move passes no test either.
 void buildQuietReach(const InteriorNode& node) {
   buildReach(node, node.checksAllowed, node.pawnForksAllowed, node.knightForksAllowed);
+  if (node.checksAllowed) quietReach[node.ply][board::SET_KING] = castlingCheckSquares(node);
 }
 
 constexpr int8_t LAST_URGENT_ORDER = board::ORDER_SEVENTH;   // big captures, promotions, 7th rank
@@ -248,13 +267,16 @@ inline Verdict captureFilter(InteriorNode& node, InteriorEntry& entry) {
   return Verdict::Search;
 }
 
-// Out of check, most moves of the main stage are plain moves that the quiet tests would drop
-// without a side effect: those of a piece that uncovers nothing, to a square outside its type's
-// reach. They are dropped here, in the walk, and everything else goes to mainTests.
+// Out of check, most moves of the main stage are plain moves or castlings that the quiet tests
+// would drop without a side effect: those of a piece that uncovers nothing, to a square outside
+// its type's reach. They are dropped here, in the walk, and everything else goes to mainTests.
+static_assert(board::SPECIAL_NONE == 0 && board::CASTLE_BLACK_QUEEN + 1 == board::EN_PASSANT &&
+              board::EN_PASSANT < board::PROMOTION);
 inline bool quicklyDropped([[maybe_unused]] const InteriorNode& node, const InteriorEntry& entry, int8_t discover,
                            const uint64_t* reach) {
   const board::MoveRecord& m = *entry.record;
-  if (entry.order >= board::ORDER_CASTLING && m.special == board::SPECIAL_NONE && m.mover != discover &&
+  const bool plainOrCastling = m.special < board::EN_PASSANT;
+  if (entry.order >= board::ORDER_CASTLING && plainOrCastling && m.mover != discover &&
       !isBitSet(reach[board::setOfLetter(m.letter)], m.toBit)) {
     // The tests that could have passed it, worked out again.
     assert(m.promo == 0 && !(node.checksAllowed && givesDirectCheck(m)));
