@@ -184,8 +184,10 @@ constexpr int8_t LAST_URGENT_ORDER = board::ORDER_SEVENTH;   // big captures, pr
 
 bool isUrgent(const InteriorEntry& entry) { return entry.order >= 0 && entry.order <= LAST_URGENT_ORDER; }
 
-// The capture stage's tests of a move that is urgent or takes something.
-Verdict captureTests(InteriorNode& node, InteriorEntry& entry) {
+// The capture stage's tests of a move that is urgent or takes something. Always inlined: the
+// capture stage offers its moves through offerCapture, out of its loop, and one call a capture
+// is enough.
+[[gnu::always_inline]] inline Verdict captureTests(InteriorNode& node, InteriorEntry& entry) {
   const board::MoveRecord& m = *entry.record;
   const int32_t eval = node.eval;
   if (isUrgent(entry)) {
