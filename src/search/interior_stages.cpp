@@ -45,8 +45,8 @@ int8_t exchangeOf(InteriorEntry& entry) {
 }
 
 // An enemy pawn defends the square when it stands where it captures onto it and its pin, if
-// any, runs along that capture.
-bool pawnDefends(const InteriorNode& node, int8_t square) {
+// any, runs along that capture. Always inlined into the capture tests, its one caller.
+[[gnu::always_inline]] inline bool pawnDefends(const InteriorNode& node, int8_t square) {
   constexpr int8_t RIGHT_STEP = 11, LEFT_STEP = 9;
   const board::PlyRecord& record = board::plyRecords[node.ply];
   const auto defends = [&](int8_t at, int8_t pinLine) {
