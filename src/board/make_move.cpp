@@ -14,9 +14,6 @@
 
 namespace board {
 
-uint8_t doingRookMove = 0;
-uint8_t undoingRookMove = 0;
-
 namespace {
 
 constexpr int UNDO_FROM = 0, UNDO_TO = 1, UNDO_ROOK_FROM = 2, UNDO_ROOK_TO = 3;
@@ -130,19 +127,70 @@ void updateSideRights(int8_t slot, int8_t from, int8_t to, int8_t side) {
   record.castleSum[side] = int8_t(record.castleK[side] + record.castleQ[side]);
 }
 
-// The squares from or to which a move can change a castling right: the kings' and the corner
-// rooks' starting squares. One load for any byte, since a move of no square may ask too.
-struct CastlingSquares {
-  bool of[256];
-};
-
-constexpr CastlingSquares makeCastlingSquares() {
-  CastlingSquares table{};
-  for (int8_t square : {E1, E8, A1, A8, H1, H8}) table.of[uint8_t(square)] = true;
-  return table;
+// The mover on its arrival square, left empty or just cleared of its victim, the square it left
+// emptied, and its bits moved in the sets (a promoted piece's into its new type's set).
+[[gnu::always_inline]] inline void arrive(PieceEntry& mover, SquareRecord& origin, SquareRecord& target) {
+  mover.bit = target.bit;
+  mover.file = target.file;
+  mover.rank = target.rank;
+  mover.diag = target.diag;
+  mover.antiDiag = target.antiDiag;
+  target.piece = &mover;
+  target.slot = mover.slot;
+  target.colour = mover.colour;
+  target.side = mover.side;
+  target.occupant = mover.letter;
+  target.value = std::abs(mover.value);
+  emptySquare(origin);
+  const uint64_t toBit = setBitOf(target);
+  pieceSets[mover.side][setOfLetter(mover.letter)] |= toBit;
+  occupied = (occupied & ~setBitOf(origin)) | toBit;
 }
 
-constexpr CastlingSquares CASTLING_SQUARES = makeCastlingSquares();
+// The rook of a castling, moved after its king between empty squares: its squares and entry are
+// saved in the ply's rook slots, and it changes the piece key but no sum.
+void moveCastlingRook(int ply, int8_t special) {
+  const CastlingRook rook = castlingRook(special);
+  SquareOccupant* undo = undoSquares[ply];
+  PieceEntry& piece = pieceList[rook.slot];
+  SquareRecord& origin = board[rook.from];
+  SquareRecord& target = board[rook.to];
+  undo[UNDO_ROOK_FROM] = occupantOf(origin);
+  undo[UNDO_ROOK_TO] = occupantOf(target);
+  undoPieces[ply][UNDO_ROOK] = piece;
+  pieceSets[piece.side][SET_ROOK] &= ~setBitOf(origin);
+  const uint64_t key = pieceKey ^ board::pieceKeyOf(piece);
+  piece.square = rook.to;
+  arrive(piece, origin, target);
+  pieceKey = key ^ board::pieceKeyOf(piece);
+}
+
+// A mover's squares and entry back from the undo stores, and the sets: the mover (a promoted piece
+// by its new letter) leaves its arrival square, and whatever stood there comes back.
+[[gnu::always_inline]] inline void takeBack(const PieceEntry& saved, SquareRecord& origin, SquareRecord& arrival,
+                                            const SquareOccupant& originBefore, const SquareOccupant& arrivalBefore) {
+  assert(origin.occupant == 0);  // the move left it
+  const uint64_t fromBit = setBitOf(origin);
+  const uint64_t toBit = setBitOf(arrival);
+  uint64_t* const own = pieceSets[saved.side];
+  own[setOfLetter(arrival.occupant)] &= ~toBit;
+  restoreOccupant(origin, originBefore);
+  restoreOccupant(arrival, arrivalBefore);
+  pieceList[saved.slot] = saved;
+  own[setOfLetter(saved.letter)] |= fromBit;
+  if (arrival.occupant != 0) {
+    pieceSets[arrival.side][setOfLetter(arrival.occupant)] |= toBit;
+    occupied |= fromBit;
+  } else {
+    occupied = (occupied & ~toBit) | fromBit;
+  }
+}
+
+void takeBackCastlingRook(int ply, int8_t special) {
+  const CastlingRook rook = castlingRook(special);
+  const SquareOccupant* undo = undoSquares[ply];
+  takeBack(undoPieces[ply][UNDO_ROOK], board[rook.from], board[rook.to], undo[UNDO_ROOK_FROM], undo[UNDO_ROOK_TO]);
+}
 
 }  // namespace
 
@@ -159,7 +207,6 @@ uint8_t enPassantBitAfter(const PieceEntry& piece, int8_t from, int8_t to) {
 void makeMove(int8_t slot, int8_t from, int8_t to, int8_t special, uint8_t promo, uint8_t updateSums) {
   // The ply and the key are held in locals: every byte stored below may alias them.
   const int ply = searchPly;
-  const bool rookMove = doingRookMove != 0;
   // 1. The record that takes the move's sums: record 0 at the game position, else the child's.
   PlyRecord& record = ply == 0 ? plyRecords[0] : plyRecords[ply + 1];
   // 2. The undo stores of the ply, and the mover off its square and its key.
@@ -167,16 +214,13 @@ void makeMove(int8_t slot, int8_t from, int8_t to, int8_t special, uint8_t promo
   PieceEntry& mover = pieceList[slot];
   SquareRecord& origin = board[from];
   SquareRecord& target = board[to];
-  undo[rookMove ? UNDO_ROOK_FROM : UNDO_FROM] = occupantOf(origin);
-  undo[rookMove ? UNDO_ROOK_TO : UNDO_TO] = occupantOf(target);
-  undoPieces[ply][rookMove ? UNDO_ROOK : UNDO_MOVER] = mover;
+  undo[UNDO_FROM] = occupantOf(origin);
+  undo[UNDO_TO] = occupantOf(target);
+  undoPieces[ply][UNDO_MOVER] = mover;
   // The sets are kept from what the move is known to do, without a test of the squares.
-  const uint64_t fromBit = setBitOf(origin);
-  const uint64_t toBit = setBitOf(target);
-  uint64_t* const own = pieceSets[mover.side];
-  own[setOfLetter(mover.letter)] &= ~fromBit;
+  pieceSets[mover.side][setOfLetter(mover.letter)] &= ~setBitOf(origin);
   uint64_t key = pieceKey;
-  if (!rookMove) undoPieceKey[ply] = key;
+  undoPieceKey[ply] = key;
   key ^= board::pieceKeyOf(mover);
   // 3. The en passant bit the move leaves.
   epBit[ply] = mover.letter == PAWN ? enPassantBitAfter(mover, from, to) : 0;
@@ -201,45 +245,22 @@ void makeMove(int8_t slot, int8_t from, int8_t to, int8_t special, uint8_t promo
   mover.square = to;
   // 6. Promotion.
   if (promo != 0) promote(record, mover, promo);
-  // 7. The mover on its arrival square, with its key.
-  mover.bit = target.bit;
-  mover.file = target.file;
-  mover.rank = target.rank;
-  mover.diag = target.diag;
-  mover.antiDiag = target.antiDiag;
-  target.piece = &mover;
-  target.slot = mover.slot;
-  target.colour = mover.colour;
-  target.side = mover.side;
-  target.occupant = mover.letter;
-  target.value = std::abs(mover.value);
+  // 7.-8. The mover on its arrival square, with its key and sets.
+  arrive(mover, origin, target);
   pieceKey = key ^ board::pieceKeyOf(mover);
-  // 8. The square left empty, and the sets.
-  emptySquare(origin);
-  own[setOfLetter(mover.letter)] |= toBit;
-  occupied = (occupied & ~fromBit) | toBit;
   // 9. The rook of a castling, then the side to move.
-  if (isCastling(special)) {
-    const CastlingRook rook = castlingRook(special);
-    doingRookMove = 1;
-    makeMove(rook.slot, rook.from, rook.to, SPECIAL_NONE, 0, updateSums);
-    doingRookMove = 0;
-    sideToMove = int8_t(1 - sideToMove);
-    assert(occupancyMatchesBoard());
-    return;
-  }
-  if (!rookMove) sideToMove = int8_t(1 - sideToMove);
-  assert(rookMove || occupancyMatchesBoard());
+  if (isCastling(special)) moveCastlingRook(ply, special);
+  sideToMove = int8_t(1 - sideToMove);
+  assert(occupancyMatchesBoard());
 }
 
 void unmakeMove(MoveEntry& entry, uint8_t popActivities) {
   // 1. A null move changed nothing on the board.
   if (entry.kind == KIND_NULL_MOVE || entry.kind == KIND_NULL_THREAT) return;
   const int ply = searchPly;
-  const bool rookMove = undoingRookMove != 0;
   // 2. The activity records rebuilt at the next ply are popped; the slots past the count are
   // written before they are read again, so only the count is cleared.
-  if (popActivities == 1 && !rookMove) {
+  if (popActivities == 1) {
     uint8_t* row = regenList[ply + 1];
     const int rebuilt = row[0];
     for (int i = 1; i <= rebuilt; ++i) {
@@ -253,39 +274,11 @@ void unmakeMove(MoveEntry& entry, uint8_t popActivities) {
   const int8_t to = move.to;
   const int8_t special = move.special;
   // 3. The rook of a castling first.
-  if (isCastling(special)) {
-    const CastlingRook rook = castlingRook(special);
-    MoveRecord rookRecord{};
-    rookRecord.from = rook.from;
-    rookRecord.to = rook.to;
-    rookRecord.special = SPECIAL_NONE;
-    rookRecord.promo = 0;
-    MoveEntry rookEntry{KIND_PLAYED, board[rook.to].slot, 0, NO_SLOT, &rookRecord};
-    undoingRookMove = 1;
-    unmakeMove(rookEntry, 0);
-    undoingRookMove = 0;
-  }
-  // 4. Both squares and the mover back from the undo stores, and the sets: the mover (a promoted
-  // piece by its new letter) leaves its arrival square, and whatever stood there comes back.
+  if (isCastling(special)) takeBackCastlingRook(ply, special);
+  // 4. Both squares and the mover back from the undo stores, and the sets.
   const SquareOccupant* undo = undoSquares[ply];
-  SquareRecord& origin = board[from];
-  SquareRecord& arrival = board[to];
-  assert(origin.occupant == 0);  // the move left it
-  const uint64_t fromBit = setBitOf(origin);
-  const uint64_t toBit = setBitOf(arrival);
-  const PieceEntry& saved = undoPieces[ply][rookMove ? UNDO_ROOK : UNDO_MOVER];
-  uint64_t* const own = pieceSets[saved.side];
-  own[setOfLetter(arrival.occupant)] &= ~toBit;
-  restoreOccupant(origin, undo[rookMove ? UNDO_ROOK_FROM : UNDO_FROM]);
-  restoreOccupant(arrival, undo[rookMove ? UNDO_ROOK_TO : UNDO_TO]);
-  pieceList[saved.slot] = saved;
-  own[setOfLetter(saved.letter)] |= fromBit;
-  if (arrival.occupant != 0) {
-    pieceSets[arrival.side][setOfLetter(arrival.occupant)] |= toBit;
-    occupied |= fromBit;
-  } else {
-    occupied = (occupied & ~toBit) | fromBit;
-  }
+  const PieceEntry& saved = undoPieces[ply][UNDO_MOVER];
+  takeBack(saved, board[from], board[to], undo[UNDO_FROM], undo[UNDO_TO]);
   // 5. The pawn taken en passant back on its square.
   if (special == EN_PASSANT) {
     SquareRecord& victim = board[to - saved.colour];
@@ -298,17 +291,22 @@ void unmakeMove(MoveEntry& entry, uint8_t popActivities) {
     pieceList[entry.capSlot].letter = entry.capLetter;
   // 7. The entry played again, the side to move and the piece key back.
   entry.kind = KIND_PLAYED;
-  if (!rookMove) {
-    sideToMove = int8_t(1 - sideToMove);
-    pieceKey = undoPieceKey[ply];
-    assert(occupancyMatchesBoard());
-  }
+  sideToMove = int8_t(1 - sideToMove);
+  pieceKey = undoPieceKey[ply];
+  assert(occupancyMatchesBoard());
 }
 
-void updateCastling(int8_t slot, int8_t from, int8_t to) {
-  if (!CASTLING_SQUARES.of[uint8_t(from)] && !CASTLING_SQUARES.of[uint8_t(to)]) return;
-  updateSideRights(slot, from, to, WHITE);
-  updateSideRights(slot, from, to, BLACK);
+void updateCastlingRights(int8_t slot, int8_t from, int8_t to) {
+  const PlyRecord& record = plyRecords[searchPly];
+  for (int8_t side : {WHITE, BLACK}) {
+    // A side with no right left keeps its state, and its sum already holds it: most moves from
+    // or to these squares come after both sides have castled or lost their rights.
+    if (record.castleK[side] != CASTLE_K_ALLOWED && record.castleQ[side] != CASTLE_Q_ALLOWED) {
+      assert(record.castleSum[side] == record.castleK[side] + record.castleQ[side]);
+      continue;
+    }
+    updateSideRights(slot, from, to, side);
+  }
 }
 
 }  // namespace board

@@ -2,13 +2,12 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 
+#include "board/squares.h"
 #include "board/state.h"
 
 namespace board {
-
-extern uint8_t doingRookMove;    // set while makeMove moves the castling rook
-extern uint8_t undoingRookMove;  // set while unmakeMove takes it back
 
 // Plays a generated, legal move on the board and piece list, saving what it changes in the undo
 // stores of searchPly; keeps the material sums of the ply's record (captures only when
@@ -23,7 +22,27 @@ uint8_t enPassantBitAfter(const PieceEntry& piece, int8_t from, int8_t to);
 // activity records rebuilt at searchPly + 1. The ply records are not restored.
 void unmakeMove(MoveEntry& entry, uint8_t popActivities);
 
-// Updates the castling rights of plyRecords[searchPly] after the slot's move from-to.
-void updateCastling(int8_t slot, int8_t from, int8_t to);
+// The squares from or to which a move can change a castling right: the kings' and the corner
+// rooks' starting squares. One load for any byte, since a move of no square may ask too.
+struct CastlingSquares {
+  bool of[256];
+};
+
+constexpr CastlingSquares makeCastlingSquares() {
+  CastlingSquares table{};
+  for (int8_t square : {E1, E8, A1, A8, H1, H8}) table.of[uint8_t(square)] = true;
+  return table;
+}
+
+inline constexpr CastlingSquares CASTLING_SQUARES = makeCastlingSquares();
+
+// updateCastling for a move from or to one of those squares.
+void updateCastlingRights(int8_t slot, int8_t from, int8_t to);
+
+// Updates the castling rights of plyRecords[searchPly] after the slot's move from-to. Inline,
+// since most moves touch none of the squares and need no call.
+inline void updateCastling(int8_t slot, int8_t from, int8_t to) {
+  if (CASTLING_SQUARES.of[uint8_t(from)] || CASTLING_SQUARES.of[uint8_t(to)]) updateCastlingRights(slot, from, to);
+}
 
 }  // namespace board

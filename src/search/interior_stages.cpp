@@ -45,8 +45,8 @@ int8_t exchangeOf(InteriorEntry& entry) {
 }
 
 // An enemy pawn defends the square when it stands where it captures onto it and its pin, if
-// any, runs along that capture.
-bool pawnDefends(const InteriorNode& node, int8_t square) {
+// any, runs along that capture. Always inlined into the capture tests, its one caller.
+[[gnu::always_inline]] inline bool pawnDefends(const InteriorNode& node, int8_t square) {
   constexpr int8_t RIGHT_STEP = 11, LEFT_STEP = 9;
   const board::PlyRecord& record = board::plyRecords[node.ply];
   const auto defends = [&](int8_t at, int8_t pinLine) {
@@ -139,29 +139,55 @@ uint64_t knightForkSquares(int side) {
   return twice;
 }
 
-// The quiet tests' destinations per piece type at this node (see quietReach in search/state.h).
-void buildQuietReach(InteriorNode& node) {
+// The destinations per piece type where a plain move might pass tests for a direct check and
+// the allowed forks (see quietReach in search/state.h).
+void buildReach(const InteriorNode& node, bool checks, bool pawnForks, bool knightForks) {
   const board::PlyRecord& record = board::plyRecords[node.ply];
   const int side = board::sideToMove;  // the enemy king's masks
-  const bool checks = node.checksAllowed;
   const int8_t enemyKingBit = board::pieceList[board::kingIndex[1 - side]].bit;
   uint64_t* reach = quietReach[node.ply];
-  reach[board::SET_PAWN] = (checks ? record.pawnCheckMask[side] : 0) |
-                           (node.pawnForksAllowed ? pawnForkSquares[node.ply][side] : 0);
-  reach[board::SET_KNIGHT] = (node.knightForksAllowed ? knightForkSquares(side) : 0) |
+  reach[board::SET_PAWN] =
+      (checks ? record.pawnCheckMask[side] : 0) | (pawnForks ? pawnForkSquares[node.ply][side] : 0);
+  reach[board::SET_KNIGHT] = (knightForks ? knightForkSquares(side) : 0) |
                              (checks ? board::rays::STEP_MASKS.knight[enemyKingBit] : 0);
   reach[board::SET_BISHOP] = checks ? record.bishopCheckMask[side] : 0;
   reach[board::SET_ROOK] = checks ? record.rookCheckMask[side] : 0;
   reach[board::SET_QUEEN] = checks ? record.queenCheckMask[side] : 0;
-  reach[board::SET_KING] = 0;  // only castling checks, and castling has a special code
+  reach[board::SET_KING] = 0;  // a king gives check only by castling
+}
+
+// The king's destinations of the side to move's castlings whose rook arrives on a check square,
+// as castlingChecks finds them.
+uint64_t castlingCheckSquares(const InteriorNode& node) {
+  constexpr int8_t WHITE_CASTLINGS[] = {board::CASTLE_WHITE_KING, board::CASTLE_WHITE_QUEEN};
+  constexpr int8_t BLACK_CASTLINGS[] = {board::CASTLE_BLACK_KING, board::CASTLE_BLACK_QUEEN};
+  constexpr int8_t KING_TARGETS[] = {0, board::G1, board::C1, board::G8, board::C8};  // by special code
+  const int side = board::sideToMove;
+  const uint64_t rookChecks = board::plyRecords[node.ply].rookCheckMask[side];
+  uint64_t squares = 0;
+  for (const int8_t special : side == board::WHITE ? WHITE_CASTLINGS : BLACK_CASTLINGS) {
+    if ((rookChecks & board::squareBit(board::castlingRook(special).to)) != 0) {
+      squares |= board::squareBit(KING_TARGETS[special]);
+    }
+  }
+  return squares;
+}
+
+// The quiet tests' destinations per piece type at this node; the king's are those of the
+// castlings that give check, where a plain king move passes no test either.
+void buildQuietReach(const InteriorNode& node) {
+  buildReach(node, node.checksAllowed, node.pawnForksAllowed, node.knightForksAllowed);
+  if (node.checksAllowed) quietReach[node.ply][board::SET_KING] = castlingCheckSquares(node);
 }
 
 constexpr int8_t LAST_URGENT_ORDER = board::ORDER_SEVENTH;   // big captures, promotions, 7th rank
 
 bool isUrgent(const InteriorEntry& entry) { return entry.order >= 0 && entry.order <= LAST_URGENT_ORDER; }
 
-// The capture stage's tests of a move that is urgent or takes something.
-Verdict captureTests(InteriorNode& node, InteriorEntry& entry) {
+// The capture stage's tests of a move that is urgent or takes something. Always inlined: the
+// capture stage offers its moves through offerCapture, out of its loop, and one call a capture
+// is enough.
+[[gnu::always_inline]] inline Verdict captureTests(InteriorNode& node, InteriorEntry& entry) {
   const board::MoveRecord& m = *entry.record;
   const int32_t eval = node.eval;
   if (isUrgent(entry)) {
@@ -219,7 +245,14 @@ inline Verdict captureFilter(InteriorNode& node, InteriorEntry& entry) {
     }
     return Verdict::Search;
   }
-  // Castling, en passant and promotions are tested for legality before anything else.
+  // A castling is tested for legality only once its quiet tests pass: they write nothing for a
+  // king's move, and most castlings give no check.
+  if (board::isCastling(m.special)) {
+    assert(entry.order >= board::ORDER_CASTLING);
+    if (quietTests(node, entry) == Verdict::Drop) return Verdict::Drop;
+    return entry.legal == LEGAL_YES || filterLegality(node, entry) == 1 ? Verdict::Search : Verdict::Drop;
+  }
+  // En passant and promotions are tested for legality before anything else.
   if (m.special != board::SPECIAL_NONE && entry.legal != LEGAL_YES && filterLegality(node, entry) != 1) {
     return Verdict::Drop;
   }
@@ -236,13 +269,16 @@ inline Verdict captureFilter(InteriorNode& node, InteriorEntry& entry) {
   return Verdict::Search;
 }
 
-// Out of check, most moves of the main stage are plain moves that the quiet tests would drop
-// without a side effect: those of a piece that uncovers nothing, to a square outside its type's
-// reach. They are dropped here, in the walk, and everything else goes to mainTests.
+// Out of check, most moves of the main stage are plain moves or castlings that the quiet tests
+// would drop without a side effect: those of a piece that uncovers nothing, to a square outside
+// its type's reach. They are dropped here, in the walk, and everything else goes to mainTests.
+static_assert(board::SPECIAL_NONE == 0 && board::CASTLE_BLACK_QUEEN + 1 == board::EN_PASSANT &&
+              board::EN_PASSANT < board::PROMOTION);
 inline bool quicklyDropped([[maybe_unused]] const InteriorNode& node, const InteriorEntry& entry, int8_t discover,
                            const uint64_t* reach) {
   const board::MoveRecord& m = *entry.record;
-  if (entry.order >= board::ORDER_CASTLING && m.special == board::SPECIAL_NONE && m.mover != discover &&
+  const bool plainOrCastling = m.special < board::EN_PASSANT;
+  if (entry.order >= board::ORDER_CASTLING && plainOrCastling && m.mover != discover &&
       !isBitSet(reach[board::setOfLetter(m.letter)], m.toBit)) {
     // The tests that could have passed it, worked out again.
     assert(m.promo == 0 && !(node.checksAllowed && givesDirectCheck(m)));
@@ -282,8 +318,15 @@ inline Verdict evasionFilter(InteriorNode& node, InteriorEntry& entry) {
   return mainTests(node, entry);
 }
 
+// The checks of a check line: a plain move of a piece that uncovers nothing gives check only
+// from a check square of its type (the reach of the stage, built for checks alone).
 Verdict checksOnlyFilter(InteriorNode& node, InteriorEntry& entry) {
   const board::MoveRecord& m = *entry.record;
+  if (m.special == board::SPECIAL_NONE && m.mover != board::discoverPiece[node.ply]) {
+    const bool check = isBitSet(quietReach[node.ply][board::setOfLetter(m.letter)], m.toBit);
+    assert(check == (givesDirectCheck(m) || discoversCheck(node.ply, m)));
+    return check ? Verdict::Search : Verdict::Drop;
+  }
   return givesDirectCheck(m) || discoversCheck(node.ply, m) ? Verdict::Search : Verdict::Drop;
 }
 
@@ -303,7 +346,7 @@ Verdict everythingFilter(InteriorNode&, InteriorEntry&) { return Verdict::Search
 using StageFilter = Verdict (*)(InteriorNode&, InteriorEntry&);
 
 template <StageFilter filter>
-Next offer(InteriorNode& node, InteriorEntry& entry) {
+[[gnu::always_inline]] inline Next offer(InteriorNode& node, InteriorEntry& entry) {
   if (filter(node, entry) == Verdict::Drop) return Next::Continue;
   return searchMove(node, entry);
 }
@@ -525,7 +568,9 @@ Next runStage(InteriorNode& node, int8_t stage) {
       if (node.inCheck) return walk<evasionFilter>(node);
       buildQuietReach(node);
       return node.tableMode ? walkMainTable(node) : walkPieceList<mainFilter>(node);
-    case STAGE_CHECKS_ONLY: return walk<checksOnlyFilter>(node);
+    case STAGE_CHECKS_ONLY:
+      buildReach(node, true, false, false);
+      return walk<checksOnlyFilter>(node);
     case STAGE_THREAT_REPLIES: return walk<threatReplyFilter>(node);
     default: return walk<everythingFilter>(node);
   }

@@ -1,6 +1,5 @@
 #include "search/move_lists.h"
 
-#include "board/attacks.h"
 #include "board/legal_moves.h"
 
 namespace search {
@@ -15,13 +14,6 @@ board::MoveRecord* findUsableRecord(int8_t slot, int8_t from, int8_t to, int8_t 
     return found != nullptr;
   });
   return found;
-}
-
-int8_t legalityFilter(board::MoveRecord& record, const board::MoveEntry& lastMove, int8_t& legalSeen,
-                      int8_t& legalField) {
-  const int8_t pinStep = board::plyRecords[board::searchPly].pinDir[record.mover];
-  return board::isLegal(record, board::inCheck[board::searchPly], board::kingIndex[board::sideToMove], pinStep,
-                        lastMove, legalSeen, legalField);
 }
 
 bool isUsableAndLegal(board::MoveRecord* record, const board::MoveEntry& lastMove) {

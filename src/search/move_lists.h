@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "board/attacks.h"
 #include "board/state.h"
 
 namespace search {
@@ -17,9 +18,14 @@ board::MoveRecord* findUsableRecord(int8_t slot, int8_t from, int8_t to, int8_t 
 // Runs the legality test on a record of the side to move at searchPly with that ply's check
 // state, the own king and the mover's pin; lastMove led to the position. Returns 1 when legal and
 // then sets legalSeen and legalField to 1; otherwise sets legalField to -1. For en passant the
-// record's capSlot becomes the slot of the pawn taken.
-int8_t legalityFilter(board::MoveRecord& record, const board::MoveEntry& lastMove, int8_t& legalSeen,
-                      int8_t& legalField);
+// record's capSlot becomes the slot of the pawn taken. Inline: the interior search calls it for
+// most moves it makes.
+inline int8_t legalityFilter(board::MoveRecord& record, const board::MoveEntry& lastMove, int8_t& legalSeen,
+                             int8_t& legalField) {
+  const int8_t pinStep = board::plyRecords[board::searchPly].pinDir[record.mover];
+  return board::isLegal(record, board::inCheck[board::searchPly], board::kingIndex[board::sideToMove], pinStep,
+                        lastMove, legalSeen, legalField);
+}
 
 // True when the record, as found by findUsableRecord, passes the legality filter.
 bool isUsableAndLegal(board::MoveRecord* record, const board::MoveEntry& lastMove);
