@@ -491,16 +491,16 @@ Outcome searchMove(FullWidthNode& node, int8_t index, int8_t moveClass) {
   const int8_t ply = node.ply;
   CandidateEntry& entry = candidates[ply][index];
   MoveRecord& move = *entry.record;
+  // The child's table slots are fetched while the move is tested and made.
+  const uint64_t childKey = hash::keyAfter(move, search::nullMode);
+  hash::prefetchSlots(childKey);
+  eval::prefetchPawnSlots(move);
   // 18. Legality.
   entry.tried = 1;
   if (entry.legal != board::LEGAL && legalityFilter(move, playedMove[ply], node.legalSeen, entry.legal) != board::LEGAL) {
     return Outcome::NEXT;
   }
   if (ply == ROOT_PLY && rootMoveExcluded(move)) return Outcome::NEXT;   // searchmoves, MultiPV
-  // The child's table slots are fetched while the move is made; an illegal move costs no key.
-  const uint64_t childKey = hash::keyAfter(move, search::nullMode);
-  hash::prefetchSlots(childKey);
-  eval::prefetchPawnSlots(move);
   // 19. The move into the child's slot.
   playedMove[ply + 1] = MoveEntry{board::KIND_PLAYED, move.mover, move.capLetter, move.capSlot, &move};
   ++nodes;
