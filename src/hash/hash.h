@@ -2,7 +2,6 @@
 // tables.
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
 
 #include "board/state.h"
@@ -58,12 +57,6 @@ static_assert(sizeof(PawnEntry) == pawnEntrySize);
 // reads one cache line where slots kept apart would cost two misses.
 extern TtEntry* ttTable;       // null when not allocated; aligned so that no pair straddles a line
 extern uint32_t ttEntries, ttHalf, ttMask;   // entries, pairs, pairs - 1
-// A bit per pair of transposition slots, in the table's block after its entries: set once a store
-// has written the pair in this era. A clear bit means that both slots are empty, so a probe of the
-// pair misses and a store displaces nothing without reading the table, whose lines are seldom in
-// the cache. Once the table has been emptied (a new game, each bench position), most probes are of
-// pairs nothing has been stored into yet; in a full table the bits are all set. Emptied with it.
-extern uint64_t* ttFilled;
 extern PawnEntry* pawnTable;   // null when not allocated: pawn structure is then evaluated every time
 extern uint32_t pawnEntries, pawnHalf, pawnMask;   // entries, pairs, pairs - 1
 extern uint8_t hashEnabled;    // 1 when the transposition table exists
@@ -106,22 +99,15 @@ constexpr uint32_t SLOT_2 = 1;   // slot 2 of a key, counted from its slot 1
 // Slot 1 of the key in the transposition table, which must exist; slot 2 follows it.
 inline TtEntry* ttSlots(uint64_t key) { return &ttTable[2 * (uint32_t(key) & ttMask)]; }
 
-constexpr int FILLED_WORD_BITS = 64;
-
-// The words of ttFilled for a table of that many pairs.
-constexpr size_t filledWords(uint32_t pairs) { return (size_t(pairs) + FILLED_WORD_BITS - 1) / FILLED_WORD_BITS; }
-
 // Slot 1 of the key in the pawn table, which must exist; slot 2 follows it.
 inline PawnEntry* pawnSlots(uint64_t key) { return &pawnTable[2 * (uint32_t(key) & pawnMask)]; }
 
-// Asks for the key's slots and the word of its pair's filled bit ahead of its probe, so that the
-// wait for memory overlaps other work: the bits, though fewer, are not kept in the cache by the
-// search's other data either. Always inlined: GCC takes a function that only prefetches for one
-// without effects and drops its calls.
+// Asks for the key's slots ahead of its probe, so that the wait for memory overlaps other work.
+// Always inlined: GCC takes a function that only prefetches for one without effects and drops
+// its calls.
 [[gnu::always_inline]] inline void prefetchSlots(uint64_t key) {
   if (hashEnabled == 0) return;
   __builtin_prefetch(ttSlots(key));
-  __builtin_prefetch(&ttFilled[(uint32_t(key) & ttMask) / FILLED_WORD_BITS]);
 }
 
 // Stores a search result under the key in slot 1, moving a different position there to slot 2.

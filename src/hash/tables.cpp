@@ -14,7 +14,6 @@ namespace hash {
 
 TtEntry* ttTable = nullptr;
 uint32_t ttEntries = 0, ttHalf = 0, ttMask = 0;
-uint64_t* ttFilled = nullptr;
 PawnEntry* pawnTable = nullptr;
 uint32_t pawnEntries = 0, pawnHalf = 0, pawnMask = 0;
 uint8_t hashEnabled = 0;
@@ -62,16 +61,6 @@ struct Allocation {
   Entry* table = nullptr;
 };
 
-// The bytes a table's block holds after its entries: the transposition table's filled bits.
-template <typename Entry>
-size_t trailingBytes(uint32_t) {
-  return 0;
-}
-template <>
-size_t trailingBytes<TtEntry>(uint32_t entries) {
-  return filledWords(entries / 2) * sizeof(uint64_t);
-}
-
 // Returns a zero-filled table of the given entries, its memory in place (outside any search),
 // or a null table when the memory cannot be had. calloc leaves a large block's zero pages
 // untouched, where an aligned allocation would have to clear them.
@@ -80,7 +69,7 @@ Allocation<Entry> allocateTable(uint32_t entries) {
   if (entries == TOO_LARGE) return {};
   const size_t bytes = size_t(entries) * sizeof(Entry);
   const uintptr_t alignment = bytes >= HUGE_PAGE ? HUGE_PAGE : CACHE_LINE;
-  void* block = std::calloc(bytes + trailingBytes<Entry>(entries) + alignment, 1);
+  void* block = std::calloc(bytes + alignment, 1);
   if (block == nullptr) return {};
   const uintptr_t start = (reinterpret_cast<uintptr_t>(block) + alignment - 1) & ~(alignment - 1);
   Entry* table = reinterpret_cast<Entry*>(start);
@@ -94,7 +83,6 @@ void freeTables() {
   std::free(pawnBlock);
   ttBlock = pawnBlock = nullptr;
   ttTable = nullptr;
-  ttFilled = nullptr;
   pawnTable = nullptr;
 }
 
@@ -157,7 +145,6 @@ void sizeHashTables(int32_t ttMB, int32_t pawnMB) {
     base::errorWithValue(pawnsKept ? PAWNS_KEPT : PAWNS_NONE, pawnMB);
   }
   ttEntries = tt.entries, ttHalf = tt.half, ttMask = tt.mask;
-  ttFilled = ttTable != nullptr ? reinterpret_cast<uint64_t*>(ttTable + tt.entries) : nullptr;
   pawnEntries = pawns.entries, pawnHalf = pawns.half, pawnMask = pawns.mask;
   hashEnabled = ttTable != nullptr && ttEntries != 0;
   // 6. The sizes reported.
@@ -176,7 +163,6 @@ void clearHashTables() {
   // bench would pay before each of its positions).
   ++ttEra;
   if (ttTable != nullptr && ttEra == 0) std::memset(static_cast<void*>(ttTable), 0, size_t(ttEntries) * sizeof(TtEntry));
-  if (ttFilled != nullptr) std::memset(ttFilled, 0, filledWords(ttHalf) * sizeof(uint64_t));
   ++pawnEra;
   if (pawnTable != nullptr && pawnEra == 0) std::memset(static_cast<void*>(pawnTable), 0, size_t(pawnEntries) * sizeof(PawnEntry));
 }

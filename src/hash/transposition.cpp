@@ -1,5 +1,4 @@
 // The transposition table: two slots per key, the newest position always in slot 1.
-#include <cassert>
 #include <cstdint>
 
 #include "board/keys.h"
@@ -26,17 +25,6 @@ uint32_t highHalf(uint64_t key) { return uint32_t(key >> board::HALF_KEY_BITS); 
 // An entry of an earlier era is empty, whatever its key.
 bool holds(const TtEntry& entry, uint32_t keyHigh) { return entry.keyHigh == keyHigh && entry.era == ttEra; }
 bool isEmpty(const TtEntry& entry) { return entry.keyHigh == 0 || entry.era != ttEra; }
-
-// Whether a store has written the key's pair in this era, and the mark that one has.
-bool pairFilled(uint64_t key) {
-  const uint32_t pair = uint32_t(key) & ttMask;
-  return (ttFilled[pair / FILLED_WORD_BITS] >> (pair % FILLED_WORD_BITS) & 1) != 0;
-}
-
-void markFilled(uint64_t key) {
-  const uint32_t pair = uint32_t(key) & ttMask;
-  ttFilled[pair / FILLED_WORD_BITS] |= uint64_t(1) << (pair % FILLED_WORD_BITS);
-}
 
 // Returns the reference stored for the entry's move: none for list ends, null moves, plies above
 // LAST_MOVE_PLY, and records outside the move table or zeroed like the empty move record.
@@ -93,10 +81,7 @@ void ttStore(uint64_t key, int32_t score, int8_t depth, uint8_t absolute, uint8_
   // 3. A different position in slot 1 moves to slot 2.
   const uint32_t keyHigh = highHalf(key);
   TtEntry& slot1 = *ttSlots(key);
-  if (!pairFilled(key)) {
-    assert(isEmpty(slot1));
-    markFilled(key);
-  } else if (!isEmpty(slot1) && slot1.keyHigh != keyHigh) {
+  if (!isEmpty(slot1) && slot1.keyHigh != keyHigh) {
     (&slot1)[SLOT_2] = slot1;
     ++ttDisplaced;
   }
@@ -119,10 +104,6 @@ uint8_t ttProbe(uint64_t key, int8_t depth, uint8_t anyDepth) {
   const uint32_t keyHigh = highHalf(key);
   if (keyHigh == 0) return TT_MISS;
   const TtEntry* entry = ttSlots(key);
-  if (!pairFilled(key)) {
-    assert(isEmpty(entry[0]) && isEmpty(entry[SLOT_2]));
-    return TT_MISS;
-  }
   if (!holds(*entry, keyHigh)) entry += SLOT_2;
   if (!holds(*entry, keyHigh)) return TT_MISS;
   // 3. The entry's score, move, depth and bound read.

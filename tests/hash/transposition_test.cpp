@@ -111,10 +111,9 @@ TEST_F(Transposition, WhenTheEraCountComesRoundTheEntriesAreZeroed) {
   EXPECT_EQ(hash::ttProbe(KEY_A, 0, 1), hash::TT_MISS);
 }
 
-// A probe of a pair that no store of the era has written answers without reading the table, so
-// every store must mark its own pair: stores spread over the whole table, at the boundaries of the
-// marks' words and in its last pair, are found, after a resize as before it, and a clear forgets
-// them until they are stored again.
+// Every pair of the table holds what is stored into it: stores spread over the whole table, in its
+// first and last pairs and around a 64-pair boundary, are found, after a resize as before it, and a
+// clear forgets them until they are stored again.
 TEST_F(Transposition, StoresAcrossTheTableAreFoundUntilTheNextClear) {
   for (const int32_t megabytes : {1, 2}) {
     testing_support::captureStdout([&] { hash::sizeHashTables(megabytes, 1); });
