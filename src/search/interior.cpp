@@ -568,13 +568,14 @@ void exitNode(const InteriorNode& node) {
 Next searchMove(InteriorNode& node, InteriorEntry& entry) {
   const int8_t ply = node.ply;
   board::MoveRecord& m = *entry.record;
-  // 23. Legality.
-  if (node.tableMode) entry.tried = TRIED_SEARCHED;
-  if (entry.legal != LEGAL_YES && filterLegality(node, entry) != 1) return Next::Continue;
-  // The child's table slots are fetched while the move is made; an illegal move costs no key.
+  // The child's table slots are fetched while the move is tested and made: the wait for their
+  // line costs more than the keys of the moves the test refuses.
   const uint64_t foreseenKey = hash::keyAfter(m, search::nullMode);
   hash::prefetchSlots(foreseenKey);
   eval::prefetchPawnSlots(m);
+  // 23. Legality.
+  if (node.tableMode) entry.tried = TRIED_SEARCHED;
+  if (entry.legal != LEGAL_YES && filterLegality(node, entry) != 1) return Next::Continue;
   // 24. The move made, the child's position probed.
   const board::MoveEntry move{KIND_INTERIOR, m.mover, m.capLetter, m.capSlot, &m};
   playedMove[ply + 1] = move;
