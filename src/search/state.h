@@ -129,10 +129,11 @@ extern board::MoveEntry pvLines[SEARCH_PLIES + 1][LINE_LENGTH];
 extern CandidateEntry candidates[SEARCH_PLIES][CANDIDATE_SLOTS];       // full-width nodes
 extern InteriorEntry interiorCandidates[SEARCH_PLIES][CANDIDATE_SLOTS];  // interior nodes
 extern uint64_t pawnForkSquares[SEARCH_PLIES][2];
-// Interior nodes out of check, per piece type: the destinations where a plain move (no special
-// code) might pass the quiet tests, a check square, a pawn fork square, a knight's square that
-// attacks two enemy pieces a fork counts. Built when the main stage starts; kept out of the
-// node's local state, which is cleared at every node.
+// Interior nodes out of check, per piece type: the destinations where a plain move or a castling
+// might pass the quiet tests, a check square, a pawn fork square, a knight's square that attacks
+// two enemy pieces a fork counts, the king's square of a castling whose rook gives check. Built
+// when the main stage starts, and for checks alone when the checks-only stage starts; kept out of
+// the node's local state, which is cleared at every node.
 extern uint64_t quietReach[SEARCH_PLIES][board::PIECE_TYPES];
 extern int8_t depthTarget[SEARCH_PLIES];
 // Full-width search only.
